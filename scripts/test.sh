@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets everything up, builds and runs every test:
+#  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites;
+#  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
+#  3. the threaded suites (feed, search) with ThreadSanitizer;
+#  4. a short run of every libFuzzer target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+JOBS=${JOBS:-$(nproc)}
+
+step() { printf '\n==== %s\n' "$*"; }
+
+step "release build and tests"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$JOBS"
+ctest --preset release -j "$JOBS" --timeout 300
+
+step "GUI-free core with address and undefined-behaviour sanitizers"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS" --timeout 600
+
+step "threaded suites with ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$JOBS"
+ctest --preset tsan -j "$JOBS" --timeout 600 -L 'feed|search|net'
+
+step "fuzz targets, ${FUZZ_SECONDS}s each"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$JOBS"
+shopt -s nullglob
+for target in build/fuzz/fuzz/*/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus_src="fuzz/$(basename "$(dirname "$target")")/corpus_${name#fuzz_}"
+  work=$(mktemp -d)
+  [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
+  echo "-- $name"
+  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  rm -rf "$work"
+done
+
+step "all suites passed"
