@@ -31,8 +31,6 @@ const std::vector<std::string>& PlanTypePositions(PlanType type);
 // the position text.
 PositionSpec SelectPositions(PlanType type, std::string_view position);
 // True when every selected character of the draw occurs among the plan digits.
-// A selected character beyond the end of a short draw code compares as the
-// empty text, which occurs in every text.
 bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& spec);
 
 }  // namespace lt
