@@ -15,5 +15,8 @@ std::string Utf8FromGbk(std::string_view gbk);
 // converted here, once each; the returned reference stays valid for the
 // program's lifetime. Thread safe. Hoist the result out of hot loops.
 const std::string& Gbk(std::string_view utf8_literal);
+inline const std::string& Gbk(std::u8string_view utf8_literal) {
+  return Gbk(std::string_view(reinterpret_cast<const char*>(utf8_literal.data()), utf8_literal.size()));
+}
 
 }  // namespace lt
