@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "expr/conversions.h"
 #include "feed/draw_record.h"
@@ -38,6 +39,7 @@ inline int SearchRowsNeeded(int start_row) { return start_row + 1; }
 // plan type and position at each test. A history shorter than the walk needs,
 // or a start row below 1, gives no counts.
 template <class SettingsFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&>
 ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row,
                          SettingsFn&& settings) {
   ScoreCounts counts;
