@@ -125,6 +125,11 @@ void SearchEngine::WaitIdle() {
   idle_.wait(lock, [this] { return !worker_alive_; });
 }
 
+bool SearchEngine::WaitIdleFor(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, timeout, [this] { return !worker_alive_; });
+}
+
 void SearchEngine::Loop() {
   SharedView<SearchSettings>::Reader settings(settings_);
   SharedView<DrawList>::Reader histories(history_);

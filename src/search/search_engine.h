@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -122,6 +123,8 @@ class SearchEngine {
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
   // Blocks until no worker runs (for tools and tests, never the window).
   void WaitIdle();
+  // The same, for at most `timeout`; false when a worker still runs.
+  bool WaitIdleFor(std::chrono::milliseconds timeout);
 
  private:
   struct Shared {

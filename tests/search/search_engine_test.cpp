@@ -166,7 +166,7 @@ TEST(SearchEngine, NoHistoryDoesNotStart) {
     EXPECT_EQ(outcome.status, SearchStatus::kNoHistory);
     EXPECT_EQ(SearchStatusText(outcome), Gbk(u8"请先载入开奖记录！"));
     EXPECT_FALSE(engine.Running());
-    engine.WaitIdle();
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
     EXPECT_EQ(calls.load(), 0);
   }
 }
@@ -192,7 +192,7 @@ TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
     EXPECT_EQ(outcome.rows_available, c.draws);
     EXPECT_FALSE(engine.Running());
     EXPECT_FALSE(SearchStatusText(outcome).empty());
-    engine.WaitIdle();
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
     EXPECT_EQ(calls.load(), 0);
   }
 }
@@ -236,7 +236,7 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
     ASSERT_TRUE(gate.WaitEntered(2));  // candidate 1 verified, candidate 2 in hand
     c.change(engine);
     gate.Release(1);
-    engine.WaitIdle();
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
     EXPECT_FALSE(engine.Running());
     EXPECT_EQ(gate.Entered(), 2);
     EXPECT_EQ(engine.CandidatesVerified(), 2u);
@@ -254,7 +254,7 @@ TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
   EXPECT_TRUE(engine.Running());
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
 
   EXPECT_FALSE(engine.Running());
   EXPECT_EQ(calls.load(), 15);  // no candidate after the 15th acceptance
@@ -285,7 +285,7 @@ TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
   window.Press(engine);                // stop
   EXPECT_FALSE(engine.Running());
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
 
   EXPECT_EQ(gate.Entered(), 4);
   EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kStopped);
@@ -305,7 +305,7 @@ TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
   EXPECT_EQ(Formulas(engine.Rows()), std::vector<std::string>{GatedCandidates::Formula(5)});
   window.Press(engine);
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
   window.RunPosted();
   EXPECT_EQ(Formulas(window.rows), (std::vector<std::string>{GatedCandidates::Formula(6), GatedCandidates::Formula(5)}));
 }
@@ -328,7 +328,7 @@ TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
   ASSERT_TRUE(gate.WaitEntered(6));
   window.Press(engine);
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
 
   EXPECT_EQ(gate.Threads(), 1u);
   // Candidate 3 belonged to the stopped search; the new list starts with 4.
@@ -351,7 +351,7 @@ TEST(SearchEngine, StartWhileRunningIsRefused) {
   EXPECT_EQ(engine.Start().status, SearchStatus::kAlreadyRunning);
   engine.Stop();
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
   EXPECT_EQ(gate.Entered(), 1);
   EXPECT_EQ(gate.Threads(), 1u);
 }
@@ -384,7 +384,7 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
   EXPECT_TRUE(engine.Running());
   window.Press(engine);
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
 }
 
 TEST(SearchEngine, LatestCandidateForTheDisplay) {
@@ -408,7 +408,7 @@ TEST(SearchEngine, LatestCandidateForTheDisplay) {
   EXPECT_EQ(shown, GatedCandidates::Formula(3));
   window.Press(engine);
   gate.Release(1);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
 }
 
 TEST(SearchEngine, GeneratedCandidatesFillTheList) {
@@ -420,7 +420,7 @@ TEST(SearchEngine, GeneratedCandidatesFillTheList) {
   engine.PublishSettings(Inputs("5", "0"));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  engine.WaitIdle();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
   EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
   EXPECT_EQ(engine.CandidatesVerified(), 15u);
   window.RunPosted();
