@@ -30,9 +30,14 @@ std::uint64_t ClockRandomSource::CoarseTick() {
 }
 
 void ClockRandomSource::Reseed() {
-  // Tick and counter both never decrease and the counter always grows, so the
-  // sum strictly increases from one re-seed to the next.
-  seed_ = tick_() + ++counter_;
+  if (reseeds_left_ == 0) {
+    tick_value_ = tick_();
+    reseeds_left_ = kReseedsPerClockRead;
+  }
+  --reseeds_left_;
+  // The tick never decreases and the counter always grows, so the sum
+  // strictly increases from one re-seed to the next.
+  seed_ = tick_value_ + ++counter_;
   state_ = seed_ * kGamma;
 }
 

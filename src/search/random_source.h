@@ -20,8 +20,14 @@ class RandomSource {
 
 // The program's source. The seed is the clock tick plus a counter that grows
 // with every re-seed, so it strictly increases and never repeats within a
-// tick; the draw scrambles it with the splitmix64 finaliser. A re-seed costs
-// one coarse clock read and an addition, about what a draw costs.
+// tick; the draw scrambles it with the splitmix64 finaliser.
+//
+// The tick is that of a coarse clock, which advances every few milliseconds
+// while re-seeds follow each other every few nanoseconds. Reading it at every
+// re-seed would cost several times a draw for a value that almost never
+// changes, so it is read at every 64th re-seed (at least every few hundred
+// nanoseconds, far finer than the clock's own tick); the re-seeds between
+// use the latest tick read. A re-seed then costs less than a draw.
 class ClockRandomSource final : public RandomSource {
  public:
   // Reads the clock tick (nanoseconds of a monotonic clock, at the clock's
@@ -41,7 +47,11 @@ class ClockRandomSource final : public RandomSource {
   static std::uint64_t CoarseTick();
 
  private:
+  static constexpr int kReseedsPerClockRead = 64;
+
   TickFunction tick_;
+  std::uint64_t tick_value_ = 0;
+  int reseeds_left_ = 0;
   std::uint64_t counter_ = 0;
   std::uint64_t seed_ = 0;
   std::uint64_t state_ = 0;

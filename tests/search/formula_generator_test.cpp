@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -263,6 +264,18 @@ TEST(ClockRandomSource, ReseedsFromTheRunningClockDiffer) {
     ASSERT_GT(source.seed(), previous);
     previous = source.seed();
   }
+}
+
+std::atomic<std::uint64_t> g_tick{1000};
+
+TEST(ClockRandomSource, SeedsFollowTheClock) {
+  ClockRandomSource source([]() -> std::uint64_t { return g_tick.load(); });
+  for (int n = 0; n < 100; ++n) source.Reseed();
+  EXPECT_LT(source.seed(), 1000000u);
+  g_tick = 1000000000000ULL;
+  // The clock is read again within 64 re-seeds.
+  for (int n = 0; n < 64; ++n) source.Reseed();
+  EXPECT_GT(source.seed(), 1000000000000ULL);
 }
 
 TEST(ClockRandomSource, DrawsAreUniformOverTheRange) {
