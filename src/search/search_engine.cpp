@@ -22,10 +22,10 @@ std::string SearchStatusText(const SearchOutcome& outcome) {
   }
 }
 
-SearchOutcome CheckSearchStart(const SearchSettings& settings, const DrawList* history) {
+SearchOutcome CheckSearchStart(int start_selection, const DrawList* history) {
   SearchOutcome outcome;
   outcome.rows_available = history != nullptr ? static_cast<int>(history->size()) : 0;
-  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  const int start_row = SearchStartRow(start_selection);
   outcome.rows_needed = SearchRowsNeeded(start_row);
   if (outcome.rows_available == 0) {
     outcome.status = SearchStatus::kNoHistory;
@@ -76,7 +76,7 @@ SearchOutcome SearchEngine::Start() {
   if (running_.load()) return SearchOutcome{SearchStatus::kAlreadyRunning};
   const auto settings = settings_.Current();
   const auto history = history_.Current();
-  SearchOutcome outcome = CheckSearchStart(*settings, history.get());
+  SearchOutcome outcome = CheckSearchStart(settings->inputs.start_selection, history.get());
   if (outcome.status != SearchStatus::kRunning) return outcome;
 
   shared_->generation.fetch_add(1);
@@ -133,6 +133,8 @@ bool SearchEngine::WaitIdleFor(std::chrono::milliseconds timeout) {
 void SearchEngine::Loop() {
   SharedView<SearchSettings>::Reader settings(settings_);
   SharedView<DrawList>::Reader histories(history_);
+  // Every use reads the newest settings. A reference it returns is good only
+  // until the next call, so values are taken from it at once.
   auto current = [&settings]() -> const SearchSettings& { return *settings.Get(); };
   std::string formula;
   for (;;) {
@@ -150,8 +152,9 @@ void SearchEngine::Loop() {
     // One history snapshot per candidate: a draw the feed adds meanwhile
     // does not shift the rows under the walk.
     const DrawList* history = histories.Get();
-    const int start_row = SearchStartRow(current().inputs.start_selection);
-    const SearchOutcome check = CheckSearchStart(current(), history);
+    const int start_selection = current().inputs.start_selection;
+    const int start_row = SearchStartRow(start_selection);
+    const SearchOutcome check = CheckSearchStart(start_selection, history);
     if (check.status != SearchStatus::kRunning) {
       EndBySelf(generation, check);
       continue;

@@ -56,9 +56,9 @@ struct SearchOutcome {
 // for kRunning, kAlreadyRunning, kStopped and kFull.
 std::string SearchStatusText(const SearchOutcome& outcome);
 
-// Whether a search can run with these settings over this history (kRunning)
-// and, if not, why.
-SearchOutcome CheckSearchStart(const SearchSettings& settings, const DrawList* history);
+// Whether a search can run from this verification start selection over this
+// history (kRunning) and, if not, why.
+SearchOutcome CheckSearchStart(int start_selection, const DrawList* history);
 
 // One found formula: 搜索列表框's columns 0, 1 and 2.
 struct SearchRow {

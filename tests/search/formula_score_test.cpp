@@ -183,10 +183,8 @@ TEST(SearchSettings, StartRowAndWhatTheHistoryMustHold) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SearchStartRow(c.selection), c.start_row) << c.selection;
-    SearchInputs inputs;
-    inputs.start_selection = c.selection;
     const DrawList history = History(std::vector<std::string>(c.draws < 0 ? 0 : c.draws, "12345"));
-    const SearchOutcome outcome = CheckSearchStart(MakeSearchSettings(inputs), c.draws < 0 ? nullptr : &history);
+    const SearchOutcome outcome = CheckSearchStart(c.selection, c.draws < 0 ? nullptr : &history);
     EXPECT_EQ(outcome.status, c.status) << c.selection << " over " << c.draws;
     EXPECT_EQ(outcome.rows_available, c.draws < 0 ? 0 : c.draws);
     EXPECT_EQ(outcome.rows_needed, c.needed) << c.selection;
