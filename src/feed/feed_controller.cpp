@@ -7,7 +7,6 @@
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
-#include "feed/draw_service.h"
 #include "feed/history_scan.h"
 #include "feed/live_monitor.h"
 #include "feed/lottery_catalogue.h"
@@ -190,13 +189,6 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   CancelFlag fetch_cancel;
   bool shut_down = false;
 };
-
-FeedController::Options FeedController::DefaultOptions(UiPoster post) {
-  Options options;
-  options.post = std::move(post);
-  options.base_url = std::string(DrawServiceBaseUrl());
-  return options;
-}
 
 FeedController::FeedController(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
 

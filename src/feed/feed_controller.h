@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "feed/draw_record.h"
+#include "feed/draw_service.h"
 #include "feed/http_file_read.h"
 #include "feed/worker_group.h"
 
@@ -66,7 +67,7 @@ class FeedController {
     // never runs the call inline. Required.
     UiPoster post;
     // Scheme and host of the draw data service, no trailing "/".
-    std::string base_url;
+    std::string base_url = std::string(DrawServiceBaseUrl());
     HttpReadOptions http;
     // Called on the user-interface thread after the state changed, with the
     // FeedChange bits of what changed.
@@ -77,9 +78,6 @@ class FeedController {
     // The second (0-59) of the local time; CurrentLocalSecond when empty.
     std::function<int()> clock_second;
   };
-
-  // Options with the build's draw service address and the default time-outs.
-  static Options DefaultOptions(UiPoster post);
 
   explicit FeedController(Options options);
   // Shuts the feed down (see Shutdown); workers still running are left to

@@ -6,6 +6,7 @@
 
 #include "expr/gbk.h"
 #include "feed/draw_colours.h"
+#include "feed/draw_service.h"
 #include "feed/live_monitor.h"
 #include "feed/lottery_catalogue.h"
 
@@ -128,6 +129,16 @@ TEST(TickCounter, AsksForAFetchOnEveryThirdTick) {
   }
   EXPECT_EQ(due, (std::vector<int>{3, 6, 9}));
   EXPECT_EQ(ticks.count(), 1);
+}
+
+TEST(DrawService, RequestUrlIsTheBaseFollowedByTheApiPathAndTheCode) {
+  EXPECT_EQ(DrawRequestUrl("https://draws.example:8443", "HASHFFC"),
+            "https://draws.example:8443/api?lottery=HASHFFC");
+  EXPECT_EQ(DrawRequestUrl("http://127.0.0.1:18080", ""), "http://127.0.0.1:18080/api?lottery=");
+  // The build's address is a scheme and host without a trailing "/".
+  const std::string_view base = DrawServiceBaseUrl();
+  EXPECT_TRUE(base.starts_with("http://") || base.starts_with("https://")) << base;
+  EXPECT_FALSE(base.ends_with("/")) << base;
 }
 
 }  // namespace
