@@ -69,7 +69,6 @@ int InfixLevelOf(const std::string& op) {
   return -1;
 }
 
-inline const char* Truth(bool b) { return b ? "1" : "0"; }
 
 bool HasUpperCase(std::string_view text) {
   for (char c : text) {
@@ -82,7 +81,7 @@ bool HasUpperCase(std::string_view text) {
 
 ExpressionEvaluator::ExpressionEvaluator() {
   plusToken_.kind = TokenKind::Operator;
-  plusToken_.text = "+";
+  plusToken_.text.assign(1, '+');
   result_.kind = TokenKind::Value;
 }
 
@@ -149,7 +148,8 @@ void ExpressionEvaluator::ApplyOperator(std::string_view op) {
 void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
   auto number = [this](int n) { return TextToNumber(GetParameter(n)); };
   auto store_number = [this](double x) { result_.text = DoubleToText(x); };
-  auto store_text = [this](std::string_view t) { SetResult(t); };
+  // The truth values "1" and "0".
+  auto store_truth = [this](bool b) { result_.text.assign(1, b ? '1' : '0'); };
 
   if (op.size() == 1) {
     switch (op[0]) {
@@ -192,16 +192,16 @@ void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
       }
       case '<': {
         const double a = number(1);
-        store_text(Truth(a - number(2) < -kTolerance));
+        store_truth(a - number(2) < -kTolerance);
         return;
       }
       case '>': {
         const double a = number(1);
-        store_text(Truth(a - number(2) > kTolerance));
+        store_truth(a - number(2) > kTolerance);
         return;
       }
       case '!':
-        store_text(Truth(GetParameter(1) == "0"));
+        store_truth(GetParameter(1) == "0");
         return;
       default:
         break;
@@ -217,37 +217,37 @@ void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
       switch (c0) {
         case '=': {
           const std::string& p1 = GetParameter(1);
-          store_text(Truth(p1 == GetParameter(2)));
+          store_truth(p1 == GetParameter(2));
           return;
         }
         case '!': {
           const std::string& p1 = GetParameter(1);
-          store_text(Truth(p1 != GetParameter(2)));
+          store_truth(p1 != GetParameter(2));
           return;
         }
         case '<': {
           const double a = number(1);
-          store_text(Truth(a - number(2) <= kTolerance));
+          store_truth(a - number(2) <= kTolerance);
           return;
         }
         case '>': {
           const double a = number(1);
-          store_text(Truth(!(a - number(2) < -kTolerance)));
+          store_truth(!(a - number(2) < -kTolerance));
           return;
         }
         case '?': {
           const std::string& p1 = GetParameter(1);
-          store_text(Truth(StartsWith(p1, GetParameter(2))));
+          store_truth(StartsWith(p1, GetParameter(2)));
           return;
         }
         default:
           break;
       }
     } else if (c0 == '&' && c1 == '&') {
-      store_text(Truth(GetParameter(1) == "1" && GetParameter(2) == "1"));
+      store_truth(GetParameter(1) == "1" && GetParameter(2) == "1");
       return;
     } else if (c0 == '|' && c1 == '|') {
-      store_text(Truth(GetParameter(1) == "1" || GetParameter(2) == "1"));
+      store_truth(GetParameter(1) == "1" || GetParameter(2) == "1");
       return;
     }
   }

@@ -67,6 +67,12 @@ void AppendToken(TokenList& tokens, TokenKind kind, std::string_view text) {
   t.text.assign(text.data(), text.size());
 }
 
+void AppendOperator(TokenList& tokens, char c) {
+  Token& t = tokens.emplace_back();
+  t.kind = TokenKind::Operator;
+  t.text.assign(1, c);
+}
+
 }  // namespace
 
 std::string ExpressionEvaluator::Preprocess(std::string_view text, bool format) {
@@ -133,7 +139,7 @@ void ExpressionEvaluator::Tokenize(std::string_view text, TokenList& tokens) {
     } else {
       // A run of operator bytes.
       char cur = MapBracket(ch);
-      AppendToken(tokens, TokenKind::Operator, std::string_view(&cur, 1));
+      AppendOperator(tokens, cur);
       while (i < length) {
         const char prev = cur;
         const char next = d[i];
@@ -141,15 +147,15 @@ void ExpressionEvaluator::Tokenize(std::string_view text, TokenList& tokens) {
         cur = MapBracket(next);
         ++i;
         if (const char* merged = MergedOperator(prev, cur)) {
-          tokens.back().text.assign(merged);
+          tokens.back().text.assign(merged, 2);
         } else if (cur == ',' && (prev == ',' || prev == '(')) {
           AppendToken(tokens, TokenKind::Value, {});
-          AppendToken(tokens, TokenKind::Operator, ",");
+          AppendOperator(tokens, ',');
         } else if (cur == ')' && prev == ',') {
           AppendToken(tokens, TokenKind::Value, {});
-          AppendToken(tokens, TokenKind::Operator, ")");
+          AppendOperator(tokens, ')');
         } else {
-          AppendToken(tokens, TokenKind::Operator, std::string_view(&cur, 1));
+          AppendOperator(tokens, cur);
         }
       }
     }
