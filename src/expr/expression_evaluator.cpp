@@ -372,8 +372,16 @@ std::string ExpressionEvaluator::Compute(TokenList& tokens) {
 
     end = MinusLevel(tokens, start, end);
     end = NotLevel(tokens, start, end);
+    // Levels only ever remove operators, so a level absent now stays absent.
+    unsigned levels = 0;
+    for (std::size_t k = start + 1; k < end; ++k) {
+      if (tokens[k].kind == TokenKind::Operator) {
+        const int level = InfixLevelOf(tokens[k].text);
+        if (level >= 0) levels |= 1u << level;
+      }
+    }
     for (int level = 0; level < 5; ++level) {
-      if (end >= start + 2) end = InfixLevel(tokens, start, end, level);
+      if ((levels & (1u << level)) != 0 && end >= start + 2) end = InfixLevel(tokens, start, end, level);
     }
 
     // Close the group; [start, keep) is what remains of it.
