@@ -51,7 +51,9 @@ class ExpressionEvaluator {
   virtual std::string Preprocess(std::string_view text, bool format);
   virtual std::string FormatTokens(std::string_view text);
   virtual bool IsNotPlainNumber(std::string_view text);
-  // Appends the tokens of `text` to `tokens` (passed in empty); at least one.
+  // Appends the tokens of Preprocess(text, false) to `tokens` (passed in
+  // empty); at least one. Texts that Preprocess cannot change (ASCII without
+  // spaces, tabs or double quotes) are cut directly.
   virtual void Tokenize(std::string_view text, TokenList& tokens);
   // Reduces the list in place and returns the value.
   virtual std::string Compute(TokenList& tokens);

@@ -122,6 +122,23 @@ TEST(PreprocessTest, NormalisesOutsideStringLiteralsOnly) {
   }
 }
 
+TEST(TokenizeTest, PlainTextsCutTheSameAsAfterFullNormalising) {
+  // A leading space sends the text through every normalising step (and is
+  // trimmed), so both forms must give the same tokens.
+  const char* formulas[] = {"12369+985*84-552", "4J6*G02HF42J/45F816420*6G02", "f(1,,2)", "g[2]*{3}",
+                            "!(1<2)&&x||y", "1.5.2e-5", "a$b?=c==d!=e", "7\\2%3", "((1)", ",)", ".5", "x=5",
+                            "!==|||&&&"};
+  ExpressionEvaluator evaluator;
+  for (const char* f : formulas) {
+    TokenList direct;
+    TokenList normalised;
+    evaluator.Tokenize(f, direct);
+    evaluator.Tokenize(std::string(" ") + f, normalised);
+    EXPECT_EQ(direct, normalised) << f;
+    EXPECT_EQ(evaluator.Preprocess(f, false), f);
+  }
+}
+
 TEST(TokenizeTest, ClassifiesDoubleByteCharactersByteByByte) {
   // Outside string literals each byte of a double-byte character is
   // classified on its own, so a trail byte equal to a delimiter acts as one.
