@@ -92,12 +92,14 @@ bool WelcomeLogic::OnServerChosen(int index) {
 }
 
 void WelcomeLogic::FetchNotice(const NoticeRequest& request) {
-  if (!connecting_ || closed_) return;
+  if (!connecting_ || closed_ || fetching_) return;
+  fetching_ = true;
   // Both URLs are taken now: the server in use cannot change while connecting.
   const std::string address = server_address_;
   request(address + "ip.asp?a=sc");
-  if (closed_) return;
-  const std::string reply = request(address + "scbz.txt");
+  std::string reply;
+  if (!closed_) reply = request(address + "scbz.txt");
+  fetching_ = false;
   ApplyNotice(reply);
 }
 

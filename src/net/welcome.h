@@ -102,7 +102,8 @@ class WelcomeLogic {
   // Both requests of a connection through `request`: base URL + "ip.asp?a=sc"
   // (reply ignored), then base URL + "scbz.txt", whose reply decides the new
   // state (ApplyNotice). Does nothing unless a connection was started by
-  // OnServerChosen or OnEnterClicked. When the window is closed during the
+  // OnServerChosen or OnEnterClicked, or when called again from a handler
+  // that runs while FetchNotice waits. When the window is closed during the
   // first request the second is not sent.
   void FetchNotice(const NoticeRequest& request);
 
@@ -139,6 +140,7 @@ class WelcomeLogic {
   std::string enter_caption_;
   bool enter_enabled_ = false;  // the button's own state, kept while connecting
   bool connecting_ = false;
+  bool fetching_ = false;  // FetchNotice is waiting for a reply
   bool closed_ = false;
   WelcomeState state_ = WelcomeState::kOpening;
   WelcomeView view_;
