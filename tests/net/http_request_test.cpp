@@ -27,7 +27,7 @@ constexpr char kDefaultAccept[] =
 // answers "<METHOD> <target>".
 class EchoServer : public LocalServer {
  public:
-  EchoServer() {
+  explicit EchoServer(bool start = true) {
     const auto echo = [this](const httplib::Request& req, httplib::Response& res) {
       log.Add(req);
       res.set_content(req.method + " " + req.target, "text/plain");
@@ -39,8 +39,8 @@ class EchoServer : public LocalServer {
       log.Add(req);
       res.set_content("error", "text/plain");
     });
+    if (start) Start();
   }
-  RequestLog log;
 };
 
 class HttpRequestTest : public ::testing::Test {
@@ -164,12 +164,13 @@ TEST_F(HttpRequestTest, PostWithALargeBodyIsSentWhole) {
 TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
   // Answered before any body is read: this server would otherwise wait for a
   // body up to the closing of the connection.
-  EchoServer server;
+  EchoServer server(false);
   server.server().set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     server.log.Add(req);
     res.set_content(req.method + " " + req.target, "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   });
+  server.Start();
   EXPECT_EQ(HttpRequest(server.Url("/empty"), "POST"), "POST /empty");
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.method, "POST");
@@ -209,6 +210,7 @@ TEST_F(HttpRequestTest, BodyComesBackWhateverTheStatus) {
     res.status = 500;
     res.set_content("oops", "text/plain");
   });
+  server.Start();
   EXPECT_EQ(HttpRequest(server.Url("/missing")), "not here");
   EXPECT_EQ(HttpRequest(server.Url("/broken")), "oops");
 }
@@ -221,23 +223,26 @@ TEST_F(HttpRequestTest, RedirectsAreFollowed) {
   server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("moved here", "text/plain");
   });
+  server.Start();
   EXPECT_EQ(HttpRequest(server.Url("/old")), "moved here");
 }
 
 TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
-  LocalServer server;
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  LocalServer server;
   server.server().Get("/bin", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(bytes, "application/octet-stream");
   });
+  server.Start();
   EXPECT_EQ(HttpRequest(server.Url("/bin")), bytes);
 }
 
 TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
   int closed_port = 0;
   {
-    LocalServer gone;
+    LocalServer gone;  // started, then stopped: its port is closed again
+    gone.Start();
     closed_port = gone.port();
   }
   const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
@@ -251,7 +256,7 @@ TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
 
 // --- cookies ---------------------------------------------------------------
 
-class CookieServer : public EchoServer {
+class CookieServer : public LocalServer {
  public:
   CookieServer() {
     server().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -268,6 +273,7 @@ class CookieServer : public EchoServer {
       res.set_content("ok " + req.path, "text/plain");
       return httplib::Server::HandlerResponse::Handled;
     });
+    Start();
   }
 };
 
@@ -348,6 +354,7 @@ TEST_F(HttpRequestTest, WakeEndsTheWaitWhenTheAnswerArrives) {
     std::this_thread::sleep_for(100ms);
     res.set_content("answer", "text/plain");
   });
+  server.Start();
   RecordingHook rec;
   EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
   std::lock_guard lock(rec.state->mutex);
@@ -373,6 +380,7 @@ TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
     res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
   });
 
+  server.Start();
   RecordingHook rec;
   const WaitHook hook = GetParam() == HookKind::kNone ? WaitHook{}
                                                       : rec.Hook(GetParam() == HookKind::kWaitAndWake);
@@ -417,6 +425,7 @@ TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
     gate.Enter();
     res.set_content("first answer", "text/plain");
   });
+  first.Start();
   EchoServer second;
 
   // A handler that runs inside the wait tries to start another request, as a
@@ -451,6 +460,7 @@ TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
   LocalServer silent;
   silent.BeforeStop([&] { gate.Open(); });
   silent.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { gate.Enter(); });
+  silent.Start();
   EchoServer echo;
   EXPECT_EQ(HttpRequest(silent.Url("/silent"), "", "", "", "", 1), "");
   EXPECT_EQ(HttpRequest(echo.Url("/next")), "GET /next");

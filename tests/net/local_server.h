@@ -1,5 +1,5 @@
-// A cpp-httplib server on 127.0.0.1 at a free port, run on its own thread for
-// the lifetime of the object.
+// A cpp-httplib server on 127.0.0.1 at a free port, run on its own thread
+// from Start() to the end of the object.
 #pragma once
 
 #include <httplib.h>
@@ -13,36 +13,18 @@
 #include <thread>
 #include <vector>
 
+// The server library comes precompiled, without ThreadSanitizer
+// instrumentation: the synchronisation inside it (its thread pool, its
+// function-local statics) is invisible to the sanitizer, which then reports
+// races between the library's own threads. Reports from inside it are not
+// about this project's code.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libcpp-httplib.so\n"; }
+#endif
+#endif
+
 namespace lt::testing {
-
-class LocalServer {
- public:
-  LocalServer() {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LocalServer() {
-    if (before_stop_) before_stop_();
-    server_.stop();
-    thread_.join();
-  }
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
-
-  httplib::Server& server() { return server_; }
-  // Run first when the server is destroyed, e.g. to let held handlers go.
-  void BeforeStop(std::function<void()> f) { before_stop_ = std::move(f); }
-  int port() const { return port_; }
-  std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string Url(std::string_view path) const { return "http://" + HostPort() + std::string(path); }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::function<void()> before_stop_;
-};
 
 // What a server saw of the requests it received.
 struct SeenRequest {
@@ -81,6 +63,43 @@ class RequestLog {
  private:
   mutable std::mutex mutex_;
   std::vector<SeenRequest> seen_;
+};
+
+// Register handlers, and create everything they touch, before Start(): the
+// thread start is what orders those writes before the server's threads.
+// Whatever a handler touches must also outlive the server object (declare it
+// first), so that it is released only after the server's threads have ended.
+class LocalServer {
+ public:
+  LocalServer() { port_ = server_.bind_to_any_port("127.0.0.1"); }
+  ~LocalServer() {
+    if (before_stop_) before_stop_();
+    if (thread_.joinable()) {
+      server_.stop();
+      thread_.join();
+    }
+  }
+  void Start() {
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+  httplib::Server& server() { return server_; }
+  // Run first when the server is destroyed, e.g. to let held handlers go.
+  void BeforeStop(std::function<void()> f) { before_stop_ = std::move(f); }
+  int port() const { return port_; }
+  std::string HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string Url(std::string_view path) const { return "http://" + HostPort() + std::string(path); }
+
+  RequestLog log;  // for handlers that want to record what they saw
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::function<void()> before_stop_;
 };
 
 // Holds handlers back until Open() is called (a server that does not answer).

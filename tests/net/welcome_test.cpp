@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"BeforeCreation", [](WelcomeLogic&, FakeServer&) {}, WelcomeAction::kEndProgram},
         ClosingCase{"FirstConnecting", [](WelcomeLogic& l, FakeServer&) { l.OnWelcomeCreated(); },
                     WelcomeAction::kEndProgram},
-        ClosingCase{"Failed",
+        ClosingCase{"ConnectionFailed",
                     [](WelcomeLogic& l, FakeServer& f) {
                       l.OnWelcomeCreated();
                       Connect(l, f, "");
@@ -400,17 +400,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   ClearRequestCookies();
+  const std::string notice = EqualNotice();
   testing::LocalServer server;
-  testing::RequestLog notice_requests;
   server.server().Get("/backup/ip.asp", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Set-Cookie", "visitor=1; path=/");
     res.set_content("ok", "text/plain");
   });
-  const std::string notice = EqualNotice();
   server.server().Get("/backup/scbz.txt", [&](const httplib::Request& req, httplib::Response& res) {
-    notice_requests.Add(req);
+    server.log.Add(req);
     res.set_content(notice, "text/plain; charset=gbk");
   });
+  server.Start();
   // The main server's paths are not served: its replies are error pages.
   WelcomeLogic logic(server.Url("/main/"), server.Url("/backup/"));
   logic.OnWelcomeCreated();
@@ -421,8 +421,8 @@ TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   logic.FetchNotice(HttpNoticeRequest());
   EXPECT_EQ(logic.View().state, WelcomeState::kReady);
   EXPECT_EQ(logic.View().notice, "announcement");
-  ASSERT_EQ(notice_requests.size(), 1u);
-  EXPECT_EQ(notice_requests.Last().Header("Cookie"), "visitor=1");
+  ASSERT_EQ(server.log.size(), 1u);
+  EXPECT_EQ(server.log.Last().Header("Cookie"), "visitor=1");
   EXPECT_TRUE(WaitForRequestThreads(10s));
 }
 
@@ -430,15 +430,11 @@ TEST(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
   testing::Gate gate;
   testing::LocalServer server;
   server.BeforeStop([&] { gate.Open(); });
-  int asked = 0;
-  std::mutex mutex;
-  server.server().Get(".*", [&](const httplib::Request&, httplib::Response&) {
-    {
-      std::lock_guard lock(mutex);
-      ++asked;
-    }
+  server.server().Get(".*", [&](const httplib::Request& req, httplib::Response&) {
+    server.log.Add(req);
     gate.Enter();
   });
+  server.Start();
   int waits = 0;
   WaitHook hook;
   hook.wait = [&](std::chrono::milliseconds limit) {
@@ -453,8 +449,10 @@ TEST(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
   EXPECT_GT(waits, 2);
   gate.Open();
   EXPECT_TRUE(WaitForRequestThreads(10s));
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(asked, 2);
+  const auto seen = server.log.All();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].target, "/main/ip.asp?a=sc");
+  EXPECT_EQ(seen[1].target, "/main/scbz.txt");
 }
 
 }  // namespace
