@@ -48,7 +48,13 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   }
 
   void Notify(unsigned changes) {
-    if (changes != 0 && options.on_changed) options.on_changed(changes);
+    if (changes == 0 || !options.on_changed) return;
+    // While the binding mirrors the state into the controls, the selection
+    // signals a list box raises as it is refilled are not the user's.
+    const bool outer = !notifying;
+    notifying = true;
+    options.on_changed(changes);
+    if (outer) notifying = false;
   }
 
   void SetHistory(HistorySnapshot history) {
@@ -188,6 +194,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   CancelFlag load_cancel;
   CancelFlag fetch_cancel;
   bool shut_down = false;
+  bool notifying = false;
 };
 
 FeedController::FeedController(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
@@ -240,7 +247,7 @@ void FeedController::OnDrawTimerTick() {
 }
 
 void FeedController::OnVerificationSelectionChanged(int index) {
-  if (impl_->shut_down) return;
+  if (impl_->shut_down || impl_->notifying) return;
   impl_->state.verification_selected = index;
 }
 

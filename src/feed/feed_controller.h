@@ -106,7 +106,9 @@ class FeedController {
   // A tick of the draw timer: the indicator follows the clock second; every
   // third tick starts a live fetch. Ignored while the timer is stopped.
   void OnDrawTimerTick();
-  // The user picked another item of the verification-start list.
+  // The user picked another item of the verification-start list. Ignored
+  // while on_changed runs, so the selection changes a list box reports while
+  // the binding refills it do not overwrite the state being mirrored.
   void OnVerificationSelectionChanged(int index);
   // Stops the running live fetch (the settings save at shutdown does this).
   void StopLiveFetch();

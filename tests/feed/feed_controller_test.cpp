@@ -369,6 +369,34 @@ TEST_F(FeedControllerTest, FetchWithANewIssueInsertsOneRowAndRunsThePlanOnce) {
   }
 }
 
+TEST_F(FeedControllerTest, SelectionReportsWhileTheListIsRefilledDoNotMoveTheSelection) {
+  // A list box being cleared and refilled reports selections of its own;
+  // the binding forwards them while it mirrors the state.
+  std::vector<int> mirrored;
+  controller_.reset();
+  FeedController::Options options;
+  options.post = queue_.Poster();
+  options.base_url = service_->BaseUrl();
+  options.http = QuickHttp();
+  options.clock_second = [] { return 0; };
+  options.on_changed = [&](unsigned changes) {
+    if ((changes & (FeedChange::kVerificationRebuilt | FeedChange::kVerificationInserted)) == 0) return;
+    controller_->OnVerificationSelectionChanged(-1);
+    controller_->OnVerificationSelectionChanged(0);
+    mirrored.push_back(controller_->state().verification_selected);
+  };
+  controller_ = std::make_unique<FeedController>(std::move(options));
+  const std::vector<ServiceDraw> draws = MakeDraws(10, 300);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  EXPECT_EQ(state().verification_selected, 1);
+  controller_->OnVerificationSelectionChanged(7);  // the user's own choice counts
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0301", "1,2,3,4,5", ""})));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(state().verification_selected, 8);
+  EXPECT_EQ(mirrored, (std::vector<int>{1, 8}));
+}
+
 TEST_F(FeedControllerTest, TwoFetchesSeeingTheSameNewIssueInsertOneRow) {
   for (const bool both_queued : {false, true}) {
     SCOPED_TRACE(both_queued ? "both results queued" : "one after the other");
