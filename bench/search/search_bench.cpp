@@ -54,6 +54,8 @@ void BM_GenerateFormula(benchmark::State& state) {
     std::string formula = generator.GenerateFormula();
     benchmark::DoNotOptimize(formula);
   }
+  state.counters[kCandidatesPerSecond] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_MakePlanDigits(benchmark::State& state) {
@@ -88,7 +90,9 @@ void BM_ScoreOnly(benchmark::State& state) {
 // views, the candidate slot and the posted rows (run here after each slice).
 // Each slice runs a search for up to 20 ms; a search that fills its 15 rows
 // earlier ends there, and the next slice starts a new one, as a user pressing
-// the link again would.
+// the link again would. With the argument 1 the target is 101, which no
+// candidate reaches: the search never stops by itself, and the figure shows
+// the engine's cost per candidate without the restarts.
 void BM_HeadlessSearchEngine(benchmark::State& state) {
   std::vector<SearchEngine::Task> posted;
   std::mutex posted_mutex;
@@ -100,7 +104,9 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
         posted.push_back(std::move(task));
       },
       events);
-  engine.PublishSettings(DefaultSearchInputs());
+  SearchInputs inputs = DefaultSearchInputs();
+  if (state.range(0) == 1) inputs.target = "101";
+  engine.PublishSettings(inputs);
   engine.PublishHistory(FixedHistorySnapshot());
   const std::uint64_t before = engine.CandidatesVerified();
   for (auto _ : state) {
@@ -118,7 +124,7 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
   }
   const auto candidates = static_cast<double>(engine.CandidatesVerified() - before);
   state.counters[kCandidatesPerSecond] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
-  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_Reseed);
@@ -126,8 +132,8 @@ BENCHMARK(BM_Draw);
 BENCHMARK(BM_GenerateFormula);
 BENCHMARK(BM_MakePlanDigits);
 BENCHMARK(BM_ScoreOnly);
-BENCHMARK(BM_BareScoringLoop);
-BENCHMARK(BM_HeadlessSearchEngine)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BareScoringLoop)->UseRealTime();
+BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace lt::bench
@@ -140,15 +146,19 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   const double bare = reporter.Figure("BM_BareScoringLoop");
-  const double score_only = reporter.Figure("BM_ScoreOnly");
-  const double headless = reporter.Figure("BM_HeadlessSearchEngine");
+  const double generate = reporter.Figure("BM_GenerateFormula");
+  const double headless = reporter.Figure("BM_HeadlessSearchEngine/0");
+  const double headless_steady = reporter.Figure("BM_HeadlessSearchEngine/1");
   if (bare > 0) std::printf("bare scoring loop: %.0f candidates/s\n", bare);
-  if (bare > 0 && score_only > 0) {
-    std::printf("walk and score alone: %.0f candidates/s (the generator and the loop take %.1f%% of the bare loop)\n",
-                score_only, (1.0 - bare / score_only) * 100.0);
+  if (bare > 0 && generate > 0) {
+    std::printf("generator: %.0f formulas/s, %.1f%% of the bare loop's time\n", generate, bare / generate * 100.0);
+  }
+  if (bare > 0 && headless_steady > 0) {
+    std::printf("headless search engine, target never reached: %.0f candidates/s (%.2f of the bare loop)\n",
+                headless_steady, headless_steady / bare);
   }
   if (bare > 0 && headless > 0) {
-    std::printf("headless search engine: %.0f candidates/s\n", headless);
+    std::printf("headless search engine, default target, restarted when full: %.0f candidates/s\n", headless);
     std::printf("headless search engine / bare scoring loop: %.2f\n", headless / bare);
   }
   return 0;

@@ -65,7 +65,9 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     const auto it = run.counters.find(kCandidatesPerSecond);
     if (it != run.counters.end() && run.run_type == Run::RT_Iteration) {
-      figures_[run.run_name.function_name] = it->second.value;
+      std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+      figures_[name] = it->second.value;
     }
   }
 }

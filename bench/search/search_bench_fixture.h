@@ -32,7 +32,8 @@ void BM_BareScoringLoop(benchmark::State& state);
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override;
-  // The figure of a benchmark by name ("BM_BareScoringLoop"), or 0.
+  // The figure of a benchmark by its full name as printed, without the
+  // options ("BM_BareScoringLoop", "BM_HeadlessSearchEngine/1"), or 0.
   double Figure(const std::string& name) const;
 
  private:
