@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
+#include "plan/plan_run.h"
 #include "plan/plan_type.h"
 
 class QComboBox;
@@ -177,6 +178,8 @@ class MainWindow : public QWidget {
   bool OpenSettingsFile();
   void RestoreConfiguration();
   void RunWelcomeWindow();
+  void RunPlanOnce();
+  PlanRunInput ReadPlanRunInput() const;
   std::string PlanTypeRecordText() const;
   std::string ConfigRecordText() const;
   // Stops the live fetch worker so it makes no further change to the
@@ -190,7 +193,7 @@ class MainWindow : public QWidget {
   std::string window_start_label_;
   std::string window_end_label_;
   WelcomeWindow* welcome_ = nullptr;
-  bool plan_running_ = false;
+  PlanRunGate plan_gate_;
 };
 
 }  // namespace lt::ui

@@ -27,7 +27,6 @@ namespace lt::ui {
 namespace {
 
 constexpr char kSettingsFile[] = "bz.ini";
-constexpr int kConfigField = 6;
 
 }  // namespace
 
@@ -67,7 +66,7 @@ bool MainWindow::OpenSettingsFile() {
 }
 
 void MainWindow::RestoreConfiguration() {
-  const std::string config = settings_.ReadField(kConfigField);
+  const std::string config = settings_.ReadField(kFieldConfig);
   if (config.empty()) return;  // nothing restored, no lottery selected
   const std::vector<std::string> parts = SplitText(config, "|");
   if (parts.size() >= 2) {
@@ -108,7 +107,7 @@ void MainWindow::OnColourChanged() {
 void MainWindow::SaveSettings() {
   settings_.GoToFirstRecord();
   settings_.WriteField(PlanTypeSettingsField(CheckedPlanType()), PlanTypeRecordText());
-  settings_.WriteField(kConfigField, ConfigRecordText());
+  settings_.WriteField(kFieldConfig, ConfigRecordText());
   StopLiveFetch();
 }
 
@@ -145,13 +144,6 @@ std::string MainWindow::ConfigRecordText() const {
     record += part;
   }
   return record;
-}
-
-PlanType MainWindow::CheckedPlanType() const {
-  for (std::size_t i = 0; i < c_.plan_type_buttons.size(); ++i) {
-    if (Checked(c_.plan_type_buttons[i])) return static_cast<PlanType>(i);
-  }
-  return PlanType::kDingwei;
 }
 
 }  // namespace lt::ui
