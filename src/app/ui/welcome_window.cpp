@@ -10,7 +10,7 @@
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
 #include "app/ui/window_services.h"
-#include "net/contacts.h"
+#include "net/welcome.h"
 
 namespace lt::ui {
 
@@ -68,9 +68,7 @@ void WelcomeWindow::BuildLayout() {
   contact.setColor(QPalette::Base, palette().color(QPalette::Window));
   c_.contact_box->setPalette(contact);
   SetTextColour(c_.contact_box, kContactText);
-  SetText(c_.contact_box, ToGbk(Utf8Text(u8"客服 QQ：") + QString::fromLatin1(kServiceContactNumber) +
-                                Utf8Text(u8"\r\n下载Q群：") +
-                                QString::fromLatin1(kDownloadGroupNumber)));
+  SetText(c_.contact_box, WelcomeContactText());
 
   c_.enter_button = Place(new QPushButton(Utf8Text(u8"进入软件"), this), u8"进入软件",
                           {336, 272, 80, 32});
