@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,8 @@ std::string RunCommand(const std::string& command) {
 }
 
 std::string RunBatch(const std::string& input) {
-  const std::string path = ::testing::TempDir() + "plan_cli_batch_input.jsonl";
+  // ctest runs the tests of this file as parallel processes: one input file each.
+  const std::string path = ::testing::TempDir() + "plan_cli_batch_input_" + std::to_string(getpid()) + ".jsonl";
   std::ofstream(path, std::ios::binary) << input;
   return RunCommand(std::string("'") + LT_PLAN_CLI_PATH + "' batch < '" + path + "'");
 }
