@@ -1,0 +1,308 @@
+#include "app/core/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "expr/gbk.h"
+#include "net/contacts.h"
+
+namespace lt {
+namespace {
+
+// Header offsets.
+constexpr std::size_t kMagicAt = 0;
+constexpr std::size_t kVersionAt = 4;
+constexpr std::size_t kTimeStampAt = 8;
+constexpr std::size_t kRecordCountAt = 16;
+constexpr std::size_t kUnchangedValueAt = 20;
+constexpr std::size_t kRecordLengthAt = 24;
+constexpr std::size_t kFieldCountAt = 112;
+constexpr std::size_t kFieldTableAt = 116;
+
+// Field descriptor offsets; the name takes the first 20 bytes.
+constexpr std::size_t kNameNulWithin = 17;
+constexpr std::size_t kTypeAt = 20;
+constexpr std::size_t kOffsetAt = 24;
+constexpr std::size_t kWidthAt = 28;
+constexpr std::int32_t kLowestType = 1;
+constexpr std::int32_t kHighestType = 12;
+
+constexpr unsigned char kInitialTimeStamp[8] = {0x6e, 0x7f, 0x90, 0x61, 0x96, 0x3d, 0xe6, 0x40};
+constexpr std::int32_t kInitialUnchangedValue = 2;
+constexpr std::int32_t kInitialRecordPrefix = 1;
+
+std::uint32_t GetU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::int32_t GetI32(const unsigned char* p) { return static_cast<std::int32_t>(GetU32(p)); }
+
+void PutU32(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+void PutI32(unsigned char* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
+
+// Reads exactly size bytes at offset; false on error or end of file.
+bool ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+bool WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) {
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, in, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    in += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+std::string BuildInitialImage() {
+  std::string image(kSettingsImageSize, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(image.data());
+
+  std::memcpy(p + kMagicAt, "WEDB", 4);
+  PutU32(p + kVersionAt, kSettingsFormatVersion);
+  std::memcpy(p + kTimeStampAt, kInitialTimeStamp, sizeof kInitialTimeStamp);
+  PutI32(p + kRecordCountAt, 1);
+  PutI32(p + kUnchangedValueAt, kInitialUnchangedValue);
+  PutI32(p + kRecordLengthAt, kSettingsRecordLength);
+  PutI32(p + kFieldCountAt, kSettingsFieldCount);
+
+  const std::string* names[kSettingsFieldCount] = {
+      &Gbk(u8"定位"), &Gbk(u8"二星"), &Gbk(u8"三星"), &Gbk(u8"四星"), &Gbk(u8"五星"), &Gbk(u8"配置"),
+  };
+  for (int i = 0; i < kSettingsFieldCount; ++i) {
+    unsigned char* d = p + kFieldTableAt + static_cast<std::size_t>(i) * kSettingsFieldDescriptorSize;
+    std::memcpy(d, names[i]->data(), std::min(names[i]->size(), kNameNulWithin - 1));
+    PutI32(d + kTypeAt, kSettingsTextFieldType);
+    PutI32(d + kOffsetAt, 4 + i * kSettingsFieldWidth);
+    PutI32(d + kWidthAt, kSettingsFieldWidth);
+  }
+
+  unsigned char* record = p + kSettingsDataStart;
+  PutI32(record, kInitialRecordPrefix);
+
+  static constexpr const char8_t* kDingWeiFormulas[] = {
+      u8"DJ6*G02HFDBJ/4EF816420*6G022086*6G02",
+      u8"C2+3D97+E7",
+      u8"6HGE-5F8IGE-2C5IGE-3D6",
+      u8"F9864*4E796420*4E748642*81B4",
+      u8"GF/79A3DBJHFD/A3D6GDBJHF/9A3D6BJHFD*81B4",
+      u8"8J+5F81BCAI-A3DIGE-79AIGE-4E7",
+      u8"5GFJH/B4E79HFDBJ/5F812086*A3D64208*A3D60864*A3DA",
+      u8"BH4*E79FDBJH/F8D6G4208*4E790864*4E796420*81B4",
+      u8"E8+6G",
+      u8"I27H*7997+2C",
+      u8"06*D1B6420*F81F8642*2C5F4208*2C5F0860*6G02",
+      u8"ED/G02C5DBJHF/2C5F8FDBFD/023D6",
+      u8"C65+8119+6G",
+      u8"F986*1B4E",
+      u8"FB8*81BJHFDB/0A3D62086*B4E7",
+  };
+  std::string field1 = Gbk(u8"十位|90|3|4|");
+  for (const char8_t* formula : kDingWeiFormulas) {
+    field1 += '#';
+    field1 += Gbk(formula);
+  }
+
+  const std::string field2 = Gbk(u8"后二|90|4|5|#2D917-9A3GEC+2C#76420*02C52086*D6G0");
+
+  std::string field6;
+  const std::string parts[] = {
+      Gbk(u8"币安比特币分分彩"),
+      Gbk(u8"DJ6*G02HFDBJ/4EF816420*6G022086*6G02"),
+      Gbk(u8"8409343"),
+      Gbk(u8"10"),
+      Gbk(u8"岚栖"),
+      Gbk(u8"对"),
+      Gbk(u8"计划仅供参考，软件客服QQ：") + kServiceContactNumber,
+      Gbk(u8"错"),
+      Gbk(u8"准备..."),
+  };
+  for (std::size_t i = 0; i < std::size(parts); ++i) {
+    if (i > 0) field6 += '|';
+    field6 += parts[i];
+  }
+
+  const std::string* texts[kSettingsFieldCount] = {&field1, &field2, nullptr, nullptr, nullptr, &field6};
+  for (int i = 0; i < kSettingsFieldCount; ++i) {
+    if (texts[i] == nullptr) continue;
+    const std::size_t n = std::min(texts[i]->size(), static_cast<std::size_t>(kSettingsFieldWidth));
+    std::memcpy(record + 4 + static_cast<std::size_t>(i) * kSettingsFieldWidth, texts[i]->data(), n);
+  }
+  return image;
+}
+
+}  // namespace
+
+const std::string& InitialSettingsImage() {
+  static const std::string image = BuildInitialImage();
+  return image;
+}
+
+SettingsStore::~SettingsStore() { Close(); }
+
+bool SettingsStore::Create(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const std::string& image = InitialSettingsImage();
+  bool ok = WriteAt(fd, image.data(), image.size(), 0);
+  if (::close(fd) != 0) ok = false;
+  if (!ok) {
+    // A partial image would make every later start fail to open the file
+    // without ever creating it again.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  return ok;
+}
+
+void SettingsStore::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  record_count_ = 0;
+  record_length_ = 0;
+  data_start_ = 0;
+  current_record_ = 0;
+  header_.clear();
+  fields_.clear();
+}
+
+bool SettingsStore::Open(const std::filesystem::path& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct FdGuard {
+    int fd;
+    ~FdGuard() {
+      if (fd >= 0) ::close(fd);
+    }
+  } guard{fd};
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const std::int64_t file_size = st.st_size;
+
+  // 1. Header.
+  std::vector<unsigned char> header(kSettingsHeaderSize);
+  if (!ReadAt(fd, header.data(), header.size(), 0)) return false;
+  if (std::memcmp(header.data() + kMagicAt, "WEDB", 4) != 0) return false;
+  if (GetU32(header.data() + kVersionAt) > kSettingsFormatVersion) return false;
+  const std::int32_t record_count = GetI32(header.data() + kRecordCountAt);
+  const std::int32_t record_length = GetI32(header.data() + kRecordLengthAt);
+  if (record_length <= 0 || record_count < 0 || GetI32(header.data() + kUnchangedValueAt) <= 0) return false;
+
+  // 2. Field table. The count is checked against what the file holds before
+  // anything is allocated for it.
+  unsigned char count_bytes[4];
+  if (!ReadAt(fd, count_bytes, sizeof count_bytes, kFieldCountAt)) return false;
+  const std::int32_t field_count = GetI32(count_bytes);
+  if (field_count < 0) return false;
+  const std::int64_t table_size = static_cast<std::int64_t>(field_count) * kSettingsFieldDescriptorSize;
+  const std::int64_t data_start = static_cast<std::int64_t>(kFieldTableAt) + table_size;
+  if (data_start > file_size) return false;
+  std::vector<unsigned char> table(static_cast<std::size_t>(table_size));
+  if (table_size > 0 && !ReadAt(fd, table.data(), table.size(), kFieldTableAt)) return false;
+
+  std::vector<FieldDescriptor> fields(static_cast<std::size_t>(field_count));
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const unsigned char* d = table.data() + i * kSettingsFieldDescriptorSize;
+    const auto* name_end = static_cast<const unsigned char*>(std::memchr(d, 0, kNameNulWithin));
+    if (name_end == nullptr) return false;
+    FieldDescriptor& f = fields[i];
+    f.name.assign(reinterpret_cast<const char*>(d), static_cast<std::size_t>(name_end - d));
+    f.type = GetI32(d + kTypeAt);
+    f.offset = GetI32(d + kOffsetAt);
+    f.width = GetI32(d + kWidthAt);
+    if (f.offset < 0 || f.type < kLowestType || f.type > kHighestType) return false;
+    if (f.type == kSettingsTextFieldType && f.width <= 0) return false;
+    // A text field the store addresses must lie inside the record, so that
+    // no read or write reaches into the next record or past the file.
+    if (i < static_cast<std::size_t>(kSettingsFieldCount) && f.type == kSettingsTextFieldType &&
+        static_cast<std::int64_t>(f.offset) + f.width > record_length) {
+      return false;
+    }
+  }
+
+  // 3. Lower a record count the file cannot hold and cut the file behind the
+  // last whole record.
+  std::int32_t count = record_count;
+  const std::int64_t whole_records = (file_size - data_start) / record_length;
+  if (whole_records < count) {
+    count = static_cast<std::int32_t>(whole_records);
+    unsigned char count_out[4];
+    PutI32(count_out, count);
+    if (!WriteAt(fd, count_out, sizeof count_out, kRecordCountAt)) return false;
+    const std::int64_t new_size = data_start + static_cast<std::int64_t>(count) * record_length;
+    if (::ftruncate(fd, static_cast<off_t>(new_size)) != 0) return false;
+    PutI32(header.data() + kRecordCountAt, count);
+  }
+
+  // 4. Record 0 is current.
+  fd_ = fd;
+  guard.fd = -1;
+  record_count_ = count;
+  record_length_ = record_length;
+  data_start_ = data_start;
+  current_record_ = 0;
+  header_ = std::move(header);
+  fields_ = std::move(fields);
+  return true;
+}
+
+void SettingsStore::GoToFirstRecord() { current_record_ = 0; }
+
+const SettingsStore::FieldDescriptor* SettingsStore::AddressableField(int field, std::int64_t* position) const {
+  if (fd_ < 0 || current_record_ < 0 || current_record_ >= record_count_) return nullptr;
+  if (field < 1 || field > kSettingsFieldCount || static_cast<std::size_t>(field) > fields_.size()) return nullptr;
+  const FieldDescriptor& f = fields_[static_cast<std::size_t>(field - 1)];
+  if (f.type != kSettingsTextFieldType) return nullptr;
+  *position = data_start_ + current_record_ * record_length_ + f.offset;
+  return &f;
+}
+
+std::string SettingsStore::ReadField(int field) const {
+  std::int64_t position = 0;
+  const FieldDescriptor* f = AddressableField(field, &position);
+  if (f == nullptr) return {};
+  std::string bytes(static_cast<std::size_t>(f->width), '\0');
+  if (!ReadAt(fd_, bytes.data(), bytes.size(), position)) return {};
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
+  return bytes;
+}
+
+bool SettingsStore::WriteField(int field, std::string_view text) {
+  std::int64_t position = 0;
+  const FieldDescriptor* f = AddressableField(field, &position);
+  if (f == nullptr) return false;
+  std::string bytes(text.substr(0, static_cast<std::size_t>(f->width)));
+  bytes.resize(static_cast<std::size_t>(f->width), '\0');
+  return WriteAt(fd_, bytes.data(), bytes.size(), position);
+}
+
+}  // namespace lt
