@@ -95,6 +95,13 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // The periods as the labels read them: the whole number, written as text.
   const std::string periods_text = IntToText(periods);
 
+  // A count beyond ten only adds zeros to every plan; a huge one would make
+  // every plan (and every report line) that many bytes long.
+  const int count = TruncateToInteger(TextToNumber(settings.count));
+  if (count > kMaxPlanDigitCount) {
+    return refuse(Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"));
+  }
+
   const PositionSpec spec = SelectPositions(settings.type, settings.position);
   if (spec.count == 0) {
     return refuse(Gbk(u8"计划位置“") + settings.position + Gbk(u8"”不是") + PlanTypeCaption(settings.type) +
@@ -103,7 +110,6 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
 
   // --- The walk ------------------------------------------------------------
   auto make_digits = [&](std::string_view code, int count) { return MakePlanDigits(settings.formula, code, count); };
-  const int count = TruncateToInteger(TextToNumber(settings.count));
   const std::string plan_name = settings.position + Gbk(u8"计划");
   static const std::string& header_issue = Gbk(u8"开奖期号");
   // Row 0 is the header row of the grid; rows 1, 2, ... are the draws.

@@ -55,11 +55,17 @@ struct PlanRunInput {
   std::string window_end_label;
 };
 
+// The largest number of plan digits a run accepts. Plans of more than ten
+// digits only add zeros; the limit keeps a mistyped count from making every
+// plan and report line megabytes long.
+inline constexpr int kMaxPlanDigitCount = 1000;
+
 struct PlanRunResult {
   // False when the run was refused before the walk (no history, no usable
-  // verification start, periods not a whole number of at least 1, a position
-  // the plan type does not have); `report` then holds the reason in one
-  // sentence and the labels are the ones passed in.
+  // verification start, periods not a whole number of at least 1, a count
+  // above kMaxPlanDigitCount, a position the plan type does not have);
+  // `report` then holds the reason in one sentence and the labels are the
+  // ones passed in.
   bool walked = false;
   // The whole text of the report box.
   std::string report;

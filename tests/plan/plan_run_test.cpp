@@ -249,6 +249,7 @@ struct RefusalCase {
   int start_index;
   std::size_t items;  // items of the start list kept (SIZE_MAX: all)
   const char* periods;
+  const char* count;
   const char* position;
   const char* message;
 };
@@ -256,19 +257,20 @@ struct RefusalCase {
 TEST(PlanRunTest, RefusesWhatItCannotWalkAndSaysWhy) {
   const std::size_t all = static_cast<std::size_t>(-1);
   const RefusalCase cases[] = {
-      {"no history", 0, 0, all, "3", "个位", "请先载入开奖记录！"},
-      {"no selection", 30, -1, all, "3", "个位", "请先选择验证开始！"},
-      {"selection past the list", 30, 40, all, "3", "个位", "请先选择验证开始！"},
-      {"最近20期 needs 24 draws", 23, 0, all, "3", "个位", "验证开始超出了已载入的开奖记录：需要至少24期，现有23期。"},
-      {"最近60期 needs 64 draws", 30, 2, all, "3", "个位", "验证开始超出了已载入的开奖记录：需要至少64期，现有30期。"},
-      {"issue item beyond the rows", 10, 13, 20, "3", "个位", "验证开始超出了已载入的开奖记录：需要至少11期，现有10期。"},
-      {"list shorter than the fixed choice needs", 30, 0, 20, "3", "个位", "验证开始列表与开奖记录不符，请重新载入开奖记录！"},
-      {"periods 0", 30, 5, all, "0", "个位", "计划期数必须是不小于1的整数！"},
-      {"periods 2.5", 30, 5, all, "2.5", "个位", "计划期数必须是不小于1的整数！"},
-      {"periods empty", 30, 5, all, "", "个位", "计划期数必须是不小于1的整数！"},
-      {"periods negative", 30, 5, all, "-3", "个位", "计划期数必须是不小于1的整数！"},
-      {"periods not a number", 30, 5, all, "abc", "个位", "计划期数必须是不小于1的整数！"},
-      {"position of another type", 30, 5, all, "3", "后二", "计划位置“后二”不是定位的位置，请重新选择计划位置！"},
+      {"no history", 0, 0, all, "3", "5", "个位", "请先载入开奖记录！"},
+      {"no selection", 30, -1, all, "3", "5", "个位", "请先选择验证开始！"},
+      {"selection past the list", 30, 40, all, "3", "5", "个位", "请先选择验证开始！"},
+      {"最近20期 needs 24 draws", 23, 0, all, "3", "5", "个位", "验证开始超出了已载入的开奖记录：需要至少24期，现有23期。"},
+      {"最近60期 needs 64 draws", 30, 2, all, "3", "5", "个位", "验证开始超出了已载入的开奖记录：需要至少64期，现有30期。"},
+      {"issue item beyond the rows", 10, 13, 20, "3", "5", "个位", "验证开始超出了已载入的开奖记录：需要至少11期，现有10期。"},
+      {"list shorter than the fixed choice needs", 30, 0, 20, "3", "5", "个位", "验证开始列表与开奖记录不符，请重新载入开奖记录！"},
+      {"periods 0", 30, 5, all, "0", "5", "个位", "计划期数必须是不小于1的整数！"},
+      {"periods 2.5", 30, 5, all, "2.5", "5", "个位", "计划期数必须是不小于1的整数！"},
+      {"periods empty", 30, 5, all, "", "5", "个位", "计划期数必须是不小于1的整数！"},
+      {"periods negative", 30, 5, all, "-3", "5", "个位", "计划期数必须是不小于1的整数！"},
+      {"periods not a number", 30, 5, all, "abc", "5", "个位", "计划期数必须是不小于1的整数！"},
+      {"count above 1000", 30, 5, all, "3", "1001", "个位", "计划号数不能超过1000！"},
+      {"position of another type", 30, 5, all, "3", "5", "后二", "计划位置“后二”不是定位的位置，请重新选择计划位置！"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +279,7 @@ TEST(PlanRunTest, RefusesWhatItCannotWalkAndSaysWhy) {
     if (c.items != all) items.resize(c.items, "20180407-0001");
     RunSetup run;
     run.periods = c.periods;
+    run.count = c.count;
     run.position = c.position;
     run.start_index = c.start_index;
     const PlanRunResult r = run.On(history, items);
@@ -298,6 +301,16 @@ TEST(PlanRunTest, AcceptsWholePeriodsWrittenWithADecimalPoint) {
     ASSERT_TRUE(r.walked) << U(r.report);
     EXPECT_EQ(ShownLines(r.report), std::vector<std::string>{"1252-1254|岚栖个位计划【13579】准备...[3]"});
   }
+}
+
+TEST(PlanRunTest, ACountAtTheLimitStillWalks) {
+  const DrawList history = History(1254, {"00002", "00004", "00000"});
+  RunSetup run = With("13579", "1000");
+  run.start_index = ItemOfRow(3);
+  const PlanRunResult r = run.On(history);
+  ASSERT_TRUE(r.walked) << U(r.report);
+  EXPECT_EQ(r.pending_digits.size(), 1000u);
+  EXPECT_EQ(r.pending_digits.substr(990), "0123456789");
 }
 
 TEST(PlanRunTest, ReadsOnlyTheSelectedItemOfTheStartList) {
