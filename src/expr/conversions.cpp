@@ -240,7 +240,44 @@ bool HasHighByte(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// The common case of the evaluator's operands: an optional sign and at most
+// fifteen digits, followed by the end of the text or by a byte that cannot
+// continue a number (not a digit, dot, exponent letter or double-byte
+// character). Such a value is an exact double. Returns false otherwise.
+bool ReadShortInteger(std::string_view s, double* value) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  bool negative = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    negative = s[i] == '-';
+    ++i;
+  }
+  const std::size_t first = i;
+  std::int64_t v = 0;
+  while (i < n && IsDigit(s[i])) {
+    v = v * 10 + (s[i] - '0');
+    ++i;
+    if (i - first > 15) return false;
+  }
+  if (i == first) return false;
+  if (i < n) {
+    const char c = s[i];
+    if (c == '.' || c == 'e' || c == 'E' || c == 'd' || c == 'D' || IsHigh(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  const double d = static_cast<double>(v);
+  *value = negative ? -d : d;
+  return true;
+}
+
+}  // namespace
+
 double TextToNumber(std::string_view text) {
+  double quick = 0;
+  if (ReadShortInteger(text, &quick)) return quick;
   if (HasHighByte(text)) {
     const std::string half = ToHalfWidth(text);
     return ScanNumber(half);
@@ -251,6 +288,8 @@ double TextToNumber(std::string_view text) {
 std::string DoubleToText(double x) {
   if (!std::isfinite(x)) return std::string(SpecialText(x));
   if (x == 0) return "0";
+  // A whole number of at most 13 digits prints as that integer.
+  if (std::fabs(x) < 1e13 && std::trunc(x) == x) return IntToText(static_cast<std::int64_t>(x));
   char buf[48];
   auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 12);
   char digits[24];

@@ -1,0 +1,415 @@
+// The evaluator object and the reduction of a token list to its value.
+//
+// A pass rewrites the list in place. Each stage of a pass (names, minus,
+// not, the five infix levels) walks the bracket group once, reading at r and
+// writing at w <= r, because no stage ever turns k tokens into more than k.
+// The tokens after the group stay where they are until the end of the pass,
+// when the gap left by the stages is closed with one move. A pass is thereby
+// linear in the length of the list, whatever it holds.
+#include "expr/expression_evaluator.h"
+
+#include <cmath>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+
+namespace lt {
+namespace {
+
+constexpr double kTolerance = 1e-7;
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+const std::string& ExpressionErrorText() {
+  static const std::string& text = Gbk(u8"#967,表达式错误");
+  return text;
+}
+
+const std::string& ParameterErrorText() {
+  static const std::string& text = Gbk(u8"#326,参数号越界");
+  return text;
+}
+
+inline bool IsOperator(const Token& t, char c) {
+  return t.kind == TokenKind::Operator && t.text.size() == 1 && t.text[0] == c;
+}
+
+// The infix level (0 = "*" "/" "\" "%", 1 = "+", 2 = "$", 3 = comparisons,
+// 4 = "&&" "||") of an operator text, or -1 when it has none.
+int InfixLevelOf(const std::string& op) {
+  if (op.size() == 1) {
+    switch (op[0]) {
+      case '*':
+      case '/':
+      case '\\':
+      case '%': return 0;
+      case '+': return 1;
+      case '$': return 2;
+      case '<':
+      case '>': return 3;
+      default: return -1;
+    }
+  }
+  if (op.size() == 2) {
+    if (op[1] == '=') {
+      switch (op[0]) {
+        case '=':
+        case '!':
+        case '<':
+        case '>':
+        case '?': return 3;
+        default: return -1;
+      }
+    }
+    if (op == "&&" || op == "||") return 4;
+  }
+  return -1;
+}
+
+
+bool HasUpperCase(std::string_view text) {
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ExpressionEvaluator::ExpressionEvaluator() {
+  plusToken_.kind = TokenKind::Operator;
+  plusToken_.text.assign(1, '+');
+  result_.kind = TokenKind::Value;
+}
+
+ExpressionEvaluator::~ExpressionEvaluator() = default;
+
+std::unique_ptr<ExpressionEvaluator> ExpressionEvaluator::Clone() const {
+  return std::unique_ptr<ExpressionEvaluator>(new ExpressionEvaluator(*this));
+}
+
+const std::string& ExpressionEvaluator::GetParameter(int n) {
+  if (n < 1 || n > ParameterCount()) {
+    SetError(ParameterErrorText());
+    return EmptyText();
+  }
+  return parameters_[static_cast<std::size_t>(n - 1)].text;
+}
+
+int ExpressionEvaluator::ParameterCount() const { return static_cast<int>(parameters_.size()); }
+
+void ExpressionEvaluator::SetResult(std::string_view text) { result_.text.assign(text.data(), text.size()); }
+
+void ExpressionEvaluator::CallFunction(std::string_view /*name*/) {}
+
+std::string ExpressionEvaluator::Evaluate(std::string_view formula) {
+  TokenList tokens;
+  tokens.reserve(formula.size() / 2 + 4);
+  Tokenize(formula, tokens);
+  return Compute(tokens);
+}
+
+std::string ExpressionEvaluator::Normalize(std::string_view text) { return Preprocess(text, true); }
+
+std::string ExpressionEvaluator::ErrorMessage(std::string_view text, bool set) {
+  if (set) errorMessage_.assign(text.data(), text.size());
+  return errorMessage_;
+}
+
+void ExpressionEvaluator::ClearParameters() {
+  parameters_.clear();
+  result_.text.clear();
+}
+
+void ExpressionEvaluator::AddParameter(const Token& token) {
+  if (parameters_.capacity() == 0) parameters_.reserve(4);
+  parameters_.push_back(token);
+}
+
+void ExpressionEvaluator::SetError(const std::string& text) { errorMessage_ = text; }
+
+void ExpressionEvaluator::StoreResultAt(Token& slot) const {
+  slot.kind = TokenKind::Value;
+  slot.text = result_.text;
+}
+
+void ExpressionEvaluator::ApplyOperator(std::string_view op) {
+  if (HasUpperCase(op)) {
+    const std::string lower = ToLowerCase(op);
+    ApplyLowerOperator(lower);
+  } else {
+    ApplyLowerOperator(op);
+  }
+}
+
+void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
+  auto number = [this](int n) { return TextToNumber(GetParameter(n)); };
+  auto store_number = [this](double x) { result_.text = DoubleToText(x); };
+  // The truth values "1" and "0".
+  auto store_truth = [this](bool b) { result_.text.assign(1, b ? '1' : '0'); };
+
+  if (op.size() == 1) {
+    switch (op[0]) {
+      case '*': {
+        const double a = number(1);
+        store_number(a * number(2));
+        return;
+      }
+      case '/':
+      case '\\':
+      case '%': {
+        // A divisor within the tolerance of zero stores nothing.
+        const double b = number(2);
+        if (std::fabs(b) <= kTolerance) return;
+        const double a = number(1);
+        if (op[0] == '/') {
+          store_number(a / b);
+        } else if (op[0] == '\\') {
+          store_number(IntegerDivide(a, b));
+        } else {
+          store_number(Remainder(a, b));
+        }
+        return;
+      }
+      case '+': {
+        const double a = number(1);
+        store_number(a + number(2));
+        return;
+      }
+      case '-': {
+        const double a = number(1);
+        store_number(a - number(2));
+        return;
+      }
+      case '$': {
+        std::string joined = GetParameter(1);
+        joined += GetParameter(2);
+        result_.text = std::move(joined);
+        return;
+      }
+      case '<': {
+        const double a = number(1);
+        store_truth(a - number(2) < -kTolerance);
+        return;
+      }
+      case '>': {
+        const double a = number(1);
+        store_truth(a - number(2) > kTolerance);
+        return;
+      }
+      case '!':
+        store_truth(GetParameter(1) == "0");
+        return;
+      default:
+        break;
+    }
+  } else if (op.size() == 2) {
+    const char c0 = op[0];
+    const char c1 = op[1];
+    if (c0 == '!' && c1 == '-') {
+      store_number(-number(1));
+      return;
+    }
+    if (c1 == '=') {
+      switch (c0) {
+        case '=': {
+          const std::string& p1 = GetParameter(1);
+          store_truth(p1 == GetParameter(2));
+          return;
+        }
+        case '!': {
+          const std::string& p1 = GetParameter(1);
+          store_truth(p1 != GetParameter(2));
+          return;
+        }
+        case '<': {
+          const double a = number(1);
+          store_truth(a - number(2) <= kTolerance);
+          return;
+        }
+        case '>': {
+          const double a = number(1);
+          store_truth(!(a - number(2) < -kTolerance));
+          return;
+        }
+        case '?': {
+          const std::string& p1 = GetParameter(1);
+          store_truth(StartsWith(p1, GetParameter(2)));
+          return;
+        }
+        default:
+          break;
+      }
+    } else if (c0 == '&' && c1 == '&') {
+      store_truth(GetParameter(1) == "1" && GetParameter(2) == "1");
+      return;
+    } else if (c0 == '|' && c1 == '|') {
+      store_truth(GetParameter(1) == "1" || GetParameter(2) == "1");
+      return;
+    }
+  }
+  CallFunction(op);
+}
+
+std::size_t ExpressionEvaluator::MinusLevel(TokenList& tokens, std::size_t start, std::size_t end) {
+  std::size_t r = start;
+  std::size_t w = start;
+  while (r < end) {
+    if (IsOperator(tokens[r], '-') && tokens[r + 1].kind == TokenKind::Value) {
+      ClearParameters();
+      AddParameter(tokens[r + 1]);
+      ApplyOperator("!-");
+      // An infix minus (a value before it) becomes "+" and the negated value.
+      if (w >= 1 && tokens[w - 1].kind == TokenKind::Value) tokens[w++] = plusToken_;
+      StoreResultAt(tokens[w++]);
+      r += 2;
+    } else {
+      if (w != r) tokens[w] = std::move(tokens[r]);
+      ++w;
+      ++r;
+    }
+  }
+  for (; r <= end; ++r, ++w) {
+    if (w != r) tokens[w] = std::move(tokens[r]);
+  }
+  return w - 1;
+}
+
+std::size_t ExpressionEvaluator::NotLevel(TokenList& tokens, std::size_t start, std::size_t end) {
+  std::size_t r = start;
+  std::size_t w = start;
+  while (r < end) {
+    if (IsOperator(tokens[r], '!')) {
+      ClearParameters();
+      AddParameter(tokens[r + 1]);
+      ApplyOperator("!");
+      StoreResultAt(tokens[w++]);
+      r += 2;
+    } else {
+      if (w != r) tokens[w] = std::move(tokens[r]);
+      ++w;
+      ++r;
+    }
+  }
+  for (; r <= end; ++r, ++w) {
+    if (w != r) tokens[w] = std::move(tokens[r]);
+  }
+  return w - 1;
+}
+
+std::size_t ExpressionEvaluator::InfixLevel(TokenList& tokens, std::size_t start, std::size_t end, int level) {
+  // The token at start stays; it is the left operand of a first operator.
+  std::size_t r = start + 1;
+  std::size_t w = start + 1;
+  while (r < end) {
+    const Token& t = tokens[r];
+    if (t.kind == TokenKind::Operator && InfixLevelOf(t.text) == level) {
+      ClearParameters();
+      AddParameter(tokens[w - 1]);
+      AddParameter(tokens[r + 1]);
+      ApplyOperator(t.text);
+      StoreResultAt(tokens[w - 1]);
+      r += 2;
+    } else {
+      if (w != r) tokens[w] = std::move(tokens[r]);
+      ++w;
+      ++r;
+    }
+  }
+  for (; r <= end; ++r, ++w) {
+    if (w != r) tokens[w] = std::move(tokens[r]);
+  }
+  return w - 1;
+}
+
+std::string ExpressionEvaluator::Compute(TokenList& tokens) {
+  errorMessage_.clear();
+  std::size_t last = 0;
+  for (;;) {
+    if (!errorMessage_.empty()) return {};
+    const std::size_t count = tokens.size();
+    // No progress, or nothing left after a group closed on its last token.
+    if (count == last || count == 0) {
+      SetError(ExpressionErrorText());
+      return {};
+    }
+    last = count;
+
+    // The group: the innermost bracket pair that closes first, brackets
+    // included; the whole list when there is none.
+    std::size_t start = 0;
+    std::size_t end = count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Token& t = tokens[i];
+      if (t.kind == TokenKind::FunctionCall || IsOperator(t, '(')) {
+        start = i;
+      } else if (IsOperator(t, ')')) {
+        end = i;
+        break;
+      }
+    }
+    const std::size_t tail = end + 1;  // first token after the group
+
+    for (std::size_t j = start; j <= end; ++j) {
+      if (tokens[j].kind == TokenKind::Name) {
+        ClearParameters();
+        ApplyOperator(tokens[j].text);
+        StoreResultAt(tokens[j]);
+      }
+    }
+
+    if (end == 0) return tokens[0].text;
+    if (end == 2 && IsOperator(tokens[1], '=')) {
+      ClearParameters();
+      AddParameter(tokens[0]);
+      AddParameter(tokens[2]);
+      ApplyOperator("=");
+      return result_.text;
+    }
+
+    end = MinusLevel(tokens, start, end);
+    end = NotLevel(tokens, start, end);
+    // Levels only ever remove operators, so a level absent now stays absent.
+    unsigned levels = 0;
+    for (std::size_t k = start + 1; k < end; ++k) {
+      if (tokens[k].kind == TokenKind::Operator) {
+        const int level = InfixLevelOf(tokens[k].text);
+        if (level >= 0) levels |= 1u << level;
+      }
+    }
+    for (int level = 0; level < 5; ++level) {
+      if ((levels & (1u << level)) != 0 && end >= start + 2) end = InfixLevel(tokens, start, end, level);
+    }
+
+    // Close the group; [start, keep) is what remains of it.
+    auto first = tokens.begin();
+    if (IsOperator(tokens[start], '(')) {
+      if (end > start) {
+        // Remove at end, then at start.
+        std::move(first + static_cast<std::ptrdiff_t>(start + 1), first + static_cast<std::ptrdiff_t>(end),
+                  first + static_cast<std::ptrdiff_t>(start));
+        tokens.erase(first + static_cast<std::ptrdiff_t>(end - 1), first + static_cast<std::ptrdiff_t>(tail));
+      } else {
+        // The "(" is the whole group: removing at end takes it, and the
+        // second removal takes the token that then follows, if any.
+        const std::size_t stop = tail < tokens.size() ? tail + 1 : tail;
+        tokens.erase(first + static_cast<std::ptrdiff_t>(start), first + static_cast<std::ptrdiff_t>(stop));
+      }
+    } else if (tokens[start].kind == TokenKind::FunctionCall) {
+      ClearParameters();
+      for (std::size_t k = start + 1; k <= end; ++k) {
+        if (tokens[k].kind != TokenKind::Operator) AddParameter(tokens[k]);
+      }
+      ApplyOperator(tokens[start].text);
+      StoreResultAt(tokens[start]);
+      tokens.erase(first + static_cast<std::ptrdiff_t>(start + 1), first + static_cast<std::ptrdiff_t>(tail));
+    } else {
+      tokens.erase(first + static_cast<std::ptrdiff_t>(end + 1), first + static_cast<std::ptrdiff_t>(tail));
+    }
+  }
+}
+
+}  // namespace lt

@@ -1,0 +1,38 @@
+// The HTTP file read the feed fetches the draw data service with: one GET of
+// an http or https URL, the body as bytes.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace lt {
+
+// The user agent every read sends.
+inline constexpr char kFeedUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+struct HttpReadOptions {
+  // Longest wait for the connection (TCP and TLS set-up).
+  std::chrono::milliseconds connect_timeout{10'000};
+  // Longest time the whole read may take, so that a service that never
+  // answers cannot hold a worker forever.
+  std::chrono::milliseconds total_timeout{30'000};
+  // A PEM file of certificates to trust instead of the system's store; left
+  // empty by the program (tests trust their own self-signed certificate).
+  std::string ca_file;
+  // A body longer than this counts as a failed read.
+  std::size_t max_body_bytes = 64u << 20;
+};
+
+// Performs one GET of `url` (http or https, certificate and host checks on,
+// redirects followed), always from the server (the request asks for no cached
+// reply), and returns the body up to its first zero byte. The HTTP status is
+// not examined: an error page's body comes back like any other. Returns the
+// empty text when nothing could be read (bad URL, no connection, time-out, a
+// transfer that failed part way, a body over the limit) or when `cancel` is
+// set while the read runs. Thread safe; blocks the calling thread.
+std::string HttpFileRead(const std::string& url, const HttpReadOptions& options = {},
+                         const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace lt

@@ -1,0 +1,88 @@
+// The HTTP request routine of the server link: one GET or POST over libcurl,
+// run on a worker thread (RequestThread) while the caller waits without
+// freezing its window. The announcement server's cookies are kept in one
+// in-memory store for the whole process and sent back to the same host.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lt {
+
+// URL parts. Only "http://" URLs (the scheme compared without regard to case)
+// and URLs without a scheme are understood: "https://x/" gives the host
+// "https" and cannot be reached.
+//
+// The host: after "http://" the text up to the next "/" (or the end), without
+// a scheme the text before the first "/"; a ":" ends it. Lower case.
+std::string UrlHost(std::string_view url);
+// The number after the ":" of that host part; 80 when there is no ":".
+int UrlPort(std::string_view url);
+// From the first "/" at or after the host to the end, query included; "/"
+// when there is none.
+std::string UrlPath(std::string_view url);
+
+// The header text a request sends: the caller's lines (each ending with
+// "\r\n"), then each of these lines that the caller's text does not already
+// name (searched without regard to case): the browser-like Accept list,
+// "Referer: " with the URL, "Accept-Language: zh-cn", and "Cache-Control:
+// no-cache" and "Pragma: no-cache" so that no cache answers in the server's
+// place; for a POST with a non-empty body also "Content-Type:
+// application/x-www-form-urlencoded". The body's Content-Length is added by
+// the transport; an empty POST body sends neither type nor length. Stored
+// cookies for the host are added as a Cookie line unless the caller gave one.
+std::string RequestHeaderText(std::string_view url, std::string_view method,
+                              std::string_view headers, std::string_view body);
+
+// How a waiting caller keeps its window alive. Both members are optional.
+//  - wait(limit) runs on the caller's thread: it processes pending window
+//    events and returns after at most `limit` (a limit of zero processes what
+//    is pending and returns), or earlier once wake() has been called. Returning
+//    early for any other reason is harmless.
+//  - wake() is called from RequestThread when the request has ended. It must
+//    not block (post a queued call, quit an event loop). It is never called
+//    after HttpRequest has returned.
+// Without wait the caller blocks on a condition variable. With wait but no
+// wake the caller still never misses the end: each wait is then limited to a
+// short slice (kUnwokenWaitSlice) after which the end is checked again.
+struct WaitHook {
+  std::function<void(std::chrono::milliseconds limit)> wait;
+  std::function<void()> wake;
+};
+
+inline constexpr std::chrono::milliseconds kUnwokenWaitSlice{20};
+inline constexpr int kDefaultRequestTimeoutSeconds = 90;
+inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// Performs one request and returns the complete response body whatever the
+// HTTP status, or the empty text on any failure: an unknown method (only "",
+// "GET" and "POST"), a host or proxy that cannot be reached, a URL holding
+// control characters, no complete answer within the time-out (zero or less
+// means 90 seconds), or another request still in progress.
+//
+// Only one request is in progress at a time for the whole process: a call
+// made while another one waits (for example from a handler that runs inside
+// the wait) returns the empty text at once and sends nothing.
+//
+// At the time-out the request is abandoned: its thread stops its transfer,
+// releases its handles and never touches the result, the cookie store or the
+// hook afterwards; a new request may start at once.
+std::string HttpRequest(std::string_view url, std::string_view method = {},
+                        std::string_view proxy = {}, std::string_view headers = {},
+                        std::string_view body = {}, int timeout_seconds = 0,
+                        const WaitHook& hook = {});
+
+// True while a call of HttpRequest waits for its answer.
+bool RequestInProgress();
+
+// Waits up to `limit` until every RequestThread, abandoned ones included, has
+// ended; true when none runs any more. For an orderly shutdown and for tests:
+// the program itself never needs to wait for them.
+bool WaitForRequestThreads(std::chrono::milliseconds limit);
+
+// Forgets every stored cookie.
+void ClearRequestCookies();
+
+}  // namespace lt

@@ -1,0 +1,201 @@
+#include "net/request_cookies.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace lt {
+namespace {
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// A cookie goes back into a request header line: control characters would
+// break or forge that line.
+bool SafeForHeader(std::string_view s) {
+  return std::none_of(s.begin(), s.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+  });
+}
+
+// The request path without its query, for matching against a cookie path.
+std::string_view PathOnly(std::string_view path) {
+  const auto q = path.find('?');
+  if (q != std::string_view::npos) path = path.substr(0, q);
+  if (path.empty()) return "/";
+  return path;
+}
+
+bool PathMatches(std::string_view request_path, std::string_view cookie_path) {
+  if (request_path == cookie_path) return true;
+  if (!request_path.starts_with(cookie_path)) return false;
+  return cookie_path.back() == '/' || request_path[cookie_path.size()] == '/';
+}
+
+}  // namespace
+
+void CookieStore::StoreFromRawHeaders(std::string_view host, std::string_view raw_headers,
+                                      std::time_t now) {
+  if (raw_headers.size() >= kResponseHeaderBufferSize) return;
+  static constexpr std::string_view kSetCookie = "Set-Cookie:";
+  std::size_t pos = 0;
+  while (pos < raw_headers.size()) {
+    auto end = raw_headers.find('\n', pos);
+    if (end == std::string_view::npos) end = raw_headers.size();
+    std::string_view line = raw_headers.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!StartsWithNoCase(line, kSetCookie)) continue;
+    StoreLine(host, Trim(line.substr(kSetCookie.size())), now);
+  }
+}
+
+void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::time_t now) {
+  Cookie cookie;
+  cookie.host = std::string(host);
+  // The name ends at the first "="; without one (or when the first ";" comes
+  // first, so the "=" belongs to an attribute) the name is empty and the
+  // whole rest is the data.
+  std::string_view data = rest;
+  const auto eq = rest.find('=');
+  if (eq != std::string_view::npos && eq < rest.find(';')) {
+    cookie.name = std::string(Trim(rest.substr(0, eq)));
+    data = rest.substr(eq + 1);
+  }
+  const auto semi = data.find(';');
+  cookie.value = std::string(Trim(data.substr(0, semi)));
+  if (!SafeForHeader(cookie.name) || !SafeForHeader(cookie.value)) return;
+  if (cookie.name.empty() && cookie.value.empty()) return;
+
+  cookie.path = "/";
+  bool max_age_seen = false;
+  bool remove = false;
+  std::string_view attrs = semi == std::string_view::npos ? std::string_view() : data.substr(semi + 1);
+  while (!attrs.empty()) {
+    const auto next = attrs.find(';');
+    std::string_view attr = Trim(attrs.substr(0, next));
+    attrs = next == std::string_view::npos ? std::string_view() : attrs.substr(next + 1);
+    const auto aeq = attr.find('=');
+    const std::string_view key = Trim(attr.substr(0, aeq));
+    const std::string_view val = aeq == std::string_view::npos ? std::string_view() : Trim(attr.substr(aeq + 1));
+    if (EqualsNoCase(key, "path")) {
+      if (!val.empty() && val.front() == '/' && SafeForHeader(val)) cookie.path = std::string(val);
+    } else if (EqualsNoCase(key, "secure")) {
+      cookie.secure = true;
+    } else if (EqualsNoCase(key, "max-age")) {
+      const std::string digits(val);
+      char* stop = nullptr;
+      errno = 0;
+      const long long seconds = std::strtoll(digits.c_str(), &stop, 10);
+      if (digits.empty() || stop != digits.c_str() + digits.size() || errno == ERANGE) continue;
+      max_age_seen = true;
+      if (seconds <= 0) {
+        remove = true;
+      } else {
+        remove = false;
+        cookie.expires = true;
+        const auto limit = std::numeric_limits<std::time_t>::max();
+        cookie.expiry = seconds > limit - now ? limit : now + static_cast<std::time_t>(seconds);
+      }
+    } else if (EqualsNoCase(key, "expires") && !max_age_seen) {
+      const std::string date(val);
+      const std::time_t when = curl_getdate(date.c_str(), nullptr);
+      if (when == -1) continue;
+      cookie.expires = true;
+      cookie.expiry = when;
+      remove = when <= now;
+    }
+  }
+
+  std::lock_guard lock(mutex_);
+  auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
+    return c.host == cookie.host && c.name == cookie.name && c.path == cookie.path;
+  });
+  if (remove) {
+    if (same != cookies_.end()) cookies_.erase(same);
+    return;
+  }
+  if (same != cookies_.end()) {
+    cookie.order = same->order;
+    *same = std::move(cookie);
+    return;
+  }
+  const auto of_host = std::count_if(cookies_.begin(), cookies_.end(),
+                                     [&](const Cookie& c) { return c.host == cookie.host; });
+  if (static_cast<std::size_t>(of_host) >= kMaxCookiesPerHost) {
+    auto oldest = cookies_.end();
+    for (auto it = cookies_.begin(); it != cookies_.end(); ++it) {
+      if (it->host == cookie.host && (oldest == cookies_.end() || it->order < oldest->order)) oldest = it;
+    }
+    cookies_.erase(oldest);
+  }
+  cookie.order = next_order_++;
+  cookies_.push_back(std::move(cookie));
+}
+
+std::string CookieStore::CookieHeaderValue(std::string_view host, std::string_view path,
+                                           std::time_t now) const {
+  const std::string_view request_path = PathOnly(path);
+  std::vector<const Cookie*> chosen;
+  std::lock_guard lock(mutex_);
+  for (const Cookie& c : cookies_) {
+    if (c.host != host || c.secure) continue;  // requests here are plain http
+    if (c.expires && c.expiry <= now) continue;
+    if (!PathMatches(request_path, c.path)) continue;
+    chosen.push_back(&c);
+  }
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Cookie* a, const Cookie* b) {
+    if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
+    return a->order < b->order;
+  });
+  std::string out;
+  for (const Cookie* c : chosen) {
+    if (!out.empty()) out += "; ";
+    if (!c->name.empty()) {
+      out += c->name;
+      out += '=';
+    }
+    out += c->value;
+  }
+  return out;
+}
+
+std::size_t CookieStore::size() const {
+  std::lock_guard lock(mutex_);
+  return cookies_.size();
+}
+
+void CookieStore::Clear() {
+  std::lock_guard lock(mutex_);
+  cookies_.clear();
+}
+
+CookieStore& RequestCookies() {
+  // Never destroyed: an abandoned request thread may still be winding down
+  // while the process exits.
+  static CookieStore* store = new CookieStore;
+  return *store;
+}
+
+}  // namespace lt

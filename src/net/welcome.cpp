@@ -1,0 +1,176 @@
+#include "net/welcome.h"
+
+#include <utility>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "net/contacts.h"
+
+namespace lt {
+
+const char MainServerBaseUrl[] = LT_MAIN_SERVER_BASE_URL;
+const char BackupServerBaseUrl[] = LT_BACKUP_SERVER_BASE_URL;
+
+namespace {
+
+constexpr std::size_t kNoticeFields = 5;
+
+const std::string& EnterCaption() {
+  static const std::string& text = Gbk(u8"进入软件");
+  return text;
+}
+
+const std::string& ReloginCaption() {
+  static const std::string& text = Gbk(u8"重新登陆");
+  return text;
+}
+
+const std::string& UseWithoutUpdate() {
+  static const std::string& text = Gbk(u8"不更新可使用");
+  return text;
+}
+
+std::string ConnectingText(int index) {
+  return Gbk(u8"程序正在连接") + ServerItemText(index) + Gbk(u8"，请稍候......");
+}
+
+std::string FailureText() {
+  return Gbk(u8"当前服务器连接失败，请重新登陆，或更换服务器，或者联系QQ客服：") +
+         std::string(kServiceContactNumber);
+}
+
+}  // namespace
+
+const std::string& CurrentVersionText() {
+  static const std::string& text = Gbk(u8"版本号：1.1.0");
+  return text;
+}
+
+const std::string& ServerItemText(int index) {
+  static const std::string empty;
+  if (index == 0) return Gbk(u8"主服务器");
+  if (index == 1) return Gbk(u8"备用服务器");
+  return empty;
+}
+
+const std::string& WelcomeContactText() {
+  static const std::string text = Gbk(u8"客服 QQ：") + kServiceContactNumber + "\r\n" +
+                                  Gbk(u8"下载Q群：") + kDownloadGroupNumber;
+  return text;
+}
+
+NoticeRequest HttpNoticeRequest(WaitHook hook, int timeout_seconds) {
+  return [hook = std::move(hook), timeout_seconds](const std::string& url) {
+    return HttpRequest(url, {}, {}, {}, {}, timeout_seconds, hook);
+  };
+}
+
+WelcomeLogic::WelcomeLogic() : WelcomeLogic(MainServerBaseUrl, BackupServerBaseUrl) {}
+
+WelcomeLogic::WelcomeLogic(std::string main_base_url, std::string backup_base_url)
+    : main_base_url_(std::move(main_base_url)),
+      backup_base_url_(std::move(backup_base_url)),
+      enter_caption_(EnterCaption()) {
+  Show();
+}
+
+void WelcomeLogic::OnWelcomeCreated() { OnServerChosen(0); }
+
+bool WelcomeLogic::OnServerChosen(int index) {
+  if (connecting_ || closed_) {
+    Show();
+    return false;
+  }
+  server_index_ = index;
+  server_address_ = index == 0 ? main_base_url_ : backup_base_url_;
+  notice_ = ConnectingText(index);
+  connecting_ = true;
+  state_ = WelcomeState::kConnecting;
+  Show();
+  return true;
+}
+
+void WelcomeLogic::FetchNotice(const NoticeRequest& request) {
+  if (!connecting_ || closed_ || fetching_) return;
+  fetching_ = true;
+  // Both URLs are taken now: the server in use cannot change while connecting.
+  const std::string address = server_address_;
+  request(address + "ip.asp?a=sc");
+  std::string reply;
+  if (!closed_) reply = request(address + "scbz.txt");
+  fetching_ = false;
+  ApplyNotice(reply);
+}
+
+void WelcomeLogic::ApplyNotice(std::string_view reply) {
+  if (!connecting_ || closed_) return;
+  connecting_ = false;
+  const std::string text = BytesToText(reply);
+  const std::vector<std::string> fields = SplitText(text, Gbk(u8"｜"));
+  if (fields.size() < kNoticeFields) {
+    enter_caption_ = ReloginCaption();
+    notice_ = FailureText();
+    enter_enabled_ = true;
+    state_ = WelcomeState::kFailed;
+    Show();
+    return;
+  }
+  const std::string& newest = fields[0];
+  if (newest != CurrentVersionText()) {
+    if (fields[1] != UseWithoutUpdate()) {
+      // A mandatory update: the enter button keeps its state and caption.
+      notice_ = fields[2];
+      state_ = WelcomeState::kUpdateRequired;
+      Show();
+      return;
+    }
+    notice_ = Gbk(u8"当前") + CurrentVersionText() + Gbk(u8"     -->   最新") + newest + "\r\n\r\n" +
+              fields[2] + "\r\n\r\n" + fields[3];
+  } else {
+    notice_ = fields[3];
+  }
+  enter_enabled_ = true;
+  enter_caption_ = EnterCaption();
+  state_ = WelcomeState::kReady;
+  Show();
+}
+
+WelcomeAction WelcomeLogic::OnEnterClicked() {
+  if (connecting_ || closed_ || !enter_enabled_) return WelcomeAction::kNone;
+  if (enter_caption_ == ReloginCaption()) {
+    enter_enabled_ = false;
+    connecting_ = true;
+    state_ = WelcomeState::kConnecting;
+    Show();
+    return WelcomeAction::kStartFetch;
+  }
+  closed_ = true;
+  Show();
+  return WelcomeAction::kCloseWindow;
+}
+
+WelcomeAction WelcomeLogic::OnWelcomeExitClicked() {
+  closed_ = true;
+  Show();
+  return WelcomeAction::kEndProgram;
+}
+
+WelcomeAction WelcomeLogic::OnWelcomeDestroying() {
+  closed_ = true;
+  Show();
+  return enter_enabled_ ? WelcomeAction::kCloseWindow : WelcomeAction::kEndProgram;
+}
+
+void WelcomeLogic::Show() {
+  view_.server_index = server_index_;
+  view_.server_address = server_address_;
+  view_.notice = notice_;
+  view_.enter_caption = enter_caption_;
+  view_.enter_enabled = enter_enabled_ && !connecting_;
+  view_.server_list_enabled = !connecting_;
+  view_.state = state_;
+  view_.closing_ends_program = !enter_enabled_;
+}
+
+}  // namespace lt

@@ -1,0 +1,149 @@
+// The welcome window's behaviour without the window: which server is used,
+// what the notice box shows, the caption and state of the enter button, and
+// what closing the window does. The window binding forwards its events to
+// WelcomeLogic and shows View() after each of them. All texts are GBK.
+//
+// Typical binding:
+//   created:          logic.OnWelcomeCreated(); show(logic.View());
+//                     logic.FetchNotice(request); show(logic.View());
+//   server chosen(i): if (!logic.OnServerChosen(i)) { show(logic.View()); return; }
+//                     show(logic.View()); logic.FetchNotice(request); show(...);
+//   enter clicked:    switch (logic.OnEnterClicked()) {
+//                       case kStartFetch: show; FetchNotice; show; break;
+//                       case kCloseWindow: close the window; ... }
+//   exit clicked:     OnWelcomeExitClicked() -> end the program with code 0
+//   destroying:       OnWelcomeDestroying() -> kEndProgram or kCloseWindow
+// FetchNotice waits inside HttpRequest, whose wait hook keeps processing
+// window events; handlers that run meanwhile see a connection in progress and
+// start none. After the window has been closed, Closed() is true and the
+// binding must not touch its widgets when FetchNotice returns.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "net/http_request.h"
+
+namespace lt {
+
+// Base URLs of the announcement servers ("http://...", ending with "/"), set
+// at build time.
+extern const char MainServerBaseUrl[];
+extern const char BackupServerBaseUrl[];
+
+// The running version as the main window's version label shows it and as the
+// notice's first field names the newest version: "版本号：1.1.0".
+const std::string& CurrentVersionText();
+
+// The text of item `index` of the server list: 0 "主服务器", 1 "备用服务器";
+// empty for any other index.
+const std::string& ServerItemText(int index);
+
+// The contact box: "客服 QQ：<service number>\r\n下载Q群：<group number>".
+const std::string& WelcomeContactText();
+
+enum class WelcomeState {
+  kOpening,         // created, no connection made yet
+  kConnecting,      // FetchNotice in progress
+  kFailed,          // no usable notice; the enter button reads "重新登陆"
+  kUpdateRequired,  // a newer version must be installed
+  kReady,           // the user may enter the program
+};
+
+// What the binding has to do after an event.
+enum class WelcomeAction {
+  kNone,         // nothing beyond showing View()
+  kStartFetch,   // run FetchNotice
+  kCloseWindow,  // close the window; the program goes on in the main window
+  kEndProgram,   // end the program with exit code 0
+};
+
+struct WelcomeView {
+  int server_index = 0;           // selected item of the server list
+  std::string server_address;     // the server address label (never shown)
+  std::string notice;             // the notice box
+  std::string enter_caption;      // "进入软件" or "重新登陆"
+  bool enter_enabled = false;     // as the button is shown (false while connecting)
+  bool server_list_enabled = true;  // false while connecting
+  WelcomeState state = WelcomeState::kOpening;
+  bool closing_ends_program = true;  // what closing the window would do now
+};
+
+// Sends one GET of `url` and returns the reply body (empty on failure).
+using NoticeRequest = std::function<std::string(const std::string& url)>;
+
+// The request FetchNotice normally uses: HttpRequest with the URL only (GET,
+// no proxy, no extra headers) and the given time-out (0: 90 seconds), waiting
+// through `hook`.
+NoticeRequest HttpNoticeRequest(WaitHook hook = {}, int timeout_seconds = 0);
+
+class WelcomeLogic {
+ public:
+  WelcomeLogic();  // the build-time server addresses
+  WelcomeLogic(std::string main_base_url, std::string backup_base_url);
+
+  const WelcomeView& View() const { return view_; }
+  bool Connecting() const { return connecting_; }
+  bool Closed() const { return closed_; }
+
+  // The window was created: selects the main server and starts connecting
+  // (the caller runs FetchNotice next).
+  void OnWelcomeCreated();
+
+  // The server list changed to `index`: sets the server address (index 0 the
+  // main server, any other the backup server) and the connecting text, and
+  // enters the connecting state; the caller runs FetchNotice next. Refused,
+  // returning false and changing nothing, while a connection is in progress
+  // or after the window was closed: the binding then shows View() again,
+  // which puts the list back on the server in use.
+  bool OnServerChosen(int index);
+
+  // Both requests of a connection through `request`: base URL + "ip.asp?a=sc"
+  // (reply ignored), then base URL + "scbz.txt", whose reply decides the new
+  // state (ApplyNotice). Does nothing unless a connection was started by
+  // OnServerChosen or OnEnterClicked, or when called again from a handler
+  // that runs while FetchNotice waits. When the window is closed during the
+  // first request the second is not sent.
+  void FetchNotice(const NoticeRequest& request);
+
+  // The end of a connection with the reply to "scbz.txt" (bytes; read up to
+  // a zero byte). Ignored when no connection is in progress or the window
+  // has been closed.
+  void ApplyNotice(std::string_view reply);
+
+  // The enter button was clicked. With the caption "重新登陆" the button is
+  // disabled and a new connection to the server in use begins (kStartFetch,
+  // the notice box keeps its text); with "进入软件" the window closes
+  // (kCloseWindow). kNone while the button is disabled or connecting.
+  WelcomeAction OnEnterClicked();
+
+  // The exit button: always kEndProgram.
+  WelcomeAction OnWelcomeExitClicked();
+
+  // The window is about to be destroyed (system close box, or closing after
+  // OnEnterClicked): kEndProgram when the enter button is disabled, otherwise
+  // kCloseWindow. During a connection, "disabled" is the button's own state,
+  // not its look: a server change leaves the button as it was, a first
+  // connection and a re-login have it disabled. A reply that arrives later is
+  // dropped.
+  WelcomeAction OnWelcomeDestroying();
+
+ private:
+  void Show();
+
+  std::string main_base_url_;
+  std::string backup_base_url_;
+  int server_index_ = 0;
+  std::string server_address_;
+  std::string notice_;
+  std::string enter_caption_;
+  bool enter_enabled_ = false;  // the button's own state, kept while connecting
+  bool connecting_ = false;
+  bool fetching_ = false;  // FetchNotice is waiting for a reply
+  bool closed_ = false;
+  WelcomeState state_ = WelcomeState::kOpening;
+  WelcomeView view_;
+};
+
+}  // namespace lt

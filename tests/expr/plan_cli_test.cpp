@@ -1,0 +1,140 @@
+// The command-line companion, run as a program: batch requests and answers,
+// and the three direct commands.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#ifndef LT_PLAN_CLI_PATH
+#error "LT_PLAN_CLI_PATH must name the plan-cli program"
+#endif
+
+namespace {
+
+// Runs a shell command and returns its standard output.
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string RunBatch(const std::string& input) {
+  // ctest runs the tests of this file as parallel processes: one input file each.
+  const std::string path = ::testing::TempDir() + "plan_cli_batch_input_" + std::to_string(getpid()) + ".jsonl";
+  std::ofstream(path, std::ios::binary) << input;
+  return RunCommand(std::string("'") + LT_PLAN_CLI_PATH + "' batch < '" + path + "'");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct BatchCase {
+  const char* request;
+  const char* answer;  // compared as JSON; an answer with "error" only needs that key
+};
+
+TEST(PlanCliTest, BatchAnswersEveryLineInOrder) {
+  const BatchCase cases[] = {
+      // 12369+985*84-552 -> 94557
+      {R"({"op":"eval","text":"31323336392b3938352a38342d353532"})", R"({"value":"3934353537","error":""})"},
+      // 1,2 -> the expression error "#967,表达式错误" in GBK
+      {R"({"op":"eval","text":"312c32"})", R"({"value":"","error":"233936372cb1edb4efcabdb4edcef3"})"},
+      // a>=b -> "a >= b"
+      {R"({"op":"normalize","text":"613e3d62"})", R"({"value":"61203e3d2062"})"},
+      // f(1,) -> FunctionCall f, Value 1, Operator ",", empty Value, Operator ")"
+      {R"({"op":"tokens","text":"6628312c29"})", R"({"tokens":[[4,"66"],[1,"31"],[2,"2c"],[1,""],[2,"29"]]})"},
+      // full-width "１＋２" (a3b1 a3ab a3b2) tokenizes as 1 + 2
+      {R"({"op":"tokens","text":"a3b1a3aba3b2"})", R"({"tokens":[[1,"31"],[2,"2b"],[1,"32"]]})"},
+      // ABC69+985*8D-EE2 with 12345, 5 digits -> 14579
+      {R"({"op":"digits","formula":"41424336392b3938352a38442d454532","draw":"3132333435","count":5})",
+       R"({"value":"3134353739"})"},
+      {R"({"op":"digits","formula":"41","draw":"3132333435","count":0})", R"({"value":""})"},
+      // "1e+020" read and written back; "１２" reads as 12
+      {R"({"op":"number","text":"31652b303230"})", R"({"text":"31652b303230"})"},
+      {R"({"op":"number","text":"A3B1A3B2"})", R"({"text":"3132"})"},
+      {R"({"op":"number","text":""})", R"({"text":"30"})"},
+      // Bad requests answer with an error and the batch goes on.
+      {R"(not json)", R"({"error":""})"},
+      {R"()", R"({"error":""})"},
+      {R"([1,2])", R"({"error":""})"},
+      {R"({"text":"31"})", R"({"error":""})"},
+      {R"({"op":"launch"})", R"({"error":""})"},
+      {R"({"op":"eval"})", R"({"error":""})"},
+      {R"({"op":"eval","text":"3"})", R"({"error":""})"},
+      {R"({"op":"eval","text":"zz"})", R"({"error":""})"},
+      {R"({"op":"eval","text":49})", R"({"error":""})"},
+      {R"({"op":"digits","formula":"41","draw":"31","count":"5"})", R"({"error":""})"},
+      {R"({"op":"digits","formula":"41","draw":"31","count":1e12})", R"({"error":""})"},
+      {R"({"op":"digits","formula":"41","draw":"31"})", R"({"error":""})"},
+      // Still answering after the errors.
+      {R"({"op":"eval","text":"322a2d33"})", R"({"value":"2d36","error":""})"},
+  };
+  std::string input;
+  for (const BatchCase& c : cases) input += std::string(c.request) + "\r\n";
+  const std::vector<std::string> lines = Lines(RunBatch(input));
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json want = nlohmann::json::parse(cases[i].answer);
+    const nlohmann::json got = nlohmann::json::parse(lines[i], nullptr, /*allow_exceptions=*/false);
+    ASSERT_TRUE(got.is_object()) << cases[i].request << " -> " << lines[i];
+    if (want.contains("error") && want.size() == 1) {
+      EXPECT_EQ(got.size(), 1u) << cases[i].request << " -> " << lines[i];
+      ASSERT_TRUE(got.contains("error")) << cases[i].request << " -> " << lines[i];
+      EXPECT_TRUE(got["error"].is_string() && !got["error"].get<std::string>().empty()) << lines[i];
+    } else {
+      EXPECT_EQ(got, want) << cases[i].request;
+    }
+  }
+}
+
+TEST(PlanCliTest, EmptyInputGivesNoAnswers) { EXPECT_EQ(RunBatch(""), ""); }
+
+TEST(PlanCliTest, CommandsTakeAndPrintUtf8) {
+  struct Case {
+    const char* args;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"eval '12369+985*84-552'", "94557\n"},
+      {"eval '1,2'", "\nerror: #967,表达式错误\n"},
+      {"eval '“中”$\"文\"'", "中文\n"},
+      {"eval '１＋２'", "3\n"},
+      {"normalize 'f(1,2)'", "f (1, 2)\n"},
+      {"digits 'ABC69+985*8D-EE2' 12345 5", "14579\n"},
+      {"digits 'A-' 90876 3", "089\n"},
+      {"digits 'A' 12345 ５", "12345\n"},
+      {"digits 'A' 12345 2.9", "12\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunCommand(std::string("'") + LT_PLAN_CLI_PATH + "' " + c.args), c.output) << c.args;
+  }
+}
+
+TEST(PlanCliTest, UsageErrorsExitWithTwo) {
+  for (const char* args : {"", "frobnicate", "eval", "eval 1 2", "digits A 1", "digits A 12345 99999999"}) {
+    const std::string command = std::string("'") + LT_PLAN_CLI_PATH + "' " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << args;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+  }
+}
+
+}  // namespace

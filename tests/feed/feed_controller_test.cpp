@@ -1,0 +1,623 @@
+// The feed controller with a draw service on 127.0.0.1: loads, lottery
+// switching, reloads and the live monitor, with the test's thread standing in
+// for the user-interface thread.
+#include "feed/feed_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "feed/history_scan.h"
+#include "feed_test_support.h"
+
+namespace lt {
+namespace {
+
+using namespace std::chrono_literals;
+using test::MakeDraws;
+using test::ServiceDraw;
+using test::ServiceReply;
+
+std::vector<std::string> Issues(const DrawList& rows) {
+  std::vector<std::string> issues;
+  for (const DrawRecord& row : rows) issues.push_back(row.issue);
+  return issues;
+}
+
+std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
+  std::vector<std::string> issues;
+  for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
+  return issues;
+}
+
+// `draws` with one newer draw on top.
+std::vector<ServiceDraw> WithNewDraw(std::vector<ServiceDraw> draws, ServiceDraw newest) {
+  draws.insert(draws.begin(), std::move(newest));
+  return draws;
+}
+
+const std::string& Name(const char8_t* utf8) { return Gbk(utf8); }
+
+class FeedControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    service_ = std::make_unique<test::FakeDrawService>();
+    MakeController(service_->BaseUrl(), QuickHttp());
+  }
+
+  void TearDown() override {
+    std::shared_ptr<WorkerGroup> workers = controller_->workers();
+    controller_.reset();
+    service_.reset();
+    EXPECT_TRUE(workers->WaitIdle(30s));
+  }
+
+  static HttpReadOptions QuickHttp() {
+    HttpReadOptions http;
+    http.connect_timeout = 2s;
+    http.total_timeout = 10s;
+    return http;
+  }
+
+  void MakeController(const std::string& base_url, const HttpReadOptions& http) {
+    if (controller_) {
+      std::shared_ptr<WorkerGroup> workers = controller_->workers();
+      controller_.reset();
+      ASSERT_TRUE(workers->WaitIdle(30s));
+    }
+    FeedController::Options options;
+    options.post = queue_.Poster();
+    options.base_url = base_url;
+    options.http = http;
+    options.on_changed = [this](unsigned changes) { changes_.push_back(changes); };
+    options.run_plan = [this] {
+      ++plan_runs_;
+      history_seen_by_plan_ = controller_->History();
+    };
+    options.clock_second = [this] { return second_; };
+    controller_ = std::make_unique<FeedController>(std::move(options));
+    ticks_ = 0;
+  }
+
+  const FeedState& state() const { return controller_->state(); }
+
+  // Waits for every worker to end, then runs what they posted.
+  void Settle() {
+    ASSERT_TRUE(controller_->workers()->WaitIdle(30s));
+    queue_.RunPending();
+  }
+  // Waits for every worker to end without running their results yet.
+  void WaitForWorkers() { ASSERT_TRUE(controller_->workers()->WaitIdle(30s)); }
+
+  void LoadLottery(const char8_t* name, const std::vector<ServiceDraw>& draws, const std::string& code) {
+    service_->SetReply(code, ServiceReply(draws));
+    controller_->OnLotterySelected(Name(name));
+    Settle();
+    ASSERT_EQ(Issues(*controller_->History()), Issues(draws));
+  }
+
+  // Ticks the draw timer until it starts a live fetch.
+  void TickUntilFetch() {
+    do {
+      controller_->OnDrawTimerTick();
+    } while (++ticks_ % 3 != 0);
+  }
+
+  int CountChanges(unsigned bit) const {
+    return static_cast<int>(std::count_if(changes_.begin(), changes_.end(),
+                                          [bit](unsigned c) { return (c & bit) != 0; }));
+  }
+
+  std::unique_ptr<test::FakeDrawService> service_;
+  test::UiQueue queue_;
+  std::unique_ptr<FeedController> controller_;
+  std::vector<unsigned> changes_;
+  int plan_runs_ = 0;
+  HistorySnapshot history_seen_by_plan_;
+  int second_ = 0;
+  int ticks_ = 0;
+};
+
+TEST_F(FeedControllerTest, StartsWithTheControlsInitialCaptions) {
+  EXPECT_EQ(state().lottery_name, Name(u8"币安比特币分分彩"));
+  EXPECT_EQ(state().lottery_code, Name(u8"标签"));
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_EQ(state().issue_label, "20180407-1256");
+  EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(state().count_label, "0");
+  EXPECT_EQ(state().indicator, "---");
+  EXPECT_TRUE(state().verification_items.empty());
+  EXPECT_EQ(state().verification_selected, -1);
+  EXPECT_TRUE(state().loading);
+  EXPECT_FALSE(state().timer_running);
+  EXPECT_FALSE(state().lottery_list_visible);
+  ASSERT_NE(controller_->History(), nullptr);
+  EXPECT_TRUE(controller_->History()->empty());
+}
+
+TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
+  const std::vector<ServiceDraw> draws = MakeDraws(120, 1256, "20180407-");
+  service_->SetReply("HASHFFC", ServiceReply(draws));
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+
+  // While the load runs.
+  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
+  EXPECT_EQ(state().lottery_code, "HASHFFC");
+  EXPECT_EQ(state().switch_link_caption, Name(u8"正在读入..."));
+  EXPECT_TRUE(state().loading);
+  EXPECT_FALSE(state().timer_running);
+
+  Settle();
+  EXPECT_EQ(service_->Requests(), std::vector<std::string>{"HASHFFC"});
+  const DrawList& rows = *state().history;
+  ASSERT_EQ(rows.size(), 120u);
+  EXPECT_EQ(Issues(rows), Issues(draws));
+  EXPECT_EQ(rows[0].code, ReplaceAll(draws[0].code, ",", ""));
+  EXPECT_EQ(rows[0].time, draws[0].time.substr(11, 5));
+  EXPECT_EQ(state().count_label, "120");
+  ASSERT_EQ(state().verification_items.size(), 123u);
+  EXPECT_EQ(state().verification_items[0], Name(u8"最近20期"));
+  EXPECT_EQ(state().verification_items[1], Name(u8"最近40期"));
+  EXPECT_EQ(state().verification_items[2], Name(u8"最近60期"));
+  EXPECT_EQ(state().verification_items[3], "20180407-1256");
+  EXPECT_EQ(state().verification_items[122], rows[119].issue);
+  EXPECT_EQ(state().verification_selected, 1);
+  EXPECT_EQ(state().issue_label, "20180407-1256");
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(state().digit_labels[i], rows[0].code.substr(i, 1));
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_FALSE(state().loading);
+  EXPECT_TRUE(state().timer_running);
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
+  EXPECT_EQ(plan_runs_, 0);  // a load does not run the plan
+}
+
+TEST_F(FeedControllerTest, FailedLoadsLeaveAnEmptyHistory) {
+  test::SilentServer silent;
+  HttpReadOptions impatient = QuickHttp();
+  impatient.total_timeout = 300ms;
+  const struct {
+    const char* name;
+    std::string base_url;
+    HttpReadOptions http;
+    std::string reply;
+    const char8_t* lottery;
+    std::string requested_code;
+  } cases[] = {
+      {"empty body", service_->BaseUrl(), QuickHttp(), "", u8"哈希五分彩", "HASH5FC"},
+      {"error page", service_->BaseUrl(), QuickHttp(),
+       "<html><body><h1>500 Internal Server Error</h1></body></html>", u8"哈希五分彩", "HASH5FC"},
+      {"lottery not in the catalogue", service_->BaseUrl(), QuickHttp(), "", u8"哈希七分彩", ""},
+      {"server down", "http://127.0.0.1:" + std::to_string(test::UnusedPort()), QuickHttp(), "",
+       u8"哈希五分彩", "HASH5FC"},
+      {"server never answers", silent.Url(), impatient, "", u8"哈希五分彩", "HASH5FC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeController(c.base_url, c.http);
+    service_->SetReply("HASH5FC", c.reply);
+    service_->SetReply("", c.reply);
+    controller_->OnLotterySelected(Name(c.lottery));
+    EXPECT_EQ(state().lottery_code, c.requested_code);
+    Settle();
+    EXPECT_TRUE(state().history->empty());
+    EXPECT_EQ(state().verification_items,
+              (std::vector<std::string>{Name(u8"最近20期"), Name(u8"最近40期"), Name(u8"最近60期")}));
+    EXPECT_EQ(state().verification_selected, 1);
+    EXPECT_EQ(state().count_label, "0");
+    EXPECT_EQ(state().issue_label, "");
+    EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{}));
+    EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+    EXPECT_FALSE(state().loading);
+    EXPECT_TRUE(state().timer_running);
+  }
+}
+
+TEST_F(FeedControllerTest, ReloadRebuildsTheHistoryFromScratch) {
+  LoadLottery(u8"哈希三分彩", MakeDraws(5, 100), "HASH3FC");
+  const std::vector<ServiceDraw> second = MakeDraws(3, 40, "20240106-");
+  service_->SetReply("HASH3FC", ServiceReply(second));
+  controller_->OnReloadLinkPressed();
+  EXPECT_TRUE(state().loading);
+  EXPECT_FALSE(state().timer_running);
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));  // a reload leaves the link alone
+  Settle();
+  EXPECT_EQ(Issues(*state().history), Issues(second));
+  EXPECT_EQ(state().verification_items.size(), 6u);
+  EXPECT_EQ(state().count_label, "3");
+  EXPECT_EQ(state().issue_label, "20240106-0040");
+
+  service_->SetReply("HASH3FC", "");
+  controller_->OnReloadLinkPressed();
+  Settle();
+  EXPECT_TRUE(state().history->empty());
+  EXPECT_EQ(state().verification_items.size(), 3u);
+  EXPECT_EQ(service_->Requests(), (std::vector<std::string>{"HASH3FC", "HASH3FC", "HASH3FC"}));
+}
+
+// How far the first load has got when the second one starts.
+enum class FirstLoad { kWaitingForReply, kResultQueued };
+
+class SecondLoadTest : public FeedControllerTest, public ::testing::WithParamInterface<FirstLoad> {};
+
+TEST_P(SecondLoadTest, AnotherLotteryPickedDuringALoadGivesOnlyItsDraws) {
+  const std::vector<ServiceDraw> first = MakeDraws(30, 700, "20240105-");
+  const std::vector<ServiceDraw> second = MakeDraws(20, 300, "20240107-");
+  service_->SetReply("HASHFFC", ServiceReply(first));
+  service_->SetReply("OEET5FC", ServiceReply(second));
+  if (GetParam() == FirstLoad::kWaitingForReply) service_->Hold("HASHFFC");
+
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+  ASSERT_TRUE(service_->WaitForRequests(1));
+  if (GetParam() == FirstLoad::kResultQueued) WaitForWorkers();
+  controller_->OnLotterySelected(Name(u8"欧易以太币五分彩"));
+  Settle();
+  service_->Release("HASHFFC");
+  Settle();
+
+  EXPECT_EQ(Issues(*state().history), Issues(second));
+  EXPECT_EQ(state().lottery_name, Name(u8"欧易以太币五分彩"));
+  EXPECT_EQ(state().lottery_code, "OEET5FC");
+  EXPECT_EQ(state().issue_label, second[0].issue);
+  EXPECT_EQ(state().verification_items.size(), 23u);
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+}
+
+TEST_P(SecondLoadTest, TwoQuickReloadsFillTheHistoryOnce) {
+  const std::vector<ServiceDraw> draws = MakeDraws(40, 900);
+  service_->SetReply("HASH5FC", ServiceReply(draws));
+  if (GetParam() == FirstLoad::kWaitingForReply) service_->Hold("HASH5FC");
+  controller_->OnLotterySelected(Name(u8"哈希五分彩"));
+  ASSERT_TRUE(service_->WaitForRequests(1));
+  if (GetParam() == FirstLoad::kResultQueued) WaitForWorkers();
+  controller_->OnReloadLinkPressed();
+  ASSERT_TRUE(service_->WaitForRequests(2));
+  service_->Release("HASH5FC");
+  Settle();
+
+  EXPECT_EQ(Issues(*state().history), Issues(draws));
+  EXPECT_EQ(state().verification_items.size(), 43u);
+  EXPECT_EQ(state().count_label, "40");
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLoadStates, SecondLoadTest,
+                         ::testing::Values(FirstLoad::kWaitingForReply, FirstLoad::kResultQueued),
+                         [](const auto& info) {
+                           return info.param == FirstLoad::kWaitingForReply ? "WaitingForReply"
+                                                                            : "ResultQueued";
+                         });
+
+TEST_F(FeedControllerTest, TicksDoNothingWhileTheTimerIsStopped) {
+  for (int i = 0; i < 6; ++i) controller_->OnDrawTimerTick();  // before any load
+  EXPECT_EQ(state().indicator, "---");
+  service_->Hold("HASHFFC");
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+  for (int i = 0; i < 6; ++i) controller_->OnDrawTimerTick();  // while the load runs
+  service_->Release("HASHFFC");
+  Settle();
+  EXPECT_EQ(service_->Requests(), std::vector<std::string>{"HASHFFC"});
+  EXPECT_EQ(state().indicator, "---");
+}
+
+TEST_F(FeedControllerTest, FetchWithTheSameIssueChangesOnlyTheIndicator) {
+  const std::vector<ServiceDraw> draws = MakeDraws(50, 1000);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  const HistorySnapshot before = controller_->History();
+  const std::vector<std::string> items = state().verification_items;
+  changes_.clear();
+
+  const int seconds[] = {17, 18, 41};
+  for (const int second : seconds) {
+    second_ = second;
+    controller_->OnDrawTimerTick();
+    ++ticks_;
+    EXPECT_EQ(state().indicator, Name(second % 2 == 1 ? u8"<＋>" : u8">×<")) << second;
+  }
+  Settle();
+  EXPECT_EQ(service_->Requests().size(), 2u);  // the load and one fetch
+  EXPECT_EQ(controller_->History(), before);
+  EXPECT_EQ(state().verification_items, items);
+  EXPECT_EQ(state().count_label, "50");
+  EXPECT_EQ(plan_runs_, 0);
+  EXPECT_EQ(changes_, std::vector<unsigned>(3, FeedChange::kIndicator));
+}
+
+TEST_F(FeedControllerTest, FetchWithANewIssueInsertsOneRowAndRunsThePlanOnce) {
+  for (const int selected : {1, 5}) {
+    SCOPED_TRACE(selected);
+    const std::vector<ServiceDraw> draws = MakeDraws(120, 1256, "20180407-");
+    LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+    controller_->OnVerificationSelectionChanged(selected);
+    const std::string selected_text = state().verification_items[static_cast<std::size_t>(selected)];
+    const ServiceDraw fresh{"20180407-1257", "3,3,4,0,1", "2018-04-07 20:57:00"};
+    service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, fresh)));
+    plan_runs_ = 0;
+    changes_.clear();
+
+    TickUntilFetch();
+    Settle();
+    const DrawList& rows = *state().history;
+    ASSERT_EQ(rows.size(), 121u);
+    EXPECT_EQ(rows[0].issue, "20180407-1257");
+    EXPECT_EQ(rows[0].code, "33401");
+    EXPECT_EQ(rows[0].time, "20:57");
+    const std::vector<std::string> issues = Issues(rows);
+    EXPECT_EQ(std::vector<std::string>(issues.begin() + 1, issues.end()), Issues(draws));
+    EXPECT_EQ(state().issue_label, "20180407-1257");
+    EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"3", "3", "4", "0", "1"}));
+    EXPECT_EQ(state().count_label, "121");
+    ASSERT_EQ(state().verification_items.size(), 124u);
+    EXPECT_EQ(state().verification_inserted_at, 3);
+    EXPECT_EQ(state().verification_items[3], "20180407-1257");
+    EXPECT_EQ(state().verification_items[4], "20180407-1256");
+    EXPECT_EQ(state().verification_items[static_cast<std::size_t>(state().verification_selected)], selected_text);
+    EXPECT_EQ(plan_runs_, 1);
+    ASSERT_NE(history_seen_by_plan_, nullptr);
+    EXPECT_EQ(history_seen_by_plan_->front().issue, "20180407-1257");  // the plan sees the new draw
+    EXPECT_EQ(CountChanges(FeedChange::kDrawInserted), 1);
+    EXPECT_EQ(CountChanges(FeedChange::kVerificationInserted), 1);
+    EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 0);
+  }
+}
+
+TEST_F(FeedControllerTest, SelectionReportsWhileTheListIsRefilledDoNotMoveTheSelection) {
+  // A list box being cleared and refilled reports selections of its own;
+  // the binding forwards them while it mirrors the state.
+  std::vector<int> mirrored;
+  controller_.reset();
+  FeedController::Options options;
+  options.post = queue_.Poster();
+  options.base_url = service_->BaseUrl();
+  options.http = QuickHttp();
+  options.clock_second = [] { return 0; };
+  options.on_changed = [&](unsigned changes) {
+    if ((changes & (FeedChange::kVerificationRebuilt | FeedChange::kVerificationInserted)) == 0) return;
+    controller_->OnVerificationSelectionChanged(-1);
+    controller_->OnVerificationSelectionChanged(0);
+    mirrored.push_back(controller_->state().verification_selected);
+  };
+  controller_ = std::make_unique<FeedController>(std::move(options));
+  const std::vector<ServiceDraw> draws = MakeDraws(10, 300);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  EXPECT_EQ(state().verification_selected, 1);
+  controller_->OnVerificationSelectionChanged(7);  // the user's own choice counts
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0301", "1,2,3,4,5", ""})));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(state().verification_selected, 8);
+  EXPECT_EQ(mirrored, (std::vector<int>{1, 8}));
+}
+
+TEST_F(FeedControllerTest, TwoFetchesSeeingTheSameNewIssueInsertOneRow) {
+  for (const bool both_queued : {false, true}) {
+    SCOPED_TRACE(both_queued ? "both results queued" : "one after the other");
+    const std::vector<ServiceDraw> draws = MakeDraws(10, 500);
+    LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+    service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0501", "1,2,3,4,5", ""})));
+    plan_runs_ = 0;
+
+    TickUntilFetch();
+    if (both_queued) {
+      WaitForWorkers();
+    } else {
+      Settle();
+    }
+    TickUntilFetch();
+    Settle();
+    EXPECT_EQ(state().history->size(), 11u);
+    EXPECT_EQ(state().history->at(0).issue, "20240105-0501");
+    EXPECT_EQ(state().history->at(1).issue, "20240105-0500");
+    EXPECT_EQ(state().verification_items.size(), 14u);
+    EXPECT_EQ(plan_runs_, 1);
+  }
+}
+
+TEST_F(FeedControllerTest, AnOlderFetchResultNeverFollowsANewerOne) {
+  const std::vector<ServiceDraw> draws = MakeDraws(10, 500);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  // The first fetch sees draw 501 but is held; the second sees 502 and comes back first.
+  const auto with_501 = WithNewDraw(draws, {"20240105-0501", "1,1,1,1,1", ""});
+  service_->SetReply("HASHFFC", ServiceReply(with_501));
+  service_->HoldRequest(2);
+  TickUntilFetch();
+  ASSERT_TRUE(service_->WaitForRequests(2));
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(with_501, {"20240105-0502", "2,2,2,2,2", ""})));
+  TickUntilFetch();
+  ASSERT_TRUE(service_->WaitForRequests(3));
+  service_->ReleaseRequest(2);
+  Settle();
+  EXPECT_EQ(Issues(*state().history)[0], "20240105-0502");
+  EXPECT_EQ(state().history->size(), 11u);
+  EXPECT_EQ(plan_runs_, 1);
+}
+
+TEST_F(FeedControllerTest, AFetchWithoutAnIssueKeyChangesNothing) {
+  LoadLottery(u8"哈希分分彩", MakeDraws(10, 500), "HASHFFC");
+  const HistorySnapshot before = controller_->History();
+  for (const std::string reply : {"", "<html>Service Unavailable</html>", "{\"data\":[]}"}) {
+    service_->SetReply("HASHFFC", reply);
+    TickUntilFetch();
+    Settle();
+    EXPECT_EQ(controller_->History(), before) << reply;
+  }
+  EXPECT_EQ(state().issue_label, "20240105-0500");
+  EXPECT_EQ(plan_runs_, 0);
+}
+
+TEST_F(FeedControllerTest, AFetchAfterAFailedLoadPutsItsDrawIntoRowOne) {
+  service_->SetReply("HASHFFC", "");
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+  Settle();
+  ASSERT_TRUE(state().history->empty());
+  service_->SetReply("HASHFFC", ServiceReply(MakeDraws(5, 77)));
+  TickUntilFetch();
+  Settle();
+  ASSERT_EQ(state().history->size(), 1u);
+  EXPECT_EQ(state().history->at(0).issue, "20240105-0077");
+  EXPECT_EQ(state().verification_items.size(), 4u);
+  EXPECT_EQ(state().verification_items[3], "20240105-0077");
+  EXPECT_EQ(state().verification_selected, 1);
+  EXPECT_EQ(state().count_label, "1");
+  EXPECT_EQ(plan_runs_, 1);
+}
+
+// How a fetch that is still running is overtaken.
+enum class Overtaken { kReload, kLotterySwitch };
+// How far the fetch has got by then.
+enum class FetchStage { kWaitingForReply, kResultQueued };
+
+class FetchOvertakenTest : public FeedControllerTest,
+                           public ::testing::WithParamInterface<std::tuple<Overtaken, FetchStage>> {};
+
+TEST_P(FetchOvertakenTest, ItsResultIsDropped) {
+  const auto [overtaken, stage] = GetParam();
+  const std::vector<ServiceDraw> draws = MakeDraws(20, 600);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0601", "9,9,9,9,9", ""})));
+  if (stage == FetchStage::kWaitingForReply) service_->HoldRequest(2);
+  TickUntilFetch();
+  ASSERT_TRUE(service_->WaitForRequests(2));
+  if (stage == FetchStage::kResultQueued) WaitForWorkers();
+
+  const std::vector<ServiceDraw> other = MakeDraws(8, 40, "20240108-");
+  service_->SetReply("HASHFFC", ServiceReply(draws));  // the reload's reply has no new draw
+  service_->SetReply("HASH3FC", ServiceReply(other));
+  if (overtaken == Overtaken::kReload) {
+    controller_->OnReloadLinkPressed();
+  } else {
+    controller_->OnLotterySelected(Name(u8"哈希三分彩"));
+  }
+  ASSERT_TRUE(service_->WaitForRequests(3));
+  Settle();
+  service_->ReleaseRequest(2);
+  Settle();
+
+  const std::vector<ServiceDraw>& expected = overtaken == Overtaken::kReload ? draws : other;
+  EXPECT_EQ(Issues(*state().history), Issues(expected));
+  EXPECT_EQ(state().issue_label, expected[0].issue);
+  EXPECT_EQ(state().verification_items.size(), expected.size() + 3);
+  EXPECT_EQ(plan_runs_, 0);
+  EXPECT_EQ(CountChanges(FeedChange::kDrawInserted), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FetchOvertakenTest,
+    ::testing::Combine(::testing::Values(Overtaken::kReload, Overtaken::kLotterySwitch),
+                       ::testing::Values(FetchStage::kWaitingForReply, FetchStage::kResultQueued)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == Overtaken::kReload ? "Reload" : "Switch") +
+             (std::get<1>(info.param) == FetchStage::kWaitingForReply ? "WhileWaiting" : "WhenQueued");
+    });
+
+TEST_F(FeedControllerTest, StoppedFetchMakesNoChange) {
+  const std::vector<ServiceDraw> draws = MakeDraws(5, 10);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0011", "1,2,3,4,5", ""})));
+  TickUntilFetch();
+  WaitForWorkers();
+  controller_->StopLiveFetch();
+  Settle();
+  EXPECT_EQ(Issues(*state().history), Issues(draws));
+  EXPECT_EQ(plan_runs_, 0);
+  // The monitor goes on with the next fetch.
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(state().history->size(), 6u);
+}
+
+TEST_F(FeedControllerTest, TheLotteryListShowsAndHidesWithoutOtherChanges) {
+  controller_->OnSwitchLinkPressed();
+  EXPECT_TRUE(state().lottery_list_visible);
+  controller_->OnLotteryListLostFocus();
+  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_EQ(changes_, (std::vector<unsigned>{FeedChange::kLotteryList, FeedChange::kLotteryList}));
+  EXPECT_EQ(state().lottery_name, Name(u8"币安比特币分分彩"));
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  Settle();
+  EXPECT_TRUE(service_->Requests().empty());
+}
+
+TEST_F(FeedControllerTest, NoSelectedItemAsksTheServiceForAnEmptyCode) {
+  controller_->OnSwitchLinkPressed();
+  controller_->OnLotterySelected("");
+  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_EQ(state().lottery_name, "");
+  EXPECT_EQ(state().lottery_code, "");
+  Settle();
+  EXPECT_EQ(service_->Requests(), std::vector<std::string>{""});
+  EXPECT_TRUE(state().history->empty());
+}
+
+TEST_F(FeedControllerTest, ShutdownWhileALoadWaitsDropsItsResult) {
+  service_->SetReply("HASHFFC", ServiceReply(MakeDraws(5)));
+  service_->Hold("HASHFFC");
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+  ASSERT_TRUE(service_->WaitForRequests(1));
+  std::shared_ptr<WorkerGroup> workers = controller_->workers();
+  controller_.reset();
+  const std::size_t changes_at_shutdown = changes_.size();
+  service_->Release("HASHFFC");
+  ASSERT_TRUE(workers->WaitIdle(30s));
+  EXPECT_EQ(queue_.RunPending(), 0);  // nothing was posted after the shutdown
+  EXPECT_EQ(changes_.size(), changes_at_shutdown);
+  MakeController(service_->BaseUrl(), QuickHttp());  // for TearDown
+}
+
+TEST_F(FeedControllerTest, ResultsQueuedBeforeTheShutdownAreDropped) {
+  const std::vector<ServiceDraw> draws = MakeDraws(5, 10);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0011", "1,2,3,4,5", ""})));
+  TickUntilFetch();
+  controller_->OnReloadLinkPressed();
+  WaitForWorkers();
+  ASSERT_GE(queue_.size(), 1u);
+  const std::size_t changes_at_shutdown = changes_.size();
+  controller_.reset();
+  queue_.RunPending();  // the calls find the controller gone
+  EXPECT_EQ(changes_.size(), changes_at_shutdown);
+  EXPECT_EQ(plan_runs_, 0);
+  MakeController(service_->BaseUrl(), QuickHttp());  // for TearDown
+}
+
+TEST_F(FeedControllerTest, OtherThreadsReadWholeSnapshotsWhileDrawsArrive) {
+  std::vector<ServiceDraw> draws = MakeDraws(200, 3000);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  const std::string oldest = draws.back().issue;
+  std::atomic<bool> done{false};
+  std::atomic<int> bad_snapshots{0};
+  std::thread reader([&] {
+    while (!done) {
+      const HistorySnapshot snapshot = controller_->History();
+      // A snapshot is always a whole history: 200 rows plus the draws added
+      // so far, newest first and counting down by one.
+      const std::size_t added = snapshot->size() - 200;
+      if (added > 5 || snapshot->front().issue != "20240105-" + std::to_string(3000 + added) ||
+          snapshot->back().issue != oldest) {
+        ++bad_snapshots;
+      }
+    }
+  });
+  for (int n = 3001; n <= 3005; ++n) {
+    draws.insert(draws.begin(), ServiceDraw{"20240105-" + std::to_string(n), "1,2,3,4,5", ""});
+    service_->SetReply("HASHFFC", ServiceReply(draws));
+    TickUntilFetch();
+    Settle();
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(bad_snapshots.load(), 0);
+  EXPECT_EQ(state().history->size(), 205u);
+  EXPECT_EQ(plan_runs_, 5);
+}
+
+}  // namespace
+}  // namespace lt

@@ -1,0 +1,261 @@
+// Helpers of the feed tests: a stand-in for the user-interface thread's
+// queue, local HTTP servers on 127.0.0.1 and service-like replies.
+#pragma once
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "feed/draw_record.h"
+#include "feed/worker_group.h"
+
+namespace lt::test {
+
+using namespace std::chrono_literals;
+
+// The user-interface thread of a test: workers post into it, the test runs
+// the posted calls on its own thread.
+class UiQueue {
+ public:
+  UiPoster Poster() {
+    return [this](std::function<void()> call) {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(std::move(call));
+    };
+  }
+
+  // Runs the calls queued so far (and those they queue); the number run.
+  int RunPending() {
+    int count = 0;
+    for (;;) {
+      std::function<void()> call;
+      {
+        std::lock_guard lock(mutex_);
+        if (calls_.empty()) return count;
+        call = std::move(calls_.front());
+        calls_.pop_front();
+      }
+      call();
+      ++count;
+    }
+  }
+
+  std::size_t size() const {
+    std::lock_guard lock(mutex_);
+    return calls_.size();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+};
+
+// A port on 127.0.0.1 that nothing listens on (just released by the kernel).
+inline int UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A server on 127.0.0.1 that accepts connections into its backlog and never
+// answers them.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// Runs a cpp-httplib server (plain or TLS) on 127.0.0.1 on a port of the
+// kernel's choice until destroyed.
+template <typename Server>
+class Running {
+ public:
+  explicit Running(Server& server, std::string scheme = "http") : server_(server) {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // The socket listens from here on; connections wait in its backlog until
+    // the accept loop runs.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only ends a server whose accept loop has begun.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    url_ = scheme + "://127.0.0.1:" + std::to_string(port_);
+  }
+  ~Running() {
+    server_.stop();
+    thread_.join();
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  const std::string& Url() const { return url_; }
+  int port() const { return port_; }
+
+ private:
+  Server& server_;
+  int port_ = 0;
+  std::string url_;
+  std::thread thread_;
+};
+
+// A draw data service whose replies the test sets per lottery code, and whose
+// replies can be held back until the test releases them.
+class FakeDrawService {
+ public:
+  FakeDrawService() {
+    server_.Get("/api", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::string code = request.get_param_value("lottery");
+      std::unique_lock lock(mutex_);
+      requests_.push_back(code);
+      const int number = static_cast<int>(requests_.size());
+      // The reply is the one set when the request arrived, even if it is held.
+      const auto reply = replies_.find(code);
+      const std::string body = reply == replies_.end() ? std::string() : reply->second;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !IsHeld(code, number); });
+      response.set_content(body, "text/plain");
+    });
+    running_ = std::make_unique<Running<httplib::Server>>(server_);
+  }
+  ~FakeDrawService() {
+    ReleaseAll();
+    running_.reset();
+  }
+
+  std::string BaseUrl() const { return running_->Url(); }
+
+  void SetReply(const std::string& code, std::string body) {
+    std::lock_guard lock(mutex_);
+    replies_[code] = std::move(body);
+  }
+  // Holds back every reply for the code until Release(code).
+  void Hold(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    held_codes_[code] = true;
+  }
+  void Release(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    held_codes_[code] = false;
+    changed_.notify_all();
+  }
+  // Holds back the reply to the request with this number (1 is the first).
+  void HoldRequest(int number) {
+    std::lock_guard lock(mutex_);
+    held_numbers_[number] = true;
+  }
+  void ReleaseRequest(int number) {
+    std::lock_guard lock(mutex_);
+    held_numbers_[number] = false;
+    changed_.notify_all();
+  }
+  void ReleaseAll() {
+    std::lock_guard lock(mutex_);
+    released_all_ = true;
+    changed_.notify_all();
+  }
+
+  // Waits until `count` requests have arrived; false after 10 seconds.
+  bool WaitForRequests(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return requests_.size() >= count; });
+  }
+  std::vector<std::string> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+ private:
+  bool IsHeld(const std::string& code, int number) const {
+    if (released_all_) return false;
+    const auto by_code = held_codes_.find(code);
+    const auto by_number = held_numbers_.find(number);
+    return (by_code != held_codes_.end() && by_code->second) ||
+           (by_number != held_numbers_.end() && by_number->second);
+  }
+
+  httplib::Server server_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, std::string> replies_;
+  std::map<std::string, bool> held_codes_;
+  std::map<int, bool> held_numbers_;
+  bool released_all_ = false;
+  std::vector<std::string> requests_;
+  std::unique_ptr<Running<httplib::Server>> running_;
+};
+
+struct ServiceDraw {
+  std::string issue;
+  std::string code;  // as the service sends it, e.g. "1,2,3,4,5"
+  std::string time;  // "YYYY-MM-DD HH:MM:SS"
+};
+
+// A reply in the service's format, records newest first, with keys and
+// nesting around them that the scan has to skip.
+inline std::string ServiceReply(const std::vector<ServiceDraw>& draws) {
+  std::string reply = R"({"status":"ok","data":{"count":)" + std::to_string(draws.size()) +
+                      R"(,"list":[)";
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    if (i != 0) reply += ',';
+    reply += R"({"issue":")" + draws[i].issue + R"(","code":")" + draws[i].code +
+             R"(","time":")" + draws[i].time + R"(","extra":{"n":[1,2]},"flag":true})";
+  }
+  return reply + "]}}";
+}
+
+// `count` draws of a made-up lottery, newest first, issues counting down
+// from `newest`; the codes have commas and their digits vary with the row.
+inline std::vector<ServiceDraw> MakeDraws(int count, int newest = 2000, std::string prefix = "20240105-") {
+  std::vector<ServiceDraw> draws;
+  for (int i = 0; i < count; ++i) {
+    const int n = newest - i;
+    char issue[16];
+    std::snprintf(issue, sizeof issue, "%04d", n);
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      if (d != 0) code += ',';
+      code += static_cast<char>('0' + (n * (d + 3) + d) % 10);
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, "2024-01-05 %02d:%02d:00", (n / 60) % 24, n % 60);
+    draws.push_back({prefix + issue, code, time});
+  }
+  return draws;
+}
+
+}  // namespace lt::test

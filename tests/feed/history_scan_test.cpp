@@ -1,0 +1,219 @@
+// The scan of the draw service's replies and the verification-start list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "feed/history_scan.h"
+#include "feed_test_support.h"
+
+namespace lt {
+namespace {
+
+struct ExtractCase {
+  const char* name;
+  std::string text;
+  std::string key;
+  std::string delimiter;
+  int from;
+  std::string expected;
+};
+
+TEST(ExtractBetween, TakesTheTextBetweenKeyAndDelimiter) {
+  const ExtractCase cases[] = {
+      {"plain", "x k=abc; y", "k=", ";", 1, "abc"},
+      {"start below 1 counts as 1", "k=abc;", "k=", ";", 0, "abc"},
+      {"negative start", "k=abc;", "k=", ";", -7, "abc"},
+      {"start on the key", "xxk=abc;", "k=", ";", 3, "abc"},
+      {"start past the first key", "k=one;k=two;", "k=", ";", 2, "two"},
+      {"delimiter searched after the key", ";k=abc;", "k=", ";", 1, "abc"},
+      {"multi-byte delimiter", "k=a;b;;c;;", "k=", ";;", 1, "a;b"},
+      {"key not found", "x k=abc;", "q=", ";", 1, ""},
+      {"key only before the start", "k=abc; tail", "k=", ";", 2, ""},
+      {"start past the end", "k=abc;", "k=", ";", 40, ""},
+      {"no closing delimiter", "k=abc", "k=", ";", 1, ""},
+      {"empty value", "k=;", "k=", ";", 1, ""},
+      {"key at the very end", "abck=", "k=", ";", 1, ""},
+      {"case sensitive key", "K=abc;", "k=", ";", 1, ""},
+      {"bytes kept as they are", "k=\xB9\xFE\xCF\xA3;", "k=", ";", 1, "\xB9\xFE\xCF\xA3"},
+  };
+  for (const ExtractCase& c : cases) {
+    EXPECT_EQ(ExtractBetween(c.text, c.key, c.delimiter, c.from), c.expected) << c.name;
+  }
+}
+
+TEST(ParseHistory, ReadsRecordsInReplyOrderWithCommasRemovedAndTheTimesHourAndMinute) {
+  const std::string reply = R"({"ok":1,"server_time":"2018-04-07 23:59:59","rows":[)"
+                            R"({"issue":"20180407-1256","code":"1,2,3,4,5","time":"2018-04-07 12:56:00","x":{"y":[1,2]}},)"
+                            R"({"issue":"20180407-1255","code":"9,,0,1,1,2","time":"2018-04-07 12:55:00","x":{"y":[3]}},)"
+                            R"({"issue":"20180407-1254","code":"67890","time":"2018-04-07 12:54:31","x":{"y":[]}}]})";
+  const DrawList records = ParseHistory(reply);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].issue, "20180407-1256");
+  EXPECT_EQ(records[0].code, "12345");
+  EXPECT_EQ(records[0].time, "12:56");
+  EXPECT_EQ(records[1].issue, "20180407-1255");
+  EXPECT_EQ(records[1].code, "90112");
+  EXPECT_EQ(records[1].time, "12:55");
+  EXPECT_EQ(records[2].code, "67890");
+  EXPECT_EQ(records[2].time, "12:54");
+}
+
+TEST(ParseHistory, TakesFiveBytesFromTheTwelfthOfTheTimeValue) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2018-04-07 12:56:00", "12:56"},
+      {"2018-04-07 12:56", "12:56"},
+      {"2018-04-07 12:5", "12:5"},
+      {"2018-04-07 1", "1"},
+      {"2018-04-07 ", ""},
+      {"2018-04-07", ""},
+      {"", ""},
+      {"12:56", ""},
+  };
+  for (const auto& [time, shown] : cases) {
+    const DrawList records =
+        ParseHistory(R"({"issue":"1","code":"1,2,3,4,5","time":")" + time + R"("})");
+    ASSERT_EQ(records.size(), 1u) << time;
+    EXPECT_EQ(records[0].time, shown) << time;
+  }
+}
+
+// A reply whose first two issue keys lie `distance` positions apart.
+std::string IssueKeysApart(int distance) {
+  const std::string first = R"({"issue":"A1",)";  // its key starts at position 3
+  const std::string second = R"("issue":"B2","code":"9,8,7,6,5","time":"2018-04-07 12:56:00"})";
+  return first + std::string(static_cast<std::size_t>(distance - 13), ' ') + second;
+}
+
+TEST(ParseHistory, SkipsARecordWhoseIssueKeyIsWithinTheStrideOfThePrevious) {
+  ASSERT_EQ(IssueKeysApart(40).find("issue", 3) + 1 - 3, 40u);
+  const struct {
+    int distance;
+    std::vector<std::string> issues;
+  } cases[] = {
+      {40, {"A1"}},
+      {49, {"A1"}},
+      {50, {"A1", "B2"}},
+      {51, {"A1", "B2"}},
+  };
+  for (const auto& c : cases) {
+    const DrawList records = ParseHistory(IssueKeysApart(c.distance));
+    std::vector<std::string> issues;
+    for (const DrawRecord& record : records) issues.push_back(record.issue);
+    EXPECT_EQ(issues, c.issues) << c.distance;
+  }
+  // The first record has no code or time of its own: the search runs on into
+  // the following record and takes its values.
+  const DrawList records = ParseHistory(IssueKeysApart(40));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].code, "98765");
+  EXPECT_EQ(records[0].time, "12:56");
+}
+
+TEST(ParseHistory, KeepsEveryRecordOfALongReply) {
+  for (const int count : {1, 120, 10000}) {
+    const std::vector<test::ServiceDraw> draws = test::MakeDraws(count, 20000);
+    const DrawList records = ParseHistory(test::ServiceReply(draws));
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+    for (const std::size_t i : {std::size_t{0}, records.size() / 2, records.size() - 1}) {
+      EXPECT_EQ(records[i].issue, draws[i].issue);
+      EXPECT_EQ(records[i].code, ReplaceAll(draws[i].code, ",", ""));
+      EXPECT_EQ(records[i].time, draws[i].time.substr(11, 5));
+    }
+  }
+}
+
+TEST(ParseHistory, FindsAnIssueKeyAtTheFirstPosition) {
+  const DrawList records = ParseHistory(R"(issue":"X","code":"1,2","time":"2018-04-07 01:02:03")");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].issue, "X");
+  EXPECT_EQ(records[0].code, "12");
+  EXPECT_EQ(records[0].time, "01:02");
+}
+
+TEST(ParseHistory, ReadsNothingFromRepliesWithoutAnIssueKey) {
+  const std::string replies[] = {
+      "",
+      "<html><head><title>502 Bad Gateway</title></head><body>502 Bad Gateway</body></html>",
+      R"({"code":404,"message":"unknown lottery","data":{"list":[]}})",
+      R"({"Issue":"1","code":"1,2,3,4,5","time":"2018-04-07 12:56:00"})",  // key is case sensitive
+      R"({"issue": "1","code":"1,2,3,4,5"})",                                // a blank breaks the key
+  };
+  for (const std::string& reply : replies) {
+    EXPECT_TRUE(ParseHistory(reply).empty()) << reply;
+    EXPECT_FALSE(ParseFirstRecord(reply).has_value()) << reply;
+  }
+}
+
+TEST(ParseHistory, AddsTheRowEvenWhenAValueHasNoClosingQuote) {
+  const DrawList cut_time = ParseHistory(R"({"issue":"7","code":"1,2,3,4,5","time":"2018-04-07 12:56:00)");
+  ASSERT_EQ(cut_time.size(), 1u);
+  EXPECT_EQ(cut_time[0].issue, "7");
+  EXPECT_EQ(cut_time[0].code, "12345");
+  EXPECT_EQ(cut_time[0].time, "");
+
+  const DrawList cut_issue = ParseHistory(R"({"issue":"20180407-12)");
+  ASSERT_EQ(cut_issue.size(), 1u);
+  EXPECT_EQ(cut_issue[0].issue, "");
+  EXPECT_EQ(cut_issue[0].code, "");
+  EXPECT_EQ(cut_issue[0].time, "");
+}
+
+TEST(ParseFirstRecord, ReadsOnlyTheNewestRecord) {
+  const std::string reply = test::ServiceReply(test::MakeDraws(3, 500));
+  const std::optional<DrawRecord> first = ParseFirstRecord(reply);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->issue, "20240105-0500");
+  EXPECT_EQ(first->code, ParseHistory(reply).front().code);
+  EXPECT_EQ(first->time, "08:20");
+
+  // A record with an empty issue value is still a record.
+  const std::optional<DrawRecord> empty_issue = ParseFirstRecord(R"({"issue":"","code":"1,2"})");
+  ASSERT_TRUE(empty_issue.has_value());
+  EXPECT_EQ(empty_issue->issue, "");
+  EXPECT_EQ(empty_issue->code, "12");
+}
+
+TEST(VerificationStartItems, ListsTheFixedChoicesThenEveryIssueNewestFirst) {
+  const std::vector<std::string> fixed = {Gbk(u8"最近20期"), Gbk(u8"最近40期"), Gbk(u8"最近60期")};
+  EXPECT_EQ(VerificationStartItems({}), fixed);
+
+  const DrawList history = ParseHistory(test::ServiceReply(test::MakeDraws(120, 900)));
+  const std::vector<std::string> items = VerificationStartItems(history);
+  ASSERT_EQ(items.size(), 123u);
+  EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 3), fixed);
+  for (std::size_t row = 1; row <= history.size(); ++row) {
+    ASSERT_EQ(items[row + 2], history[row - 1].issue) << row;
+  }
+}
+
+TEST(InsertNewIssue, PutsTheIssueAfterTheFixedItemsAndKeepsTheSelectedDraw) {
+  const std::vector<std::string> before = {"F20", "F40", "F60", "I3", "I2", "I1"};
+  for (int selected = -1; selected < static_cast<int>(before.size()); ++selected) {
+    std::vector<std::string> items = before;
+    const VerificationInsert insert = InsertNewIssue(items, "I4", selected);
+    EXPECT_EQ(insert.index, 3);
+    EXPECT_EQ(items, (std::vector<std::string>{"F20", "F40", "F60", "I4", "I3", "I2", "I1"}));
+    // The selection names the same text as before.
+    if (selected < 0) {
+      EXPECT_EQ(insert.selected, -1);
+    } else {
+      ASSERT_GE(insert.selected, 0);
+      EXPECT_EQ(items[static_cast<std::size_t>(insert.selected)], before[static_cast<std::size_t>(selected)])
+          << selected;
+    }
+  }
+}
+
+TEST(InsertNewIssue, AppendsToAListShorterThanTheFixedItems) {
+  std::vector<std::string> items;
+  const VerificationInsert insert = InsertNewIssue(items, "I1", -1);
+  EXPECT_EQ(insert.index, 0);
+  EXPECT_EQ(insert.selected, -1);
+  EXPECT_EQ(items, std::vector<std::string>{"I1"});
+}
+
+}  // namespace
+}  // namespace lt

@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "local_server.h"
+#include "net/http_request.h"
+
+namespace lt {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Gate;
+using testing::LocalServer;
+using testing::RequestLog;
+using testing::SeenRequest;
+
+constexpr char kDefaultAccept[] =
+    "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
+    "application/vnd.ms-excel, application/vnd.ms-powerpoint, application/msword, */*";
+
+// A server that logs every request it receives, whatever its method, and
+// answers "<METHOD> <target>".
+class EchoServer : public LocalServer {
+ public:
+  explicit EchoServer(bool start = true) {
+    const auto echo = [this](const httplib::Request& req, httplib::Response& res) {
+      log.Add(req);
+      res.set_content(req.method + " " + req.target, "text/plain");
+    };
+    server().Get(".*", echo).Post(".*", echo).Put(".*", echo).Delete(".*", echo)
+        .Options(".*", echo).Patch(".*", echo);
+    // Requests no handler takes (an unknown method, a bad request line).
+    server().set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+      log.Add(req);
+      res.set_content("error", "text/plain");
+    });
+    if (start) Start();
+  }
+};
+
+class HttpRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearRequestCookies(); }
+  void TearDown() override {
+    EXPECT_FALSE(RequestInProgress());
+    EXPECT_TRUE(WaitForRequestThreads(10s));
+  }
+};
+
+TEST_F(HttpRequestTest, GetSendsTheRoutinesOwnHeaders) {
+  EchoServer server;
+  const std::string url = server.Url("/list?id=7");
+  EXPECT_EQ(HttpRequest(url), "GET /list?id=7");
+  ASSERT_EQ(server.log.size(), 1u);
+  const SeenRequest seen = server.log.Last();
+  EXPECT_EQ(seen.version, "HTTP/1.1");
+  EXPECT_EQ(seen.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+  EXPECT_EQ(seen.Header("Accept"), kDefaultAccept);
+  EXPECT_EQ(seen.Count("Accept"), 1u);
+  EXPECT_EQ(seen.Header("Referer"), url);
+  EXPECT_EQ(seen.Header("Accept-Language"), "zh-cn");
+  EXPECT_EQ(seen.Header("Cache-Control"), "no-cache");
+  EXPECT_EQ(seen.Header("Host"), server.HostPort());
+  EXPECT_EQ(seen.Count("Content-Length"), 0u);
+  EXPECT_EQ(seen.Count("Content-Type"), 0u);
+  EXPECT_EQ(seen.Count("Cookie"), 0u);
+}
+
+TEST_F(HttpRequestTest, UrlFormsReachTheSameServer) {
+  EchoServer server;
+  const std::string hp = server.HostPort();
+  struct Case {
+    std::string url;
+    std::string target;
+  };
+  const std::vector<Case> cases = {
+      {"http://" + hp, "/"},               // nothing after the host
+      {"HTTP://" + hp + "/X", "/X"},        // scheme in upper case
+      {hp + "/x", "/x"},                    // no scheme
+      {"http://" + hp + "/a b#c", "/a%20b%23c"},  // bytes a request line cannot carry
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HttpRequest(c.url), "GET " + c.target) << c.url;
+    EXPECT_EQ(server.log.Last().target, c.target) << c.url;
+  }
+}
+
+struct HeaderCase {
+  const char* name;
+  std::string given;                 // the caller's header text
+  std::vector<std::pair<std::string, std::string>> expected;  // header -> only value
+};
+
+class HeaderCompositionTest : public HttpRequestTest,
+                              public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderCompositionTest, AddsOnlyWhatIsMissing) {
+  const HeaderCase& c = GetParam();
+  EchoServer server;
+  const std::string url = server.Url("/h");
+  HttpRequest(url, "", "", c.given);
+  ASSERT_EQ(server.log.size(), 1u);
+  const SeenRequest seen = server.log.Last();
+  for (const auto& [name, value] : c.expected) {
+    EXPECT_EQ(seen.Count(name), 1u) << name;
+    EXPECT_EQ(seen.Header(name), value == "<url>" ? url : value) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderCompositionTest,
+    ::testing::Values(
+        HeaderCase{"AcceptInLowerCase", "accept: text/plain\r\n",
+                   {{"Accept", "text/plain"}, {"Referer", "<url>"}, {"Accept-Language", "zh-cn"}}},
+        HeaderCase{"RefererGiven", "Referer: http://from.example/\r\n",
+                   {{"Accept", kDefaultAccept}, {"Referer", "http://from.example/"}}},
+        HeaderCase{"LanguageGiven", "ACCEPT-LANGUAGE: en\r\n",
+                   {{"Accept", kDefaultAccept}, {"Accept-Language", "en"}}},
+        HeaderCase{"LanguageDoesNotCountAsAccept", "Accept-Language: en\r\n",
+                   {{"Accept", kDefaultAccept}, {"Accept-Language", "en"}}},
+        HeaderCase{"ExtraLineKept", "X-Client: 7\r\n",
+                   {{"X-Client", "7"}, {"Accept", kDefaultAccept}, {"Accept-Language", "zh-cn"}}},
+        HeaderCase{"CacheControlGiven", "Cache-Control: max-age=0\r\n", {{"Cache-Control", "max-age=0"}}}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+TEST(RequestHeaderText, AppendsTheDefaultLinesInOrder) {
+  EXPECT_EQ(RequestHeaderText("http://h/x", "", "", ""),
+            std::string("Accept: ") + kDefaultAccept +
+                "\r\nReferer: http://h/x\r\nAccept-Language: zh-cn\r\n"
+                "Cache-Control: no-cache\r\nPragma: no-cache\r\n");
+  EXPECT_EQ(RequestHeaderText("http://h/x", "POST", "accept: a\r\nreferer: b\r\naccept-language: c\r\n"
+                                                    "cache-control: d\r\npragma: e\r\n",
+                              "k=v"),
+            "accept: a\r\nreferer: b\r\naccept-language: c\r\ncache-control: d\r\npragma: e\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n");
+}
+
+TEST_F(HttpRequestTest, PostWithABodySendsTypeAndLength) {
+  EchoServer server;
+  EXPECT_EQ(HttpRequest(server.Url("/form"), "POST", "", "", "user=a&pass=%C4%E3"), "POST /form");
+  const SeenRequest seen = server.log.Last();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.body, "user=a&pass=%C4%E3");
+  EXPECT_EQ(seen.Count("Content-Type"), 1u);
+  EXPECT_EQ(seen.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(seen.Count("Content-Length"), 1u);
+  EXPECT_EQ(seen.Header("Content-Length"), "18");
+  EXPECT_EQ(seen.Count("Expect"), 0u);
+}
+
+TEST_F(HttpRequestTest, PostWithALargeBodyIsSentWhole) {
+  EchoServer server;
+  const std::string body(5000, 'b');
+  HttpRequest(server.Url("/big"), "POST", "", "", body);
+  EXPECT_EQ(server.log.Last().body, body);
+  EXPECT_EQ(server.log.Last().Count("Expect"), 0u);
+}
+
+TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
+  // Answered before any body is read: this server would otherwise wait for a
+  // body up to the closing of the connection.
+  EchoServer server(false);
+  server.server().set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    server.log.Add(req);
+    res.set_content(req.method + " " + req.target, "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server.Start();
+  EXPECT_EQ(HttpRequest(server.Url("/empty"), "POST"), "POST /empty");
+  const SeenRequest seen = server.log.Last();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.Count("Content-Type"), 0u);
+  EXPECT_EQ(seen.Count("Content-Length"), 0u);
+}
+
+TEST_F(HttpRequestTest, OnlyGetAndPostAreSent) {
+  EchoServer server;
+  for (const char* method : {"PUT", "get", "HEAD", "DELETE", "post"}) {
+    EXPECT_EQ(HttpRequest(server.Url("/m"), method), "") << method;
+  }
+  EXPECT_EQ(server.log.size(), 0u);
+  EXPECT_EQ(HttpRequest(server.Url("/m"), "GET"), "GET /m");
+}
+
+TEST_F(HttpRequestTest, ProxyReceivesTheAbsoluteRequest) {
+  EchoServer proxy;
+  // The target port has no server: only the proxy can answer.
+  const std::string url = "http://127.0.0.1:1/notice.txt?v=2";
+  for (const std::string& slot : {proxy.HostPort(), " " + proxy.HostPort() + " "}) {
+    EXPECT_EQ(HttpRequest(url, "", slot), "GET " + url) << slot;
+    const SeenRequest seen = proxy.log.Last();
+    EXPECT_EQ(seen.target, url);
+    EXPECT_EQ(seen.Header("Host"), "127.0.0.1:1");
+    EXPECT_EQ(seen.Header("Referer"), url);
+  }
+}
+
+TEST_F(HttpRequestTest, BodyComesBackWhateverTheStatus) {
+  LocalServer server;
+  server.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("not here", "text/plain");
+  });
+  server.server().Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 500;
+    res.set_content("oops", "text/plain");
+  });
+  server.Start();
+  EXPECT_EQ(HttpRequest(server.Url("/missing")), "not here");
+  EXPECT_EQ(HttpRequest(server.Url("/broken")), "oops");
+}
+
+TEST_F(HttpRequestTest, RedirectsAreFollowed) {
+  LocalServer server;
+  server.server().Get("/old", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(server.Url("/new"));
+  });
+  server.server().Get("/new", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("moved here", "text/plain");
+  });
+  server.Start();
+  EXPECT_EQ(HttpRequest(server.Url("/old")), "moved here");
+}
+
+TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7 % 256);
+  LocalServer server;
+  server.server().Get("/bin", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(bytes, "application/octet-stream");
+  });
+  server.Start();
+  EXPECT_EQ(HttpRequest(server.Url("/bin")), bytes);
+}
+
+TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
+  int closed_port = 0;
+  {
+    LocalServer gone;  // started, then stopped: its port is closed again
+    gone.Start();
+    closed_port = gone.port();
+  }
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  EXPECT_EQ(HttpRequest(refused), "");
+  EXPECT_EQ(HttpRequest("http://127.0.0.1:70000/"), "");   // no such port
+  EXPECT_EQ(HttpRequest("http://user@127.0.0.1/"), "");     // not a host name
+  EXPECT_EQ(HttpRequest("http://127.0.0.1/\r\nX: 1"), "");  // would forge a header line
+  EXPECT_EQ(HttpRequest(""), "");
+  EXPECT_EQ(HttpRequest(refused, "", "bad@proxy:1"), "");
+}
+
+// --- cookies ---------------------------------------------------------------
+
+class CookieServer : public LocalServer {
+ public:
+  CookieServer() {
+    server().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+      log.Add(req);
+      if (req.path == "/two") {
+        res.set_header("Set-Cookie", "sid=abc; path=/");
+        res.set_header("Set-Cookie", "lang=cn");
+      } else if (req.path == "/bare") {
+        res.set_header("Set-Cookie", "justdata");
+      } else if (req.path == "/long") {
+        res.set_header("X-Padding", std::string(1100, 'x'));
+        res.set_header("Set-Cookie", "big=1");
+      }
+      res.set_content("ok " + req.path, "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    });
+    Start();
+  }
+};
+
+TEST_F(HttpRequestTest, CookiesAreSentBackToTheSameHostOnly) {
+  CookieServer server;
+  EXPECT_EQ(HttpRequest(server.Url("/two")), "ok /two");
+  EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
+  HttpRequest(server.Url("/next"));
+  EXPECT_EQ(server.log.Last().Header("Cookie"), "sid=abc; lang=cn");
+  // Another host name, the same server: nothing is sent.
+  HttpRequest("http://localhost:" + std::to_string(server.port()) + "/other");
+  EXPECT_EQ(server.log.Last().target, "/other");
+  EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
+}
+
+TEST_F(HttpRequestTest, SetCookieWithoutEqualsIsSentAsItsData) {
+  CookieServer server;
+  HttpRequest(server.Url("/bare"));
+  HttpRequest(server.Url("/next"));
+  EXPECT_EQ(server.log.Last().Header("Cookie"), "justdata");
+}
+
+TEST_F(HttpRequestTest, OverlongResponseHeadersStoreNoCookieButKeepTheBody) {
+  CookieServer server;
+  EXPECT_EQ(HttpRequest(server.Url("/long")), "ok /long");
+  HttpRequest(server.Url("/next"));
+  EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
+}
+
+TEST_F(HttpRequestTest, CallersCookieLineIsNotDoubled) {
+  CookieServer server;
+  HttpRequest(server.Url("/two"));
+  HttpRequest(server.Url("/next"), "", "", "Cookie: mine=1\r\n");
+  EXPECT_EQ(server.log.Last().Count("Cookie"), 1u);
+  EXPECT_EQ(server.log.Last().Header("Cookie"), "mine=1");
+}
+
+// --- waiting, time-out, one request at a time ---------------------------------
+
+// A wait hook that blocks on a condition variable like an event loop would
+// and records how it was used.
+struct RecordingHook {
+  struct State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool woken = false;
+    std::vector<std::chrono::milliseconds> limits;
+    int wakes = 0;
+    std::atomic<bool> caller_returned{false};
+    std::atomic<int> wakes_after_return{0};
+  };
+  std::shared_ptr<State> state = std::make_shared<State>();
+
+  WaitHook Hook(bool with_wake) const {
+    WaitHook hook;
+    hook.wait = [s = state](std::chrono::milliseconds limit) {
+      std::unique_lock lock(s->mutex);
+      s->limits.push_back(limit);
+      s->cv.wait_for(lock, limit, [&] { return s->woken; });
+      s->woken = false;
+    };
+    if (with_wake) {
+      hook.wake = [s = state] {
+        if (s->caller_returned) ++s->wakes_after_return;
+        std::lock_guard lock(s->mutex);
+        ++s->wakes;
+        s->woken = true;
+        s->cv.notify_all();
+      };
+    }
+    return hook;
+  }
+};
+
+TEST_F(HttpRequestTest, WakeEndsTheWaitWhenTheAnswerArrives) {
+  LocalServer server;
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(100ms);
+    res.set_content("answer", "text/plain");
+  });
+  server.Start();
+  RecordingHook rec;
+  EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
+  std::lock_guard lock(rec.state->mutex);
+  EXPECT_EQ(rec.state->wakes, 1);
+  ASSERT_FALSE(rec.state->limits.empty());
+  EXPECT_LE(rec.state->limits.front(), 30000ms);
+}
+
+enum class HookKind { kNone, kWaitOnly, kWaitAndWake };
+
+class TimeoutTest : public HttpRequestTest, public ::testing::WithParamInterface<HookKind> {};
+
+TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
+  Gate gate;
+  LocalServer server;
+  server.BeforeStop([&] { gate.Open(); });
+  server.server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Enter();
+    res.set_header("Set-Cookie", "late=1");
+    res.set_content("too late", "text/plain");
+  });
+  server.server().Get("/after", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
+  });
+
+  server.Start();
+  RecordingHook rec;
+  const WaitHook hook = GetParam() == HookKind::kNone ? WaitHook{}
+                                                      : rec.Hook(GetParam() == HookKind::kWaitAndWake);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string result = HttpRequest(server.Url("/silent"), "", "", "", "", 1, hook);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  rec.state->caller_returned = true;
+
+  EXPECT_EQ(result, "");
+  EXPECT_TRUE(gate.WaitForVisitor(0ms));  // the request did reach the server
+  EXPECT_GE(waited, 1000ms);
+  EXPECT_FALSE(RequestInProgress());
+  if (GetParam() != HookKind::kNone) {
+    std::lock_guard lock(rec.state->mutex);
+    const auto& limits = rec.state->limits;
+    ASSERT_GE(limits.size(), 2u);  // the window kept being served during the wait
+    for (const auto limit : limits) EXPECT_LE(limit, 1001ms);
+    EXPECT_EQ(limits.back(), 0ms);  // pending events once more after giving up
+    if (GetParam() == HookKind::kWaitOnly) {
+      EXPECT_GE(limits.size(), 10u);
+    }
+  }
+
+  // Now the server answers, setting a cookie; the abandoned request must
+  // neither store it nor call the hook any more.
+  gate.Open();
+  ASSERT_TRUE(WaitForRequestThreads(10s));
+  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
+  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
+  std::lock_guard lock(rec.state->mutex);
+  EXPECT_EQ(rec.state->wakes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, TimeoutTest,
+                         ::testing::Values(HookKind::kNone, HookKind::kWaitOnly, HookKind::kWaitAndWake));
+
+TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
+  Gate gate;
+  LocalServer first;
+  first.BeforeStop([&] { gate.Open(); });
+  first.server().Get("/first", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Enter();
+    res.set_content("first answer", "text/plain");
+  });
+  first.Start();
+  EchoServer second;
+
+  // A handler that runs inside the wait tries to start another request, as a
+  // click processed during the wait would; another thread tries as well.
+  std::vector<std::string> nested_results;
+  std::string other_thread_result = "not run";
+  bool tried = false;
+  WaitHook hook;
+  hook.wait = [&](std::chrono::milliseconds limit) {
+    if (!tried && gate.WaitForVisitor(limit)) {
+      tried = true;
+      EXPECT_TRUE(RequestInProgress());
+      nested_results.push_back(HttpRequest(second.Url("/nested")));
+      nested_results.push_back(HttpRequest(second.Url("/nested"), "POST", "", "", "x=1"));
+      std::thread([&] { other_thread_result = HttpRequest(second.Url("/thread")); }).join();
+      gate.Open();
+      return;
+    }
+    std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(5)));
+  };
+  EXPECT_EQ(HttpRequest(first.Url("/first"), "", "", "", "", 30, hook), "first answer");
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(nested_results, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(other_thread_result, "");
+  EXPECT_EQ(second.log.size(), 0u);
+  // Once the first has ended, requests go through again.
+  EXPECT_EQ(HttpRequest(second.Url("/later")), "GET /later");
+}
+
+TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
+  Gate gate;
+  LocalServer silent;
+  silent.BeforeStop([&] { gate.Open(); });
+  silent.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { gate.Enter(); });
+  silent.Start();
+  EchoServer echo;
+  EXPECT_EQ(HttpRequest(silent.Url("/silent"), "", "", "", "", 1), "");
+  EXPECT_EQ(HttpRequest(echo.Url("/next")), "GET /next");
+  gate.Open();
+}
+
+}  // namespace
+}  // namespace lt

@@ -1,0 +1,30 @@
+// plan-cli: the plan engine from the command line.
+//   plan-cli eval FORMULA | normalize FORMULA | digits FORMULA DRAW COUNT
+//   plan-cli batch   (JSON Lines on standard input, one answer line each)
+#include <cstdio>
+#include <iostream>
+
+#include "ops.h"
+
+int main(int argc, char** argv) {
+  lt::OpTable ops;
+  lt::CommandTable commands;
+  lt::RegisterExprOps(ops, commands);
+  // Further subsystems register their ops and commands here.
+
+  commands["batch"] = [&ops](int, char**) {
+    std::ios::sync_with_stdio(false);
+    return lt::RunBatch(ops, std::cin, std::cout);
+  };
+
+  const auto command = argc >= 2 ? commands.find(argv[1]) : commands.end();
+  if (command == commands.end()) {
+    std::fprintf(stderr, "usage: plan-cli COMMAND ARGS...\ncommands:");
+    for (const auto& [name, run] : commands) std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\nbatch ops:");
+    for (const auto& [name, run] : ops) std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
+  return command->second(argc - 1, argv + 1);
+}

@@ -1,0 +1,58 @@
+// The pieces plan-cli is built from. A subsystem adds its batch ops and
+// command-line commands in its own ops_<part>.cpp with one Register function,
+// called from main.cpp.
+//
+// Batch ops: a request is one JSON object with "op" naming the handler; the
+// handler returns the answer object. Byte strings (GBK texts) travel as
+// lower-case hex of their bytes. A handler reports a bad request by throwing
+// OpError (or any std::exception); the batch then answers {"error": ...} for
+// that line and goes on.
+//
+// Commands: `plan-cli NAME ARGS...` calls the command NAME with argc/argv
+// starting at NAME (argv[0] is the command name); its return value is the
+// exit code. Arguments and output are UTF-8; convert with GbkFromUtf8 and
+// Utf8FromGbk at the edge.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace lt {
+
+using OpHandler = std::function<nlohmann::json(const nlohmann::json&)>;
+using OpTable = std::map<std::string, OpHandler>;
+using CommandTable = std::map<std::string, std::function<int(int, char**)>>;
+
+// A request a handler cannot answer; the message goes into {"error": ...}.
+class OpError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Lower-case hex of the bytes.
+std::string HexEncode(std::string_view bytes);
+// Bytes of a hex text (either case). False, with *bytes unspecified, for an
+// odd length or a character that is not a hex digit.
+bool HexDecode(std::string_view hex, std::string* bytes);
+
+// Field `name` of a request, which must be a string of hex; its bytes.
+// Throws OpError when the field is missing, not a string or not hex.
+std::string HexField(const nlohmann::json& request, const char* name);
+// Field `name` of a request, which must be a number; truncated towards zero
+// into [min, max]. Throws OpError when missing, not a number or out of range.
+int IntField(const nlohmann::json& request, const char* name, int min, int max);
+
+// Answers every JSON line of `in` with one JSON line on `out`, in order.
+// Returns the exit code (0).
+int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);
+
+// Ops eval, normalize, tokens, digits, number; commands eval, normalize, digits.
+void RegisterExprOps(OpTable& ops, CommandTable& commands);
+
+}  // namespace lt
