@@ -109,7 +109,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   }
 
   // --- The walk ------------------------------------------------------------
-  auto make_digits = [&](std::string_view code, int count) { return MakePlanDigits(settings.formula, code, count); };
+  auto make_digits = [&](std::string_view code) { return MakePlanDigits(settings.formula, code, count); };
   const std::string plan_name = settings.position + Gbk(u8"计划");
   static const std::string& header_issue = Gbk(u8"开奖期号");
   // Row 0 is the header row of the grid; rows 1, 2, ... are the draws.
@@ -124,22 +124,22 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   std::string end_label;
   UpdateWindowLabels(periods_text, start_label, end_label);
 
-  // After a decision the next window starts at the row below the deciding
-  // draw, or after the newest draw once the header row is reached.
+  // After a decision the next window starts at the draw after the deciding
+  // one, or after the newest draw once the header row is reached.
   auto next_window = [&] {
     start_label = std::string(IssueSuffix(issue_at(row)));
     if (std::fabs(TextToNumber(start_label)) <= kTolerance) start_label = DoubleToText(newest_suffix + 1);
     UpdateWindowLabels(periods_text, start_label, end_label);
   };
 
-  std::string plan = make_digits(history[row].code, count);  // row D + 1
+  std::string plan = make_digits(history[row].code);  // row D + 1
   while (row > 0) {
     report.OpenWindow(start_label, end_label);
     for (std::int64_t period = 1; period <= periods; ++period) {
       const DrawRecord& draw = history[row - 1];
       if (PlanCovers(plan, draw.code, spec)) {
         report.AddRight(plan_name, plan, DecidedLabel(draw.issue), draw.code, period);
-        plan = make_digits(draw.code, count);
+        plan = make_digits(draw.code);
         --row;
         ++right;
         next_window();
@@ -151,7 +151,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
         continue;
       }
       report.AddWrong(plan_name, plan, DecidedLabel(draw.issue), draw.code, period);
-      plan = make_digits(draw.code, count);
+      plan = make_digits(draw.code);
       --row;
       next_window();
       ++wrong;
