@@ -54,5 +54,7 @@ int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);
 
 // Ops eval, normalize, tokens, digits, number; commands eval, normalize, digits.
 void RegisterExprOps(OpTable& ops, CommandTable& commands);
+// Op report; command report (ops_report.cpp).
+void RegisterReportOps(OpTable& ops, CommandTable& commands);
 
 }  // namespace lt
