@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,37 @@ const std::vector<std::string>& PlanTypePositions(PlanType type);
 // the position text.
 PositionSpec SelectPositions(PlanType type, std::string_view position);
 // True when every selected character of the draw occurs among the plan digits.
+// A selected character the draw code does not have (a code shorter than five
+// characters) is never covered, and a spec that selects nothing (an unknown
+// position) covers no draw.
 bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& spec);
+
+// What the plan-type controls receive from a saved PlanTypeRecord
+// ("position|accuracy|periods|count|#formula#formula..."). The window fills the
+// position list with PlanTypePositions(type) first, then applies this.
+struct PlanTypeRestore {
+  // The record split at "|": the new program-wide PlanTypeParts.
+  std::vector<std::string> parts;
+  // Item of the position list to select (0 when the saved name is unknown or
+  // the record has three parts or fewer).
+  int position_index = 0;
+  // Texts for the target accuracy, periods and count edit boxes; empty
+  // optionals mean "keep what the boxes show" (three parts or fewer).
+  std::optional<std::string> accuracy;
+  std::optional<std::string> periods;
+  std::optional<std::string> count;
+  // Rows of the search result list: column 0 the formula, column 1 empty,
+  // column 2 `formula_position`. An empty optional keeps the list as it is; an
+  // empty vector clears it.
+  std::optional<std::vector<std::string>> formulas;
+  // The position text put into column 2 of every restored row: the text of
+  // the selected position item.
+  std::string formula_position;
+};
+
+// Restores from already split parts (PlanTypeParts).
+PlanTypeRestore RestorePlanTypeParts(PlanType type, std::vector<std::string> parts);
+// Splits a stored PlanTypeRecord text at "|" and restores from its parts.
+PlanTypeRestore RestorePlanTypeRecord(PlanType type, std::string_view record);
 
 }  // namespace lt

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   lt::OpTable ops;
   lt::CommandTable commands;
   lt::RegisterExprOps(ops, commands);
+  lt::RegisterReportOps(ops, commands);
   lt::RegisterSearchOps(ops, commands);
   // Further subsystems register their ops and commands here.
 

@@ -54,6 +54,8 @@ int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);
 
 // Ops eval, normalize, tokens, digits, number; commands eval, normalize, digits.
 void RegisterExprOps(OpTable& ops, CommandTable& commands);
+// Op report; command report (ops_report.cpp).
+void RegisterReportOps(OpTable& ops, CommandTable& commands);
 
 // Op score (the verification walk of one formula); command search (the
 // formula search over a saved reply of the draw data service).

@@ -1,0 +1,199 @@
+// The main window: every control of the layout, reachable by its object name
+// (the control's name) and through Controls(), and the handlers of its events.
+//
+// The handlers are split by concern:
+//   main_window.cpp          construction, event wiring, the hooks of the feed,
+//                            the search and the lottery list
+//   main_window_layout.cpp   the controls, their places, texts and looks
+//   main_window_startup.cpp  creation, settings restore and save, shutdown
+//   main_window_plan.cpp     plan types and the plan run
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/settings_store.h"
+#include "plan/plan_run.h"
+#include "plan/plan_type.h"
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QTreeWidget;
+
+namespace lt::ui {
+
+class ColourPicker;
+class HistoryGrid;
+class LinkLabel;
+class WelcomeWindow;
+class WindowServices;
+
+// The controls of the main window. The comment gives each control's name.
+struct MainControls {
+  // Group 分组框2 "历史开奖记录".
+  QGroupBox* history_group = nullptr;       // 分组框2
+  QLabel* loading_label = nullptr;          // 显示正在读入标签
+  HistoryGrid* grid = nullptr;              // 表格
+  QFrame* grid_footer = nullptr;            // 外形框9
+  LinkLabel* reload_link = nullptr;         // 重新载入记录超级链接框
+  QLabel* record_count_label = nullptr;     // 记数标签
+  QLabel* record_count_caption = nullptr;   // 标签17
+
+  // Group 分组框1 "实时开奖".
+  QGroupBox* live_group = nullptr;          // 分组框1
+  QTimer* draw_timer = nullptr;             // 开奖时钟 (period 0 = stopped)
+  LinkLabel* switch_link = nullptr;         // 切换彩种超级链接框
+  QLabel* lottery_label = nullptr;          // 彩种标签
+  QLabel* lottery_caption = nullptr;        // 标签19
+  QFrame* draw_panel = nullptr;             // 外形框2
+  QLabel* lottery_code_label = nullptr;     // 彩种代码标签 (hidden)
+  QLabel* live_mark_label = nullptr;        // 计时标签
+  QLabel* live_caption = nullptr;           // 标签2
+  QLabel* issue_label = nullptr;            // 期号标签
+  std::array<QFrame*, 5> digit_frames{};    // 外形框4, 外形框5, 外形框6, 外形框7, 外形框3
+  std::array<QLabel*, 5> digit_labels{};    // 标1 .. 标5
+
+  // Group 分组框3 with the report and 分组框7 "发布设置".
+  QGroupBox* report_group = nullptr;        // 分组框3
+  QPlainTextEdit* report_box = nullptr;     // 编辑框
+  QGroupBox* publish_group = nullptr;       // 分组框7
+  QLabel* formula_caption = nullptr;        // 标签4
+  QLineEdit* formula_edit = nullptr;        // 计划公式编辑框
+  QLabel* signature_caption = nullptr;      // 标签9
+  QLineEdit* signature_edit = nullptr;      // 发布前缀编辑框
+  QPlainTextEdit* remark_edit = nullptr;    // 备注编辑框
+  QLabel* colour_caption = nullptr;         // 标签7
+  ColourPicker* colour_picker = nullptr;    // 颜色选择器1
+  QLabel* lines_caption = nullptr;          // 标签8
+  QLineEdit* lines_edit = nullptr;          // 显示计划条数编辑框
+  QLabel* right_caption = nullptr;          // 标签6
+  QLineEdit* right_edit = nullptr;          // 对编辑框
+  QLabel* wrong_caption = nullptr;          // 标签10
+  QLineEdit* wrong_edit = nullptr;          // 错编辑框
+  QLabel* pending_caption = nullptr;        // 标签11
+  QLineEdit* pending_edit = nullptr;        // 未编辑框
+
+  // Tab control 高级选择夹1, page "选择方案".
+  QTabWidget* tabs = nullptr;               // 高级选择夹1
+  std::array<QRadioButton*, 5> plan_type_buttons{};  // 定位单选框 .. 五码单选框, in PlanType order
+  QLabel* position_caption = nullptr;       // 标签93
+  QComboBox* position_combo = nullptr;      // 计划位置组合框1
+  QLabel* verify_caption = nullptr;         // 标签15
+  QComboBox* verify_start_combo = nullptr;  // 找验证开始组合框 (editable)
+  QLabel* accuracy_caption = nullptr;       // 标签1
+  QLineEdit* accuracy_edit = nullptr;       // 准确率编辑框
+  QLabel* periods_caption = nullptr;        // 标签13
+  QLineEdit* periods_edit = nullptr;        // 方案期数编辑框
+  QLabel* digits_caption = nullptr;         // 标签14
+  QLineEdit* digits_edit = nullptr;         // 方案胆数编辑框
+  QTreeWidget* result_list = nullptr;       // 搜索列表框
+  QLineEdit* search_formula_edit = nullptr; // 找公式编辑框 (read-only)
+  LinkLabel* search_link = nullptr;         // 搜索新公式超级链接框
+  // Page "关于软件".
+  QLabel* program_name_label = nullptr;     // 标签3
+  QLabel* version_label = nullptr;          // 版本号标签
+
+  // Directly in the window.
+  QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden)
+  QFrame* run_frame = nullptr;              // 外形框1
+  QPushButton* run_button = nullptr;        // 开始计划
+  QFrame* exit_frame = nullptr;             // 外形框8
+  QPushButton* exit_button = nullptr;       // 结束按钮
+};
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `services` answers message boxes, the colour dialog, modal windows and
+  // the end of the program; it must outlive the window.
+  explicit MainWindow(WindowServices* services, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  const MainControls& Controls() const { return c_; }
+  WindowServices* Services() const { return services_; }
+  SettingsStore& Settings() { return settings_; }
+  PlanType CheckedPlanType() const;
+  // The parts of the plan-type record read last (split at "|").
+  const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
+  // The labels of the plan window the last run reported.
+  const std::string& WindowStartLabel() const { return window_start_label_; }
+  const std::string& WindowEndLabel() const { return window_end_label_; }
+  // The welcome window while it is open, else nullptr.
+  WelcomeWindow* Welcome() const { return welcome_; }
+
+ public slots:
+  // Start-up and shutdown.
+  void OnMainWindowCreated();
+  void OnMainWindowDestroying();
+  void OnExitClicked();
+  void OnColourChanged();
+  void SaveSettings();
+
+  // Plan types and the plan run.
+  void OnPlanTypeClicked(PlanType type);
+  void RestorePlanTypeRecord();
+  void RunPlan();
+
+  // Hooks of the draw feed, the lottery list and the formula search; they do
+  // nothing visible until those parts are bound here.
+  void OnLotterySelected();
+  void OnSwitchLinkPressed();
+  void OnLotteryListLostFocus();
+  void OnReloadLinkPressed();
+  void OnDrawTimerTick();
+  void OnSearchLinkPressed();
+  void OnResultDoubleClicked();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildHistoryGroup();
+  void BuildLiveGroup();
+  void BuildReportGroup();
+  void BuildPublishGroup();
+  void BuildTabs();
+  void BuildPlanPage(QWidget* page);
+  void BuildAboutPage(QWidget* page);
+  void BuildWindowControls();
+  void ConnectEvents();
+
+  void SetUpGridColumns();
+  bool OpenSettingsFile();
+  void RestoreConfiguration();
+  void RunWelcomeWindow();
+  void RunPlanOnce();
+  PlanRunInput ReadPlanRunInput() const;
+  std::string PlanTypeRecordText() const;
+  std::string ConfigRecordText() const;
+  // Stops the live fetch worker so it makes no further change to the
+  // controls; nothing runs one yet.
+  void StopLiveFetch();
+
+  WindowServices* services_;
+  MainControls c_;
+  SettingsStore settings_;
+  std::vector<std::string> plan_type_parts_;
+  std::string window_start_label_;
+  std::string window_end_label_;
+  WelcomeWindow* welcome_ = nullptr;
+  PlanRunGate plan_gate_;
+};
+
+}  // namespace lt::ui

@@ -1,0 +1,225 @@
+// The controls of the main window with their names, places (x, y, width,
+// height in pixels relative to the parent's client area), initial texts and
+// looks.
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "app/ui/colour_picker.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/link_label.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_text.h"
+#include "app/ui/ui_build.h"
+
+namespace lt::ui {
+
+namespace {
+
+constexpr std::uint32_t kReportColour = 0x8050FF;
+
+// The client area that holds the layout's 1001 x 578 window with its frame.
+constexpr int kClientWidth = 993;
+constexpr int kClientHeight = 550;
+
+}  // namespace
+
+void MainWindow::BuildLayout() {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(Utf8Text(u8"岚栖数字彩计划软件"));
+  setFont(WindowFont());
+  move(50, 50);
+  setFixedSize(kClientWidth, kClientHeight);
+
+  BuildHistoryGroup();
+  BuildLiveGroup();
+  BuildReportGroup();
+  BuildTabs();
+  BuildWindowControls();
+}
+
+void MainWindow::BuildHistoryGroup() {
+  c_.history_group = MakeGroup(this, u8"分组框2", u8"历史开奖记录", {8, 8, 248, 536});
+  c_.grid = Place(new HistoryGrid(c_.history_group), u8"表格", {8, 20, 232, 476});
+  // The notice lies over the grid.
+  c_.loading_label =
+      MakeLabel(c_.history_group, u8"显示正在读入标签", u8"正在读入开奖记录...", {24, 216, 208, 24});
+  c_.loading_label->setAlignment(Qt::AlignCenter);
+  c_.loading_label->raise();
+  c_.grid_footer = MakeFrame(c_.history_group, u8"外形框9", {8, 498, 232, 30});
+  c_.record_count_caption =
+      MakeLabel(c_.grid_footer, u8"标签17", u8"当前记录数：", {8, 2, 80, 24});
+  c_.record_count_label = MakeLabel(c_.grid_footer, u8"记数标签", u8"0", {80, 2, 40, 24});
+  c_.reload_link = Place(new LinkLabel(Utf8Text(u8"重新载入记录"), c_.grid_footer),
+                         u8"重新载入记录超级链接框", {136, 4, 84, 20});
+}
+
+void MainWindow::BuildLiveGroup() {
+  c_.live_group = MakeGroup(this, u8"分组框1", u8"实时开奖", {264, 8, 448, 88});
+  c_.draw_timer = new QTimer(this);
+  c_.draw_timer->setObjectName(Utf8Text(u8"开奖时钟"));
+  c_.lottery_caption = MakeLabel(c_.live_group, u8"标签19", u8"当前彩种", {6, 18, 122, 20});
+  c_.lottery_label =
+      MakeLabel(c_.live_group, u8"彩种标签", u8"币安比特币分分彩", {6, 37, 122, 26});
+  c_.switch_link = Place(new LinkLabel(Utf8Text(u8"切换彩种"), c_.live_group),
+                         u8"切换彩种超级链接框", {6, 62, 122, 20});
+
+  c_.draw_panel = MakeFrame(c_.live_group, u8"外形框2", {127, 18, 313, 64});
+  c_.issue_label = MakeLabel(c_.draw_panel, u8"期号标签", u8"20180407-1256", {6, 8, 83, 16});
+  c_.live_caption = MakeLabel(c_.draw_panel, u8"标签2", u8"当前实时检测", {4, 26, 85, 16});
+  c_.live_mark_label = MakeLabel(c_.draw_panel, u8"计时标签", u8"---", {12, 42, 77, 16});
+  c_.lottery_code_label = MakeLabel(c_.draw_panel, u8"彩种代码标签", u8"标签", {121, 0, 96, 16});
+  c_.lottery_code_label->hide();
+
+  static const char8_t* const kFrameNames[5] = {u8"外形框4", u8"外形框5", u8"外形框6", u8"外形框7",
+                                                u8"外形框3"};
+  static const char8_t* const kDigitNames[5] = {u8"标1", u8"标2", u8"标3", u8"标4", u8"标5"};
+  static const char8_t* const kDigits[5] = {u8"1", u8"2", u8"3", u8"4", u8"5"};
+  for (int i = 0; i < 5; ++i) {
+    c_.digit_frames[i] = MakeFrame(c_.draw_panel, kFrameNames[i], {92 + 44 * i, 12, 40, 40});
+    QLabel* digit = MakeLabel(c_.digit_frames[i], kDigitNames[i], kDigits[i], {11, 4, 20, 32});
+    digit->setFont(DigitFont());
+    digit->setAlignment(Qt::AlignCenter);
+    c_.digit_labels[i] = digit;
+  }
+}
+
+void MainWindow::BuildReportGroup() {
+  c_.report_group = MakeGroup(this, u8"分组框3", u8"", {264, 96, 448, 448});
+  c_.report_box = MakeTextBox(
+      c_.report_group, u8"编辑框",
+      u8"软件绿色无毒，请放心使用，如有误报病毒之类的，请加入到信任列表中。\r\n",
+      {8, 16, 432, 296});
+  c_.report_box->setReadOnly(true);
+  SetTextColour(c_.report_box, kReportColour);
+  BuildPublishGroup();
+}
+
+void MainWindow::BuildPublishGroup() {
+  QGroupBox* g = MakeGroup(c_.report_group, u8"分组框7", u8"发布设置", {8, 320, 432, 120});
+  c_.publish_group = g;
+  c_.formula_caption = MakeLabel(g, u8"标签4", u8"当前公式：", {8, 16, 56, 24});
+  c_.formula_edit = MakeEdit(g, u8"计划公式编辑框", u8"ABC69+985*8D-EE2", {72, 16, 104, 20});
+  c_.signature_caption = MakeLabel(g, u8"标签9", u8"发布签名：", {8, 40, 80, 24});
+  c_.signature_edit = MakeEdit(g, u8"发布前缀编辑框", u8"岚栖", {72, 40, 208, 20});
+  c_.remark_edit = MakeTextBox(g, u8"备注编辑框", u8"岚栖计划软件提供，计划供参考。",
+                               {8, 64, 272, 54});
+  c_.colour_caption = MakeLabel(g, u8"标签7", u8"文字颜色：", {184, 16, 56, 24});
+  c_.colour_picker = Place(new ColourPicker(services_, kReportColour, g), u8"颜色选择器1",
+                           {240, 16, 40, 20});
+  c_.lines_caption = MakeLabel(g, u8"标签8", u8"显示最近计划条数：", {288, 14, 104, 24});
+  c_.lines_edit = MakeEdit(g, u8"显示计划条数编辑框", u8"10", {392, 16, 32, 20});
+  c_.right_caption = MakeLabel(g, u8"标签6", u8"正确提示：", {288, 38, 56, 24});
+  c_.right_edit = MakeEdit(g, u8"对编辑框", u8"对", {344, 38, 80, 20});
+  c_.wrong_caption = MakeLabel(g, u8"标签10", u8"错误提示：", {288, 58, 56, 24});
+  c_.wrong_edit = MakeEdit(g, u8"错编辑框", u8"错", {344, 60, 80, 20});
+  c_.pending_caption = MakeLabel(g, u8"标签11", u8"未开提示：", {288, 76, 56, 24});
+  c_.pending_edit = MakeEdit(g, u8"未编辑框", u8"准备...", {288, 97, 136, 20});
+}
+
+void MainWindow::BuildTabs() {
+  c_.tabs = Place(new QTabWidget(this), u8"高级选择夹1", {720, 8, 264, 456});
+  if (QStyle* classic = ClassicStyle()) {
+    c_.tabs->setStyle(classic);
+    c_.tabs->tabBar()->setStyle(classic);
+  }
+  auto* plan_page = new TabPage(c_.tabs);
+  plan_page->setObjectName(Utf8Text(u8"选择方案"));
+  c_.tabs->addTab(plan_page, Utf8Text(u8"选择方案"));
+  auto* about_page = new TabPage(c_.tabs);
+  about_page->setObjectName(Utf8Text(u8"关于软件"));
+  c_.tabs->addTab(about_page, Utf8Text(u8"关于软件"));
+  BuildPlanPage(plan_page->Canvas());
+  BuildAboutPage(about_page->Canvas());
+}
+
+void MainWindow::BuildPlanPage(QWidget* p) {
+  static const char8_t* const kNames[5] = {u8"定位单选框", u8"二码单选框", u8"三码单选框",
+                                           u8"四码单选框", u8"五码单选框"};
+  static const char8_t* const kCaptions[5] = {u8"定位", u8"二码", u8"三码", u8"四码", u8"五码"};
+  for (int i = 0; i < 5; ++i) {
+    c_.plan_type_buttons[i] = Place(new QRadioButton(Utf8Text(kCaptions[i]), p), kNames[i],
+                                    {8 + 50 * i, 24, 48, 24});
+  }
+  c_.plan_type_buttons[0]->setChecked(true);
+
+  c_.position_caption = MakeLabel(p, u8"标签93", u8"计划类型：", {8, 51, 56, 24});
+  c_.position_combo = Place(new QComboBox(p), u8"计划位置组合框1", {64, 48, 192, 20});
+  for (const char8_t* item : {u8"个位", u8"十位", u8"百位", u8"千位", u8"万位"}) {
+    c_.position_combo->addItem(Utf8Text(item));
+  }
+  c_.verify_caption = MakeLabel(p, u8"标签15", u8"验证开始：", {8, 72, 56, 24});
+  c_.verify_start_combo = Place(new QComboBox(p), u8"找验证开始组合框", {64, 72, 104, 20});
+  c_.verify_start_combo->setEditable(true);
+  c_.verify_start_combo->setInsertPolicy(QComboBox::NoInsert);
+  c_.verify_start_combo->setEditText(QStringLiteral("201804071234"));
+  c_.accuracy_caption = MakeLabel(p, u8"标签1", u8"准确率：", {172, 72, 40, 24});
+  c_.accuracy_edit = MakeEdit(p, u8"准确率编辑框", u8"90", {224, 72, 32, 20});
+  c_.periods_caption = MakeLabel(p, u8"标签13", u8"计划期数：", {8, 96, 56, 24});
+  c_.periods_edit = MakeEdit(p, u8"方案期数编辑框", u8"3", {68, 96, 56, 20});
+  c_.digits_caption = MakeLabel(p, u8"标签14", u8"计划号数：", {140, 96, 56, 24});
+  c_.digits_edit = MakeEdit(p, u8"方案胆数编辑框", u8"5", {200, 96, 56, 20});
+
+  c_.result_list = Place(new QTreeWidget(p), u8"搜索列表框", {8, 120, 248, 280});
+  c_.result_list->setColumnCount(3);
+  c_.result_list->setHeaderLabels(
+      {Utf8Text(u8"当前公式[双击使用]"), Utf8Text(u8"准确率"), Utf8Text(u8"类型")});
+  c_.result_list->setColumnWidth(0, 126);
+  c_.result_list->setColumnWidth(1, 48);
+  c_.result_list->setColumnWidth(2, 48);
+  c_.result_list->header()->setStretchLastSection(false);
+  c_.result_list->setRootIsDecorated(false);
+  c_.result_list->setUniformRowHeights(true);
+  c_.result_list->setItemsExpandable(false);
+  c_.result_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  c_.result_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  c_.search_formula_edit = MakeEdit(p, u8"找公式编辑框", u8"", {8, 416, 160, 28});
+  c_.search_formula_edit->setReadOnly(true);
+  c_.search_formula_edit->setAlignment(Qt::AlignCenter);
+  c_.search_link = Place(new LinkLabel(Utf8Text(u8"搜索新公式"), p),
+                         u8"搜索新公式超级链接框", {176, 416, 80, 32});
+}
+
+void MainWindow::BuildAboutPage(QWidget* p) {
+  c_.program_name_label = MakeLabel(p, u8"标签3", u8"岚栖数字彩计划软件", {8, 40, 248, 24});
+  c_.version_label = MakeLabel(p, u8"版本号标签", u8"版本号：1.1.0", {144, 72, 88, 24});
+}
+
+void MainWindow::BuildWindowControls() {
+  c_.run_frame = MakeFrame(this, u8"外形框1", {728, 480, 128, 56});
+  c_.run_button = Place(new QPushButton(Utf8Text(u8"开始计划"), c_.run_frame), u8"开始计划",
+                        {8, 8, 112, 40});
+  c_.exit_frame = MakeFrame(this, u8"外形框8", {864, 480, 128, 56});
+  c_.exit_button = Place(new QPushButton(Utf8Text(u8"退出程序"), c_.exit_frame), u8"结束按钮",
+                         {8, 8, 112, 40});
+
+  // The lottery chooser lies over the live panel while it is shown.
+  c_.lottery_list = Place(new QListWidget(this), u8"彩种列表框", {271, 72, 120, 144});
+  for (const char8_t* name :
+       {u8"币安比特币分分彩", u8"币安比特币五分彩", u8"币安以太币分分彩", u8"币安以太币五分彩",
+        u8"哈希分分彩", u8"哈希三分彩", u8"哈希五分彩", u8"欧易比特币分分彩", u8"欧易比特币五分彩",
+        u8"欧易以太币五分彩"}) {
+    c_.lottery_list->addItem(Utf8Text(name));
+  }
+  c_.lottery_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  c_.lottery_list->setCursor(Qt::PointingHandCursor);
+  c_.lottery_list->viewport()->setCursor(Qt::PointingHandCursor);
+  c_.lottery_list->hide();
+  c_.lottery_list->raise();
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,149 @@
+// Creation of the main window, restoring and saving the settings, and the two
+// ways of ending the program.
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "app/ui/colour_picker.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_text.h"
+#include "app/ui/welcome_window.h"
+#include "app/ui/window_services.h"
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+
+namespace lt::ui {
+
+namespace {
+
+constexpr char kSettingsFile[] = "bz.ini";
+
+}  // namespace
+
+void MainWindow::OnMainWindowCreated() {
+  SetUpGridColumns();
+  SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
+  if (!OpenSettingsFile()) {
+    services_->ShowMessage(this, Utf8Text(u8"配置文件打开失败！"));
+    return;
+  }
+  if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
+    OnPlanTypeClicked(PlanType::kDingwei);
+  }
+  RestoreConfiguration();
+  RunWelcomeWindow();
+}
+
+void MainWindow::SetUpGridColumns() {
+  HistoryGrid* grid = c_.grid;
+  grid->InsertColumn(Gbk(u8"开奖期号"));
+  grid->InsertColumn(Gbk(u8"开奖号"));
+  grid->InsertColumn(Gbk(u8"时间"));
+  grid->SetColumnWidth(0, 0);
+  grid->SetColumnWidth(1, 100);
+  grid->SetColumnWidth(2, 56);
+  grid->SetColumnWidth(3, 56);
+  grid->SetAlignment(0, 0, 0, 6, HistoryGrid::kCentred);
+}
+
+bool MainWindow::OpenSettingsFile() {
+  std::error_code error;
+  if (!std::filesystem::exists(kSettingsFile, error) && !error) {
+    // A failed write shows up as a failed open just below.
+    SettingsStore::Create(kSettingsFile);
+  }
+  return settings_.Open(kSettingsFile);
+}
+
+void MainWindow::RestoreConfiguration() {
+  const std::string config = settings_.ReadField(kFieldConfig);
+  if (config.empty()) return;  // nothing restored, no lottery selected
+  const std::vector<std::string> parts = SplitText(config, "|");
+  if (parts.size() >= 2) {
+    const auto part = [&parts](std::size_t i) { return SplitMember(parts, i); };
+    SelectByText(c_.lottery_list, part(0));
+    SetText(c_.formula_edit, part(1));
+    c_.colour_picker->SetColour(
+        static_cast<std::uint32_t>(TruncateToInteger(TextToNumber(part(2)))));
+    SetTextColour(c_.report_box, c_.colour_picker->Colour());
+    SetText(c_.lines_edit, part(3));
+    SetText(c_.signature_edit, part(4));
+    SetText(c_.right_edit, part(5));
+    SetText(c_.remark_edit, part(6));
+    SetText(c_.wrong_edit, part(7));
+    SetText(c_.pending_edit, part(8));
+  }
+  OnLotterySelected();
+}
+
+void MainWindow::RunWelcomeWindow() {
+  WelcomeWindow welcome(services_, this);
+  welcome_ = &welcome;
+  services_->RunModal(&welcome);
+  welcome_ = nullptr;
+}
+
+void MainWindow::OnMainWindowDestroying() { SaveSettings(); }
+
+void MainWindow::OnExitClicked() {
+  SaveSettings();
+  services_->EndProgram(0);
+}
+
+void MainWindow::OnColourChanged() {
+  SetTextColour(c_.report_box, c_.colour_picker->Colour());
+}
+
+void MainWindow::SaveSettings() {
+  settings_.GoToFirstRecord();
+  settings_.WriteField(PlanTypeSettingsField(CheckedPlanType()), PlanTypeRecordText());
+  settings_.WriteField(kFieldConfig, ConfigRecordText());
+  StopLiveFetch();
+}
+
+std::string MainWindow::PlanTypeRecordText() const {
+  std::string record = EditText(c_.position_combo);
+  for (const QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) {
+    record += '|';
+    record += Text(box);
+  }
+  record += '|';
+  const int formulas = ItemCount(c_.result_list);
+  for (int i = 0; i < formulas; ++i) {
+    record += '#';
+    record += ItemText(c_.result_list, i, 0);
+  }
+  return record;
+}
+
+std::string MainWindow::ConfigRecordText() const {
+  const std::string parts[] = {
+      Caption(c_.lottery_label),
+      Text(c_.formula_edit),
+      IntToText(static_cast<std::int32_t>(c_.colour_picker->Colour())),
+      Text(c_.lines_edit),
+      Text(c_.signature_edit),
+      Text(c_.right_edit),
+      Text(c_.remark_edit),
+      Text(c_.wrong_edit),
+      Text(c_.pending_edit),
+  };
+  std::string record;
+  for (const std::string& part : parts) {
+    if (&part != &parts[0]) record += '|';
+    record += part;
+  }
+  return record;
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,104 @@
+#include "app/ui/ui_build.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "app/ui/controls.h"
+#include "app/ui/qt_text.h"
+
+namespace lt::ui {
+
+QStyle* ClassicStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = QStyleFactory::create(QStringLiteral("Windows"));
+    if (style != nullptr) style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, std::u8string_view name, std::u8string_view caption,
+                     const QRect& place) {
+  auto* group = Place(new QGroupBox(Utf8Text(caption), parent), name, place);
+  // The caption sits in the frame's top line, so the controls placed below
+  // it stay clear of the frame.
+  group->setStyle(ClassicStyle());
+  return group;
+}
+
+QFrame* MakeFrame(QWidget* parent, std::u8string_view name, const QRect& place) {
+  auto* frame = Place(new QFrame(parent), name, place);
+  frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  return frame;
+}
+
+QLabel* MakeLabel(QWidget* parent, std::u8string_view name, std::u8string_view caption,
+                  const QRect& place) {
+  auto* label = Place(new QLabel(Utf8Text(caption), parent), name, place);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, std::u8string_view name, std::u8string_view text,
+                    const QRect& place) {
+  auto* box = Place(new QLineEdit(Utf8Text(text), parent), name, place);
+  box->setCursorPosition(0);
+  return box;
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* parent, std::u8string_view name, std::u8string_view text,
+                            const QRect& place) {
+  auto* box = Place(new QPlainTextEdit(parent), name, place);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setPlainText(ToWidgetLines(Utf8Text(text)));
+  return box;
+}
+
+TabPage::TabPage(QWidget* tab_control)
+    : QWidget(), tab_control_(tab_control), canvas_(new QWidget(this)) {
+  canvas_->setObjectName(QStringLiteral("canvas"));
+}
+
+void TabPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FollowOffset();
+}
+
+void TabPage::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FollowOffset();
+}
+
+void TabPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FollowOffset();
+}
+
+bool TabPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_parent_ &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    FollowOffset();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TabPage::FollowOffset() {
+  if (!tab_control_->isAncestorOf(this)) return;
+  if (watched_parent_ != parentWidget()) {
+    if (watched_parent_ != nullptr) watched_parent_->removeEventFilter(this);
+    watched_parent_ = parentWidget();
+    watched_parent_->installEventFilter(this);
+  }
+  const QPoint offset = mapTo(tab_control_, QPoint(0, 0));
+  canvas_->setGeometry(-offset.x(), -offset.y(), tab_control_->width(), tab_control_->height());
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,53 @@
+// What the windows ask of the desktop beyond their own controls: message
+// boxes, the colour dialog, running a window modally and ending the program.
+// The program uses QtWindowServices; tests put in their own answers.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace lt::ui {
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+  // A message box with the text and an OK button only; the title is the
+  // platform's default.
+  virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The colour dialog opened on `current`; nothing when the user cancels.
+  virtual std::optional<std::uint32_t> ChooseColour(QWidget* parent, std::uint32_t current) = 0;
+  // Runs the dialog modally; returns when it has been closed.
+  virtual void RunModal(QDialog* dialog) = 0;
+  // Ends the program with the exit code. The caller returns normally after
+  // the call; the program ends once control is back in the event loop.
+  virtual void EndProgram(int code) = 0;
+};
+
+class QtWindowServices : public WindowServices {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override;
+  std::optional<std::uint32_t> ChooseColour(QWidget* parent, std::uint32_t current) override;
+  void RunModal(QDialog* dialog) override;
+  void EndProgram(int code) override;
+
+  // Set once EndProgram has been called; the entry then returns this code
+  // without entering the event loop.
+  bool EndRequested() const { return end_requested_; }
+  int ExitCode() const { return exit_code_; }
+
+  // While the welcome window has no behaviour of its own yet, the program can
+  // be entered by setting LT_SKIP_WELCOME=1: the welcome window is then not run.
+  void SetSkipModal(bool skip) { skip_modal_ = skip; }
+
+ private:
+  bool end_requested_ = false;
+  int exit_code_ = 0;
+  bool skip_modal_ = false;
+};
+
+}  // namespace lt::ui

@@ -1,0 +1,119 @@
+// The plan run: walks the history from the verification start towards the
+// newest draw, judges every plan and writes the report box text.
+//
+// The run is a pure function of its inputs. The window reads its controls
+// into a PlanRunInput, calls RunPlan and writes the report text and the two
+// window labels back. Runs that may overlap (the start button, a double-click
+// in the search list and the live monitor) go through a PlanRunGate.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "feed/draw_record.h"
+#include "plan/plan_report.h"
+#include "plan/plan_type.h"
+
+namespace lt {
+
+// The verification-start list as the run reads it: item k on demand (the list
+// holds one item per history row, so it is not copied) and the selection.
+struct VerificationStart {
+  std::size_t item_count = 0;
+  // Returns the GBK text of item k, 0 <= k < item_count.
+  std::function<std::string(std::size_t)> item;
+  // The selected index; negative when nothing is selected.
+  int selected = -1;
+
+  // A view of a list held elsewhere; `items` must outlive the returned value.
+  static VerificationStart Over(const std::vector<std::string>& items, int selected);
+};
+
+// The plan settings as texts (GBK), read from the controls when a run starts.
+struct PlanSettings {
+  std::string periods;   // 计划期数
+  std::string count;     // 计划号数
+  std::string formula;   // 当前公式
+  PlanType type = PlanType::kDingwei;
+  std::string position;  // edit text of the position list
+};
+
+struct PlanRunInput {
+  VerificationStart start;
+  PlanSettings settings;
+  PublishTexts publish;
+  std::string lottery;      // caption of the lottery label
+  std::string issue_label;  // caption of the current-issue label
+  // The window labels before the run; a refused run leaves them unchanged.
+  std::string window_start_label;
+  std::string window_end_label;
+};
+
+// The largest number of plan digits a run accepts. Plans of more than ten
+// digits only add zeros; the limit keeps a mistyped count from making every
+// plan and report line megabytes long.
+inline constexpr int kMaxPlanDigitCount = 1000;
+
+struct PlanRunResult {
+  // False when the run was refused before the walk (no history, no usable
+  // verification start, periods not a whole number of at least 1, a count
+  // above kMaxPlanDigitCount, a position the plan type does not have);
+  // `report` then holds the reason in one sentence and the labels are the
+  // ones passed in.
+  bool walked = false;
+  // The whole text of the report box.
+  std::string report;
+  std::string window_start_label;
+  std::string window_end_label;
+  std::int32_t right = 0;
+  std::int32_t wrong = 0;
+  // Percent, rounded to two places and held in single precision; no value when
+  // no plan was finished.
+  std::optional<float> accuracy;
+  // The pending plan and how many of its periods have been drawn (text).
+  std::string pending_digits;
+  std::string pending_periods;
+};
+
+// The history is only read, element 0 being the newest draw (grid row 1). It
+// must not change during the call: pass a snapshot when another thread may
+// insert draws.
+PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input);
+
+// The part of an issue number after its first "-", or the whole text when it
+// has none (20180407-1256 gives 1256).
+std::string_view IssueSuffix(std::string_view issue);
+
+// Recomputes the end label from the start label and the periods text, wrapping
+// both at 1440 and padding both to four characters.
+void UpdateWindowLabels(std::string_view periods, std::string& start_label, std::string& end_label);
+
+// Holds off overlapping plan runs: at most one run writes the labels and the
+// report box at a time, and a request that arrives while a run is in progress
+// runs after it. Requests arriving during one run are merged into one follow-up
+// run, which reads the controls afresh and so supersedes them all. Thread safe.
+//
+//   if (!gate.TryBegin()) return;          // queued behind the running run
+//   do { /* read controls, RunPlan, write outputs */ } while (gate.FinishRun());
+class PlanRunGate {
+ public:
+  // True when the caller may run now; false when a run is in progress, in
+  // which case the request is remembered for the running caller.
+  bool TryBegin();
+  // Called by the running caller after writing its outputs. True when a
+  // request arrived meanwhile: the caller runs again and keeps the gate.
+  bool FinishRun();
+
+ private:
+  std::mutex mutex_;
+  bool running_ = false;
+  bool pending_ = false;
+};
+
+}  // namespace lt

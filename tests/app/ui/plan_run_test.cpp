@@ -1,0 +1,139 @@
+// The start button runs the plan over the history in the grid with the
+// settings in the controls and writes the report into 编辑框.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ui/colour_picker.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/main_window.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+// Five draws, newest first: grid rows 1 to 5.
+const DrawList kHistory = {
+    {"20240101-0005", "12345", "00:05"},
+    {"20240101-0004", "20374", "00:04"},
+    {"20240101-0003", "11111", "00:03"},
+    {"20240101-0002", "98765", "00:02"},
+    {"20240101-0001", "55555", "00:01"},
+};
+
+}  // namespace
+
+class PlanRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    services_ = std::make_unique<FakeServices>();
+    window_ = std::make_unique<MainWindow>(services_.get());
+    window_->show();
+    window_->OnMainWindowCreated();  // the initial settings: 定位, 十位
+    const MainControls& c = window_->Controls();
+
+    // The history and the verification-start list as a load leaves them.
+    c.grid->Model()->SetRows(kHistory);
+    ClearItems(c.verify_start_combo);
+    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
+      AddItem(c.verify_start_combo, G(fixed));
+    }
+    for (const DrawRecord& draw : kHistory) AddItem(c.verify_start_combo, draw.issue);
+    SetSelection(c.verify_start_combo, 7);  // the oldest draw, 20240101-0001
+    SetCaption(c.issue_label, "20240101-0005");
+    SetCaption(c.lottery_label, G(u8"哈希分分彩"));
+
+    SetSelection(c.position_combo, 0);  // 个位
+    SetText(c.periods_edit, "3");
+    SetText(c.signature_edit, "S");
+    SetText(c.right_edit, "R");
+    SetText(c.wrong_edit, "W");
+    SetText(c.pending_edit, "P");
+    SetText(c.remark_edit, G(u8"备注"));
+  }
+  void cleanup() {
+    window_.reset();
+    dir_.reset();
+  }
+
+  void startButtonWritesTheReport_data() {
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("report");
+    const QString tail = U(u8"哈希分分彩 [20240101-0005] 开奖号码 【12345】\r\n\r\n备注");
+    // Ten plan digits hold every digit: every plan is right at once.
+    const QString all_right =
+        U(u8"0001-0003|S个位计划【0123456789】0002期〖98765〗R[1]\r\n"
+          u8"0003-0005|S个位计划【0123456789】0003期〖11111〗R[1]\r\n"
+          u8"0004-0006|S个位计划【0123456789】0004期〖20374〗R[1]\r\n"
+          u8"0005-0007|S个位计划【0123456789】0005期〖12345〗R[1]\r\n"
+          u8"0006-0008|S个位计划【0123456789】P[0]\r\n"
+          u8"\r\n"
+          u8"计划条数：4，正确4，错误0，准确率：100%\r\n");
+    QTest::newRow("every plan right") << "10" << "10" << all_right + tail;
+    QTest::newRow("only the pending line shown")
+        << "10" << "0"
+        << U(u8"0006-0008|S个位计划【0123456789】P[0]\r\n"
+             u8"\r\n"
+             u8"计划条数：4，正确4，错误0，准确率：100%\r\n") + tail;
+    // No plan digits: the first window misses three times, the second is
+    // still open at the newest draw.
+    QTest::newRow("empty plans miss")
+        << "0" << "10"
+        << U(u8"0001-0003|S个位计划【】0004期〖20374〗W[3]\r\n"
+             u8"0005-0007|S个位计划【】P[1]\r\n"
+             u8"\r\n"
+             u8"计划条数：1，正确0，错误1，准确率：0%\r\n") + tail;
+  }
+  void startButtonWritesTheReport() {
+    QFETCH(QString, count);
+    QFETCH(QString, lines);
+    QFETCH(QString, report);
+    const MainControls& c = window_->Controls();
+    SetText(c.digits_edit, ToGbk(count));
+    SetText(c.lines_edit, ToGbk(lines));
+    QTest::mouseClick(c.run_button, Qt::LeftButton);
+    QCOMPARE(FromGbk(Text(c.report_box)), report);
+    // The report shows in the picker's colour.
+    QCOMPARE(TextColour(c.report_box), window_->Controls().colour_picker->Colour() & 0xFFFFFFu);
+  }
+
+  void windowLabelsAreKeptAfterTheRun() {
+    const MainControls& c = window_->Controls();
+    SetText(c.digits_edit, "10");
+    window_->RunPlan();
+    QCOMPARE(window_->WindowStartLabel(), std::string("0006"));
+    QCOMPARE(window_->WindowEndLabel(), std::string("0008"));
+  }
+
+  void aRunReplacesTheEarlierReport() {
+    const MainControls& c = window_->Controls();
+    SetText(c.digits_edit, "10");
+    window_->RunPlan();
+    const std::string first = Text(c.report_box);
+    window_->RunPlan();
+    QCOMPARE(Text(c.report_box), first);
+    // Another plan type reads other draw characters: 五码 needs all five.
+    window_->OnPlanTypeClicked(PlanType::kWuma);
+    SetText(c.digits_edit, "0");
+    window_->RunPlan();
+    QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"S五星计划【】0004期〖20374〗W[3]")));
+  }
+ private:
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+QTEST_MAIN(PlanRunTest)
+#include "plan_run_test.moc"

@@ -1,0 +1,60 @@
+// The program's own window services: ending the program from inside the modal
+// welcome window leaves its loop and tells the entry to return the exit code.
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/ui/welcome_window.h"
+#include "app/ui/window_services.h"
+#include "ui_test_support.h"
+
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+class ProgramEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // One function: once the program has been told to end, no further event
+  // loop may run in this process.
+  void endingFromTheModalWelcomeWindow() {
+    QtWindowServices services;
+    QWidget main_window;
+    main_window.show();
+
+    // Skipped: the run returns at once and nothing ends.
+    services.SetSkipModal(true);
+    {
+      WelcomeWindow welcome(&services, &main_window);
+      services.RunModal(&welcome);
+      QVERIFY(!welcome.isVisible());
+      QVERIFY(!services.EndRequested());
+    }
+
+    // 退出 ends the program without closing the window itself: the modal run
+    // still returns, and the entry is told the exit code.
+    services.SetSkipModal(false);
+    WelcomeWindow welcome(&services, &main_window);
+    bool shown_when_pressed = false;
+    QTimer::singleShot(0, &welcome, [&] {
+      shown_when_pressed = welcome.isVisible();
+      QTest::mouseClick(welcome.Controls().exit_button, Qt::LeftButton);
+    });
+    // A guard so a fault cannot hang the test; it would leave its mark.
+    QTimer::singleShot(5000, &welcome, [&] { welcome.done(QDialog::Accepted); });
+    services.RunModal(&welcome);
+    QVERIFY(shown_when_pressed);
+    QVERIFY(services.EndRequested());
+    QCOMPARE(services.ExitCode(), 0);
+    // Not closed (neither by 退出 nor by the guard): the loop was left.
+    QVERIFY(welcome.isVisible());
+    QVERIFY(welcome.result() != QDialog::Accepted);
+
+    // Nothing is run modally any more once the end has been requested.
+    WelcomeWindow later(&services, &main_window);
+    services.RunModal(&later);
+    QVERIFY(!later.isVisible());
+  }
+};
+
+QTEST_MAIN(ProgramEndTest)
+#include "program_end_test.moc"

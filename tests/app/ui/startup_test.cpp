@@ -1,0 +1,377 @@
+// Start-up and shutdown of the main window in a temporary working directory:
+// creating or opening bz.ini, restoring the saved settings into the controls,
+// the welcome window, and saving on close and on the exit button.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "app/core/settings_store.h"
+#include "app/ui/colour_picker.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/main_window.h"
+#include "app/ui/welcome_window.h"
+#include "expr/conversions.h"
+#include "net/contacts.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+QByteArray FileBytes(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return file.readAll();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Writes the initial settings file with some fields replaced.
+void WriteSettings(const std::vector<std::pair<int, std::string>>& fields) {
+  QVERIFY(SettingsStore::Create("bz.ini"));
+  SettingsStore store;
+  QVERIFY(store.Open("bz.ini"));
+  for (const auto& [field, text] : fields) QVERIFY(store.WriteField(field, text));
+}
+
+std::string ReadSetting(int field) {
+  SettingsStore store;
+  if (!store.Open("bz.ini")) return "<unopenable>";
+  return store.ReadField(field);
+}
+
+std::vector<std::string> ResultColumn(const MainControls& c, int column) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < ItemCount(c.result_list); ++i) texts.push_back(ItemText(c.result_list, i, column));
+  return texts;
+}
+
+const std::vector<std::string> kInitialFormulas = {
+    "DJ6*G02HFDBJ/4EF816420*6G022086*6G02",
+    "C2+3D97+E7",
+    "6HGE-5F8IGE-2C5IGE-3D6",
+    "F9864*4E796420*4E748642*81B4",
+    "GF/79A3DBJHFD/A3D6GDBJHF/9A3D6BJHFD*81B4",
+    "8J+5F81BCAI-A3DIGE-79AIGE-4E7",
+    "5GFJH/B4E79HFDBJ/5F812086*A3D64208*A3D60864*A3DA",
+    "BH4*E79FDBJH/F8D6G4208*4E790864*4E796420*81B4",
+    "E8+6G",
+    "I27H*7997+2C",
+    "06*D1B6420*F81F8642*2C5F4208*2C5F0860*6G02",
+    "ED/G02C5DBJHF/2C5F8FDBFD/023D6",
+    "C65+8119+6G",
+    "F986*1B4E",
+    "FB8*81BJHFDB/0A3D62086*B4E7",
+};
+
+// What the main window showed when the welcome window was opened over it.
+struct WelcomeSeen {
+  bool opened = false;
+  QWidget* parent = nullptr;
+  bool modal = false;
+  bool enter_enabled = true;
+  int lottery_selection = -2;
+  QString caption;
+};
+
+class Started {
+ public:
+  Started() : window(&services) {
+    services.on_modal = [this](QDialog* dialog) {
+      auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
+      seen.opened = welcome != nullptr;
+      seen.parent = dialog->parentWidget();
+      seen.modal = dialog->isModal();
+      seen.enter_enabled = welcome != nullptr && welcome->Controls().enter_button->isEnabled();
+      seen.lottery_selection = Selection(window.Controls().lottery_list);
+      seen.caption = window.windowTitle();
+    };
+    window.show();
+    window.OnMainWindowCreated();
+  }
+  const MainControls& c() const { return window.Controls(); }
+
+  FakeServices services;
+  WelcomeSeen seen;
+  MainWindow window;
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstStartInAnEmptyDirectory() {
+    TempWorkDir dir;
+    Started s;
+    const MainControls& c = s.c();
+
+    // bz.ini is the initial image.
+    QCOMPARE(FileBytes("bz.ini").size(), 3624);
+    QCOMPARE(FileBytes("bz.ini"), QByteArray::fromStdString(InitialSettingsImage()));
+    QVERIFY(s.services.messages.isEmpty());
+
+    QCOMPARE(s.window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：1.1.0"));
+
+    // The grid's columns.
+    QCOMPARE(c.grid->RowCount(), 1);
+    QCOMPARE(c.grid->Cell(0, 1), std::optional<std::string>(G(u8"开奖期号")));
+    QCOMPARE(c.grid->Cell(0, 2), std::optional<std::string>(G(u8"开奖号")));
+    QCOMPARE(c.grid->Cell(0, 3), std::optional<std::string>(G(u8"时间")));
+    QCOMPARE(c.grid->columnWidth(0), 100);
+
+    // The 定位 settings and its 15 formulas.
+    QVERIFY(c.plan_type_buttons[0]->isChecked());
+    QCOMPARE(EditText(c.position_combo), G(u8"十位"));
+    QCOMPARE(ItemCount(c.position_combo), 5);
+    QCOMPARE(Text(c.accuracy_edit), std::string("90"));
+    QCOMPARE(Text(c.periods_edit), std::string("3"));
+    QCOMPARE(Text(c.digits_edit), std::string("4"));
+    QCOMPARE(ResultColumn(c, 0), kInitialFormulas);
+    QCOMPARE(ResultColumn(c, 1), std::vector<std::string>(15));
+    QCOMPARE(ResultColumn(c, 2), std::vector<std::string>(15, G(u8"十位")));
+
+    // The configuration record.
+    QCOMPARE(Selection(c.lottery_list), 0);
+    QCOMPARE(ItemText(c.lottery_list, 0), G(u8"币安比特币分分彩"));
+    QVERIFY(c.lottery_list->isHidden());
+    QCOMPARE(Text(c.formula_edit), kInitialFormulas[0]);
+    QCOMPARE(c.colour_picker->Colour(), 8409343u);
+    QCOMPARE(TextColour(c.report_box), 8409343u);
+    QCOMPARE(Text(c.lines_edit), std::string("10"));
+    QCOMPARE(Text(c.signature_edit), G(u8"岚栖"));
+    QCOMPARE(Text(c.right_edit), G(u8"对"));
+    QCOMPARE(Text(c.remark_edit), G(u8"计划仅供参考，软件客服QQ：") + kServiceContactNumber);
+    QCOMPARE(Text(c.wrong_edit), G(u8"错"));
+    QCOMPARE(Text(c.pending_edit), G(u8"准备..."));
+
+    // The welcome window came last, modal over the main window, with the
+    // lottery already selected and 进入软件 disabled.
+    QCOMPARE(s.services.modal_titles, QStringList{U(u8"欢迎使用")});
+    QVERIFY(s.seen.opened);
+    QCOMPARE(s.seen.parent, &s.window);
+    QVERIFY(s.seen.modal);
+    QVERIFY(!s.seen.enter_enabled);
+    QCOMPARE(s.seen.lottery_selection, 0);
+    QCOMPARE(s.seen.caption, U(u8"岚栖数字彩计划软件 版本号：1.1.0"));
+    QVERIFY(s.window.Welcome() == nullptr);
+    QVERIFY(s.services.exit_codes.empty());
+  }
+
+  void captionFollowsTheVersionLabel() {
+    TempWorkDir dir;
+    FakeServices services;
+    MainWindow window(&services);
+    SetCaption(window.Controls().version_label, G(u8"版本号：2.0.7"));
+    window.OnMainWindowCreated();
+    QCOMPARE(window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：2.0.7"));
+  }
+
+  void unopenableSettingsFile_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not a settings file") << QByteArray("[settings]\r\nformula=A+B\r\n");
+    QByteArray newer = QByteArray::fromStdString(InitialSettingsImage());
+    newer[6] = 2;  // format version 0x00020000
+    QTest::newRow("newer format") << newer;
+    QByteArray cut = QByteArray::fromStdString(InitialSettingsImage()).left(111);
+    QTest::newRow("header cut short") << cut;
+  }
+  void unopenableSettingsFile() {
+    QFETCH(QByteArray, bytes);
+    TempWorkDir dir;
+    WriteFile("bz.ini", bytes);
+    Started s;
+    const MainControls& c = s.c();
+
+    QCOMPARE(s.services.messages, QStringList{U(u8"配置文件打开失败！")});
+    QCOMPARE(s.services.message_parents, std::vector<QWidget*>{&s.window});
+    // The file is not replaced; nothing is restored; no welcome window.
+    QCOMPARE(FileBytes("bz.ini"), bytes);
+    QCOMPARE(s.window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：1.1.0"));
+    QCOMPARE(Text(c.formula_edit), std::string("ABC69+985*8D-EE2"));
+    QCOMPARE(EditText(c.position_combo), G(u8"个位"));
+    QCOMPARE(Text(c.digits_edit), std::string("5"));
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QCOMPARE(Selection(c.lottery_list), -1);
+    QCOMPARE(c.colour_picker->Colour(), 0x8050FFu);
+    QVERIFY(s.services.modal_titles.isEmpty());
+
+    // Closing saves nothing and reports nothing.
+    SetText(c.formula_edit, "A+B");
+    s.window.close();
+    QCOMPARE(FileBytes("bz.ini"), bytes);
+    QCOMPARE(s.services.messages.size(), 1);
+  }
+
+  void emptyConfigurationField() {
+    TempWorkDir dir;
+    WriteSettings({{kFieldConfig, ""}});
+    Started s;
+    const MainControls& c = s.c();
+    // 定位 is restored from its own field...
+    QCOMPARE(EditText(c.position_combo), G(u8"十位"));
+    QCOMPARE(ItemCount(c.result_list), 15);
+    // ...but no configuration control, and no lottery is selected.
+    QCOMPARE(Selection(c.lottery_list), -1);
+    QCOMPARE(Text(c.formula_edit), std::string("ABC69+985*8D-EE2"));
+    QCOMPARE(c.colour_picker->Colour(), 0x8050FFu);
+    QCOMPARE(TextColour(c.report_box), 0x8050FFu);
+    QCOMPARE(Text(c.signature_edit), G(u8"岚栖"));
+    QCOMPARE(Text(c.remark_edit), G(u8"岚栖计划软件提供，计划供参考。"));
+    QCOMPARE(Text(c.pending_edit), G(u8"准备..."));
+    QVERIFY(s.services.messages.isEmpty());
+    QCOMPARE(s.services.modal_titles.size(), 1);
+  }
+
+  void shortConfigurationRecords_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<int>("lottery");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("pending");
+    // One part restores nothing.
+    QTest::newRow("lottery only") << U(u8"哈希五分彩") << -1 << "ABC69+985*8D-EE2" << 0x8050FFu << "10"
+                                  << U(u8"准备...");
+    // Two parts: the missing ones empty their controls, the colour reads 0.
+    QTest::newRow("lottery and formula") << U(u8"哈希五分彩|A+B") << 6 << "A+B" << 0u << "" << "";
+    QTest::newRow("unknown lottery keeps the list") << U(u8"某某彩|C*D|255|5") << -1 << "C*D" << 255u
+                                                    << "5" << "";
+    QTest::newRow("lottery prefix, signed colour with a fraction")
+        << U(u8"欧易|E|-2.9|7|s|r|m|w|p") << 7 << "E" << 0xFFFFFFFEu << "7" << "p";
+    QTest::newRow("trailing empty pending marker")
+        << U(u8"币安以太币五分彩|A|65280|3|s|r|m|w|") << 3 << "A" << 65280u << "3" << "";
+  }
+  void shortConfigurationRecords() {
+    QFETCH(QString, config);
+    QFETCH(int, lottery);
+    QFETCH(QString, formula);
+    QFETCH(uint, colour);
+    QFETCH(QString, lines);
+    QFETCH(QString, pending);
+    TempWorkDir dir;
+    WriteSettings({{kFieldConfig, ToGbk(config)}});
+    Started s;
+    const MainControls& c = s.c();
+    QCOMPARE(Selection(c.lottery_list), lottery);
+    QCOMPARE(FromGbk(Text(c.formula_edit)), formula);
+    QCOMPARE(c.colour_picker->Colour(), colour);
+    QCOMPARE(TextColour(c.report_box), colour & 0xFFFFFFu);
+    QCOMPARE(FromGbk(Text(c.lines_edit)), lines);
+    QCOMPARE(FromGbk(Text(c.pending_edit)), pending);
+  }
+
+  void saveAndRestore_data() {
+    QTest::addColumn<bool>("exitButton");
+    QTest::newRow("closing the window") << false;
+    QTest::newRow("the exit button") << true;
+  }
+  void saveAndRestore() {
+    QFETCH(bool, exitButton);
+    TempWorkDir dir;
+    {
+      Started s;
+      const MainControls& c = s.c();
+      SetSelection(c.position_combo, 2);  // 百位
+      SetText(c.accuracy_edit, "77");
+      SetText(c.periods_edit, "4");
+      SetText(c.digits_edit, "6");
+      DeleteAllItems(c.result_list);
+      SetCaption(c.lottery_label, G(u8"哈希三分彩"));
+      SetText(c.formula_edit, "A*B+7");
+      s.services.colour_answer = 0x00C000;
+      QTest::mouseClick(c.colour_picker, Qt::LeftButton);
+      QCOMPARE(TextColour(c.report_box), 0x00C000u);  // the report box follows at once
+      SetText(c.lines_edit, "3");
+      SetText(c.signature_edit, G(u8"签名"));
+      SetText(c.right_edit, G(u8"中"));
+      SetText(c.remark_edit, G(u8"第一行\r\n第二行"));
+      SetText(c.wrong_edit, G(u8"挂"));
+      SetText(c.pending_edit, "");
+
+      if (exitButton) {
+        QTest::mouseClick(c.exit_button, Qt::LeftButton);
+        QCOMPARE(s.services.exit_codes, std::vector<int>{0});
+      } else {
+        s.window.close();
+        QVERIFY(s.services.exit_codes.empty());
+      }
+      // Written at once: another reader sees both records.
+      QCOMPARE(ReadSetting(kFieldDingWei), G(u8"百位|77|4|6|"));
+      QCOMPARE(ReadSetting(kFieldConfig),
+               G(u8"哈希三分彩|A*B+7|49152|3|签名|中|第一行\r\n第二行|挂|"));
+      QCOMPARE(ReadSetting(kFieldErXing), G(u8"后二|90|4|5|#2D917-9A3GEC+2C#76420*02C52086*D6G0"));
+    }
+    Started s;
+    const MainControls& c = s.c();
+    QVERIFY(s.services.messages.isEmpty());
+    QCOMPARE(EditText(c.position_combo), G(u8"百位"));
+    QCOMPARE(Text(c.accuracy_edit), std::string("77"));
+    QCOMPARE(Text(c.periods_edit), std::string("4"));
+    QCOMPARE(Text(c.digits_edit), std::string("6"));
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QCOMPARE(Selection(c.lottery_list), 5);
+    QCOMPARE(ItemText(c.lottery_list, 5), G(u8"哈希三分彩"));
+    QCOMPARE(Text(c.formula_edit), std::string("A*B+7"));
+    QCOMPARE(c.colour_picker->Colour(), 0x00C000u);
+    QCOMPARE(TextColour(c.report_box), 0x00C000u);
+    QCOMPARE(Text(c.lines_edit), std::string("3"));
+    QCOMPARE(Text(c.signature_edit), G(u8"签名"));
+    QCOMPARE(Text(c.right_edit), G(u8"中"));
+    QCOMPARE(Text(c.remark_edit), G(u8"第一行\r\n第二行"));
+    QCOMPARE(Text(c.wrong_edit), G(u8"挂"));
+    QCOMPARE(Text(c.pending_edit), std::string());
+  }
+
+  void saveGoesToTheCheckedPlanTypeOnly() {
+    TempWorkDir dir;
+    Started s;
+    const MainControls& c = s.c();
+    const std::string dingwei = ReadSetting(kFieldDingWei);
+    // 三码 has an empty field: its positions come in, the rest stays as 定位 showed it.
+    QTest::mouseClick(c.plan_type_buttons[2], Qt::LeftButton);
+    SetText(c.accuracy_edit, "60");
+    InsertItem(c.result_list, "A+B+C");
+    s.window.close();
+
+    std::string expected = G(u8"后三|60|3|4|");
+    for (const std::string& formula : kInitialFormulas) expected += "#" + formula;
+    expected += "#A+B+C";
+    QCOMPARE(ReadSetting(kFieldSanXing), expected);
+    QCOMPARE(ReadSetting(kFieldDingWei), dingwei);
+    QCOMPARE(ReadSetting(kFieldSiXing), std::string());
+  }
+
+  void negativeColourGoesBackUnchanged() {
+    TempWorkDir dir;
+    WriteSettings({{kFieldConfig, G(u8"哈希分分彩|A|-5|10|s|r|m|w|p")}});
+    {
+      Started s;
+      QCOMPARE(s.c().colour_picker->Colour(), static_cast<std::uint32_t>(-5));
+      s.window.close();
+    }
+    // The lottery part is the lottery label's caption; the colour goes back as read.
+    const std::vector<std::string> parts = SplitText(ReadSetting(kFieldConfig), "|");
+    QCOMPARE(parts.size(), std::size_t(9));
+    QCOMPARE(parts[2], std::string("-5"));
+  }
+
+};
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

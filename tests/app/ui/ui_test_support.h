@@ -1,0 +1,80 @@
+// Shared pieces of the widget tests: window services that answer instead of
+// the user, a temporary working directory, and lookup of controls by name.
+#pragma once
+
+#include <QDialog>
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ui/qt_text.h"
+#include "app/ui/window_services.h"
+
+namespace lt::ui::test {
+
+// Records every request; answers the colour dialog with `colour_answer` and
+// runs `on_modal` in place of a modal window's own loop.
+class FakeServices : public WindowServices {
+ public:
+  void ShowMessage(QWidget* parent, const QString& text) override {
+    messages.append(text);
+    message_parents.push_back(parent);
+  }
+  std::optional<std::uint32_t> ChooseColour(QWidget*, std::uint32_t current) override {
+    colour_dialog_currents.push_back(current);
+    return colour_answer;
+  }
+  void RunModal(QDialog* dialog) override {
+    modal_titles.append(dialog->windowTitle());
+    if (on_modal) on_modal(dialog);
+  }
+  void EndProgram(int code) override { exit_codes.push_back(code); }
+
+  QStringList messages;
+  std::vector<QWidget*> message_parents;
+  std::optional<std::uint32_t> colour_answer;
+  std::vector<std::uint32_t> colour_dialog_currents;
+  QStringList modal_titles;
+  std::function<void(QDialog*)> on_modal;
+  std::vector<int> exit_codes;
+};
+
+// Makes a fresh empty directory the working directory for its lifetime.
+class TempWorkDir {
+ public:
+  TempWorkDir() : previous_(QDir::currentPath()) {
+    QVERIFY2(dir_.isValid(), "no temporary directory");
+    QVERIFY(QDir::setCurrent(dir_.path()));
+  }
+  ~TempWorkDir() { QDir::setCurrent(previous_); }
+  QString Path() const { return dir_.path(); }
+  QString File(const QString& name) const { return dir_.filePath(name); }
+
+ private:
+  QTemporaryDir dir_;
+  QString previous_;
+};
+
+inline QString U(std::u8string_view text) { return Utf8Text(text); }
+
+// The system text (GBK) of a UTF-8 literal.
+inline std::string G(std::u8string_view text) { return ToGbk(Utf8Text(text)); }
+
+// The control named `name` below `root`; fails the test when it is missing.
+template <typename Widget = QWidget>
+Widget* Find(const QObject* root, std::u8string_view name) {
+  auto* found = root->findChild<Widget*>(Utf8Text(name));
+  if (found == nullptr) qWarning("control not found: %s", qPrintable(Utf8Text(name)));
+  return found;
+}
+
+}  // namespace lt::ui::test
