@@ -141,7 +141,7 @@ BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  lt::bench::FigureReporter reporter;
+  lt::bench::FigureReporter reporter;  // plain text: the figures below follow it
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -153,13 +153,13 @@ int main(int argc, char** argv) {
   if (bare > 0 && generate > 0) {
     std::printf("generator: %.0f formulas/s, %.1f%% of the bare loop's time\n", generate, bare / generate * 100.0);
   }
-  if (bare > 0 && headless_steady > 0) {
-    std::printf("headless search engine, target never reached: %.0f candidates/s (%.2f of the bare loop)\n",
-                headless_steady, headless_steady / bare);
-  }
   if (bare > 0 && headless > 0) {
-    std::printf("headless search engine, default target, restarted when full: %.0f candidates/s\n", headless);
-    std::printf("headless search engine / bare scoring loop: %.2f\n", headless / bare);
+    std::printf("headless search engine, default target, a new search whenever 15 formulas are found: %.0f candidates/s\n",
+                headless);
+  }
+  if (bare > 0 && headless_steady > 0) {
+    std::printf("headless search engine (target never reached): %.0f candidates/s\n", headless_steady);
+    std::printf("headless search engine / bare scoring loop: %.2f\n", headless_steady / bare);
   }
   return 0;
 }

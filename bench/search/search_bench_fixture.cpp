@@ -64,9 +64,15 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
     const auto it = run.counters.find(kCandidatesPerSecond);
-    if (it != run.counters.end() && run.run_type == Run::RT_Iteration) {
-      std::string name = run.run_name.function_name;
-      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+    if (it == run.counters.end()) continue;
+    std::string name = run.run_name.function_name;
+    if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+    // With repetitions the median stands for the benchmark; a single run
+    // stands for itself until a median arrives.
+    if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      figures_[name] = it->second.value;
+      medians_.insert(name);
+    } else if (run.run_type == Run::RT_Iteration && medians_.count(name) == 0) {
       figures_[name] = it->second.value;
     }
   }

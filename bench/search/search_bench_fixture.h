@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,11 @@ inline constexpr const char* kCandidatesPerSecond = "candidates/s";
 // score it; no thread, no settings view, no list. Reports candidates/s.
 void BM_BareScoringLoop(benchmark::State& state);
 
-// Console output that also keeps each benchmark's candidates/s figure.
+// Console output that also keeps each benchmark's candidates/s figure (the
+// median when the benchmarks run with repetitions).
 class FigureReporter : public benchmark::ConsoleReporter {
  public:
+  FigureReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   // The figure of a benchmark by its full name as printed, without the
   // options ("BM_BareScoringLoop", "BM_HeadlessSearchEngine/1"), or 0.
@@ -38,6 +41,7 @@ class FigureReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> figures_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace lt::bench
