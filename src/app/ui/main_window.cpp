@@ -12,6 +12,7 @@
 #include "app/ui/link_label.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
+#include "search/search_engine.h"
 
 namespace lt::ui {
 
@@ -19,9 +20,11 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services) {
   BuildLayout();
   ConnectEvents();
+  BindSearch();
 }
 
-MainWindow::~MainWindow() = default;
+// The search goes first: its worker posts into this window.
+MainWindow::~MainWindow() { ShutDownSearch(); }
 
 void MainWindow::ConnectEvents() {
   connect(c_.reload_link, &LinkLabel::pressed, this, &MainWindow::OnReloadLinkPressed);
@@ -55,15 +58,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Hooks bound later by the draw feed, the lottery switch and the search.
+// Hooks bound later by the draw feed and the lottery switch.
 
 void MainWindow::OnLotterySelected() {}
 void MainWindow::OnSwitchLinkPressed() {}
 void MainWindow::OnLotteryListLostFocus() {}
 void MainWindow::OnReloadLinkPressed() {}
 void MainWindow::OnDrawTimerTick() {}
-void MainWindow::OnSearchLinkPressed() {}
-void MainWindow::OnResultDoubleClicked() {}
 void MainWindow::StopLiveFetch() {}
 
 }  // namespace lt::ui

@@ -7,11 +7,15 @@
 //   main_window_layout.cpp   the controls, their places, texts and looks
 //   main_window_startup.cpp  creation, settings restore and save, shutdown
 //   main_window_plan.cpp     plan types and the plan run
+//   main_window_search.cpp   the formula search: the link, the settings and
+//                            history it reads, its candidate and result list
 #pragma once
 
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +36,13 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
+
+namespace lt {
+class SearchEngine;
+struct SearchInputs;
+struct SearchOutcome;
+struct SearchRow;
+}  // namespace lt
 
 namespace lt::ui {
 
@@ -135,6 +146,15 @@ class MainWindow : public QWidget {
   // The welcome window while it is open, else nullptr.
   WelcomeWindow* Welcome() const { return welcome_; }
 
+  // The formula search: its run state, rows and figures. The window is its
+  // only driver; readers must not start or stop it.
+  SearchEngine& Search() const { return *search_; }
+  // For tests and tools, while no search runs: the search takes its
+  // candidates from `source` instead of the formula generator (an empty
+  // source gives the generator back). Results of an earlier search still on
+  // their way to the window are dropped.
+  void SetSearchCandidates(std::function<std::string()> source);
+
  public slots:
   // Start-up and shutdown.
   void OnMainWindowCreated();
@@ -148,13 +168,14 @@ class MainWindow : public QWidget {
   void RestorePlanTypeRecord();
   void RunPlan();
 
-  // Hooks of the draw feed, the lottery list and the formula search; they do
-  // nothing visible until those parts are bound here.
+  // Hooks of the draw feed and the lottery list; they do nothing visible
+  // until those parts are bound here.
   void OnLotterySelected();
   void OnSwitchLinkPressed();
   void OnLotteryListLostFocus();
   void OnReloadLinkPressed();
   void OnDrawTimerTick();
+  // The formula search (main_window_search.cpp).
   void OnSearchLinkPressed();
   void OnResultDoubleClicked();
 
@@ -186,6 +207,22 @@ class MainWindow : public QWidget {
   // controls; nothing runs one yet.
   void StopLiveFetch();
 
+  // The formula search's binding (main_window_search.cpp).
+  void BindSearch();
+  void MakeSearch(std::function<std::string()> source);
+  // Stops the search and waits for its worker's candidate in hand: nothing
+  // is posted to the window afterwards.
+  void ShutDownSearch();
+  SearchInputs ReadSearchInputs() const;
+  void PublishSearchSettings();
+  void ScheduleSearchHistory();
+  void PublishSearchHistory();
+  void ShowSearchCandidate();
+  void ShowSearchRunState();
+  void ShowSearchStatus(const SearchOutcome& outcome);
+  void OnSearchRowFound(const SearchRow& row);
+  void OnSearchRunEnded(const SearchOutcome& outcome);
+
   WindowServices* services_;
   MainControls c_;
   SettingsStore settings_;
@@ -194,6 +231,12 @@ class MainWindow : public QWidget {
   std::string window_end_label_;
   WelcomeWindow* welcome_ = nullptr;
   PlanRunGate plan_gate_;
+
+  std::unique_ptr<SearchEngine> search_;
+  std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
+  QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
+  bool search_history_pending_ = false; // a history change not yet published
+  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the worker has
 };
 
 }  // namespace lt::ui

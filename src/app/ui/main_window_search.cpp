@@ -1,0 +1,222 @@
+// The formula search in the window. The search runs on its own worker
+// (SearchEngine); the window keeps the worker's view of the settings and of
+// the history current, shows the candidate being verified at display rate and
+// mirrors the found formulas and the run state in its controls. The worker
+// never touches a control: found rows and the end of a run come back as
+// queued calls, only for formulas that were accepted, never per candidate.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <utility>
+
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/link_label.h"
+#include "app/ui/main_window.h"
+#include "app/ui/qt_text.h"
+#include "app/ui/window_services.h"
+#include "expr/gbk.h"
+#include "search/search_engine.h"
+
+namespace lt::ui {
+
+namespace {
+
+// How often 找公式编辑框 shows the latest candidate while a search runs: often
+// enough to look alive, far less often than candidates are verified.
+constexpr int kCandidateDisplayMs = 40;
+
+bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
+  return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
+         a.target == b.target && a.plan_type == b.plan_type && a.position == b.position;
+}
+
+}  // namespace
+
+void MainWindow::BindSearch() {
+  candidate_timer_ = new QTimer(this);
+  candidate_timer_->setInterval(kCandidateDisplayMs);
+  connect(candidate_timer_, &QTimer::timeout, this, &MainWindow::ShowSearchCandidate);
+
+  // Every edit of a setting the search reads reaches the worker at once.
+  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this,
+          &MainWindow::PublishSearchSettings);
+  for (QLineEdit* box : {c_.periods_edit, c_.digits_edit, c_.accuracy_edit}) {
+    connect(box, &QLineEdit::textChanged, this, &MainWindow::PublishSearchSettings);
+  }
+  for (QRadioButton* button : c_.plan_type_buttons) {
+    connect(button, &QRadioButton::toggled, this, &MainWindow::PublishSearchSettings);
+  }
+  connect(c_.position_combo, &QComboBox::currentTextChanged, this,
+          &MainWindow::PublishSearchSettings);
+
+  // Whatever changes the grid's rows (a load, a new draw, a grid command),
+  // the search gets the rows the grid shows.
+  const HistoryModel* model = c_.grid->Model();
+  connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::rowsMoved, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::ScheduleSearchHistory);
+
+  MakeSearch(nullptr);
+}
+
+void MainWindow::MakeSearch(std::function<std::string()> source) {
+  ShutDownSearch();
+  // Calls of an engine replaced here may still be queued; they are dropped.
+  const std::uint64_t serial = ++search_serial_;
+  SearchEvents events;
+  events.row_found = [this, serial](const SearchRow& row) {
+    if (serial == search_serial_) OnSearchRowFound(row);
+  };
+  events.run_ended = [this, serial](const SearchOutcome& outcome) {
+    if (serial == search_serial_) OnSearchRunEnded(outcome);
+  };
+  // Queued to this window's thread. The engine goes before the window does
+  // (ShutDownSearch), and Qt drops calls queued for a window being destroyed.
+  SearchEngine::Poster post = [this](SearchEngine::Task task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  };
+  if (source) {
+    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events),
+                                             SearchEngine::CandidateSource(std::move(source)));
+  } else {
+    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events));
+  }
+  published_inputs_.reset();
+  PublishSearchSettings();
+  PublishSearchHistory();
+  ShowSearchRunState();
+}
+
+void MainWindow::SetSearchCandidates(std::function<std::string()> source) {
+  if (search_ && search_->Running()) return;
+  MakeSearch(std::move(source));
+}
+
+void MainWindow::ShutDownSearch() {
+  if (candidate_timer_ != nullptr) candidate_timer_->stop();
+  // Stops the worker and waits for the candidate it holds (a few
+  // milliseconds at most); afterwards nothing is posted here any more.
+  search_.reset();
+}
+
+SearchInputs MainWindow::ReadSearchInputs() const {
+  SearchInputs inputs;
+  inputs.start_selection = Selection(c_.verify_start_combo);
+  inputs.periods = Text(c_.periods_edit);
+  inputs.count = Text(c_.digits_edit);
+  inputs.target = Text(c_.accuracy_edit);
+  inputs.plan_type = CheckedPlanType();
+  inputs.position = EditText(c_.position_combo);
+  return inputs;
+}
+
+void MainWindow::PublishSearchSettings() {
+  if (!search_) return;  // the controls are still being set up
+  SearchInputs inputs = ReadSearchInputs();
+  if (published_inputs_ && SameInputs(*published_inputs_, inputs)) return;
+  published_inputs_ = std::make_unique<SearchInputs>(inputs);
+  search_->PublishSettings(std::move(inputs));
+}
+
+void MainWindow::ScheduleSearchHistory() {
+  // A burst of row changes (a grid filled cell by cell) is published once,
+  // when control is back in the event loop.
+  if (search_history_pending_) return;
+  search_history_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (search_history_pending_) PublishSearchHistory();
+  });
+}
+
+void MainWindow::PublishSearchHistory() {
+  search_history_pending_ = false;
+  if (!search_) return;
+  search_->PublishHistory(std::make_shared<const DrawList>(c_.grid->Model()->Rows()));
+}
+
+void MainWindow::ShowSearchCandidate() {
+  std::string candidate;
+  if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
+  if (!search_->Running()) {
+    candidate_timer_->stop();
+    return;
+  }
+  // A setting changed without telling (a selection set with its signals
+  // blocked) still reaches the worker within one display period.
+  PublishSearchSettings();
+}
+
+void MainWindow::ShowSearchRunState() {
+  SetCaption(c_.search_link, search_->Running() ? Gbk(u8"停止搜索") : Gbk(u8"搜索新公式"));
+}
+
+void MainWindow::ShowSearchStatus(const SearchOutcome& outcome) {
+  const std::string text = SearchStatusText(outcome);
+  if (text.empty()) return;
+  SetText(c_.search_formula_edit, text);
+  // The box is narrow; the whole text shows when the pointer rests on it.
+  c_.search_formula_edit->setToolTip(FromGbk(text));
+}
+
+void MainWindow::OnSearchLinkPressed() {
+  // A running search can always be stopped; the rows found so far stay.
+  if (search_->Running()) {
+    search_->Stop();
+    ShowSearchRunState();
+    return;
+  }
+  if (ItemCount(c_.verify_start_combo) == 0) {
+    services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
+    return;
+  }
+  // The settings and the history exactly as the controls hold them now.
+  PublishSearchSettings();
+  if (search_history_pending_) PublishSearchHistory();
+
+  const SearchOutcome outcome = search_->Start();
+  switch (outcome.status) {
+    case SearchStatus::kRunning:
+      DeleteAllItems(c_.result_list);
+      c_.search_formula_edit->setToolTip(QString());
+      candidate_timer_->start();
+      break;
+    case SearchStatus::kNoHistory:
+      services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
+      break;
+    default:
+      ShowSearchStatus(outcome);
+      break;
+  }
+  ShowSearchRunState();
+}
+
+void MainWindow::OnSearchRowFound(const SearchRow& row) {
+  const int item = InsertItem(c_.result_list, row.formula, 0);
+  SetItemText(c_.result_list, item, 1, row.accuracy_text);
+  SetItemText(c_.result_list, item, 2, row.position);
+}
+
+void MainWindow::OnSearchRunEnded(const SearchOutcome& outcome) {
+  ShowSearchCandidate();  // the last candidate verified
+  candidate_timer_->stop();
+  ShowSearchRunState();
+  ShowSearchStatus(outcome);
+}
+
+void MainWindow::OnResultDoubleClicked() {
+  const int row = SelectedItem(c_.result_list);
+  if (row < 0) return;
+  SetText(c_.formula_edit, ItemText(c_.result_list, row, 0));
+  RunPlan();
+}
+
+}  // namespace lt::ui
