@@ -1,0 +1,463 @@
+// The formula search in the main window: the link starts and stops it, the
+// worker reads the settings and the history the controls hold at every use,
+// found formulas go to the top of 搜索列表框, and a double-click applies one.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/link_label.h"
+#include "app/ui/main_window.h"
+#include "expr/conversions.h"
+#include "search/formula_score.h"
+#include "search/search_engine.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+constexpr int kWaitMs = 30000;  // generous: the machine may be busy
+
+// `draws` records, newest first, the same on every run.
+DrawList MakeHistory(int draws) {
+  DrawList list;
+  std::uint32_t x = 4242;
+  for (int i = 0; i < draws; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    list.push_back({"20240101-" + IntToText(3000 - i), code, "10:00"});
+  }
+  return list;
+}
+
+// Candidates "1+1", "1+2", ... handed out one at a time as the test releases
+// them, so the test knows which candidate the worker holds.
+class GatedCandidates {
+ public:
+  std::function<std::string()> Source() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      const int n = ++entered_;
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return open_ || released_ >= n; });
+      return "1+" + IntToText(n);
+    };
+  }
+  void Release(int n) {
+    std::lock_guard lock(mutex_);
+    released_ += n;
+    changed_.notify_all();
+  }
+  // Every later candidate passes at once (before the window goes, so its
+  // worker can end).
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  int Entered() {
+    std::lock_guard lock(mutex_);
+    return entered_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  int released_ = 0;
+  bool open_ = false;
+};
+
+struct ListRow {
+  QString formula, accuracy, position;
+};
+
+}  // namespace
+
+class SearchRunTest : public QObject {
+  Q_OBJECT
+
+ private:
+  const MainControls& C() const { return window_->Controls(); }
+
+  // The history and the verification-start list as a load leaves them:
+  // "最近20期", "最近40期", "最近60期", then one issue per draw.
+  void LoadHistory(const DrawList& history, int selection) {
+    const MainControls& c = C();
+    c.grid->Model()->SetRows(history);
+    ClearItems(c.verify_start_combo);
+    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
+      AddItem(c.verify_start_combo, G(fixed));
+    }
+    for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
+    SetSelection(c.verify_start_combo, selection);
+  }
+
+  QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
+
+  std::vector<ListRow> ListRows() const {
+    std::vector<ListRow> rows;
+    for (int i = 0; i < ItemCount(C().result_list); ++i) {
+      rows.push_back({FromGbk(ItemText(C().result_list, i, 0)), FromGbk(ItemText(C().result_list, i, 1)),
+                      FromGbk(ItemText(C().result_list, i, 2))});
+    }
+    return rows;
+  }
+
+  void Press() { QTest::mouseClick(C().search_link, Qt::LeftButton); }
+
+  // As the mouse does it: a click, then the second press as a double-click.
+  static void DoubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+  }
+
+  // Waits until the worker has verified `more` candidates past the present.
+  bool WaitCandidates(std::uint64_t more) {
+    const std::uint64_t until = window_->Search().CandidatesVerified() + more;
+    return QTest::qWaitFor([&] { return window_->Search().CandidatesVerified() >= until; }, kWaitMs);
+  }
+
+  void AddListRow(const char* formula) {
+    const int item = InsertItem(C().result_list, formula);
+    SetItemText(C().result_list, item, 2, G(u8"十位"));
+  }
+
+  DrawList history_ = MakeHistory(70);
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<GatedCandidates> gate_;
+  std::unique_ptr<MainWindow> window_;
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    services_ = std::make_unique<FakeServices>();
+    gate_ = std::make_unique<GatedCandidates>();
+    window_ = std::make_unique<MainWindow>(services_.get());
+    window_->show();
+    const MainControls& c = C();
+    LoadHistory(history_, 1);  // 最近40期
+    SetSelection(c.position_combo, 1);  // 十位
+    SetText(c.periods_edit, "3");
+    SetText(c.digits_edit, "5");
+    SetText(c.accuracy_edit, "90");
+    // Formulas restored from the settings file, without accuracy.
+    AddListRow("C2+3D97+E7");
+    AddListRow("E8+6G");
+  }
+  void cleanup() {
+    gate_->Open();
+    window_.reset();
+    gate_.reset();
+    services_.reset();
+    dir_.reset();
+  }
+
+  void noHistoryShowsTheMessageAndStartsNothing_data() {
+    QTest::addColumn<bool>("list_empty");
+    QTest::addColumn<bool>("grid_empty");
+    QTest::newRow("no verification start items") << true << false;
+    QTest::newRow("no items and no draws") << true << true;
+    QTest::newRow("items but no draws in the grid") << false << true;
+  }
+  void noHistoryShowsTheMessageAndStartsNothing() {
+    QFETCH(bool, list_empty);
+    QFETCH(bool, grid_empty);
+    const MainControls& c = C();
+    if (list_empty) ClearItems(c.verify_start_combo);
+    if (grid_empty) c.grid->Model()->SetRows({});
+    Press();
+    QCOMPARE(services_->messages, QStringList{U(u8"请先载入开奖记录！")});
+    QCOMPARE(services_->message_parents.front(), window_.get());
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    QVERIFY(!window_->Search().Running());
+    QTest::qWait(100);
+    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    // Nothing started, so nothing was cleared.
+    QCOMPARE(ItemCount(c.result_list), 2);
+  }
+
+  void aStartThatCannotVerifySaysSoInTheCandidateBox_data() {
+    QTest::addColumn<int>("draws");
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("最近40期 over 30 draws")
+        << 30 << 1 << U(u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止");
+    QTest::newRow("最近60期 over 63 draws")
+        << 63 << 2 << U(u8"开奖记录不足：验证开始需要64期，现有63期，搜索已停止");
+    QTest::newRow("the newest issue") << 70 << 3 << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
+  }
+  void aStartThatCannotVerifySaysSoInTheCandidateBox() {
+    QFETCH(int, draws);
+    QFETCH(int, selection);
+    QFETCH(QString, status);
+    // Pressed right after the grid changed, before any event ran: the search
+    // judges the rows the grid holds now.
+    LoadHistory(MakeHistory(draws), selection);
+    Press();
+    QCOMPARE(FromGbk(Text(C().search_formula_edit)), status);
+    QVERIFY(services_->messages.isEmpty());
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    QVERIFY(!window_->Search().Running());
+    QCOMPARE(ItemCount(C().result_list), 2);
+  }
+
+  void theFifteenthFoundFormulaEndsTheRun() {
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "0");  // every candidate with a finished plan is accepted
+    Press();
+    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(!window_->Search().Running());
+    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
+    const std::uint64_t verified = window_->Search().CandidatesVerified();
+    QTest::qWait(100);
+
+    const std::vector<ListRow> rows = ListRows();
+    QCOMPARE(rows.size(), std::size_t{15});
+    // The run ended with the 15th: no candidate after it, and the candidate
+    // box shows the one that filled the list.
+    QCOMPARE(window_->Search().CandidatesVerified(), verified);
+    QCOMPARE(FromGbk(Text(c.search_formula_edit)), rows.front().formula);
+    // Each row is a verified candidate with its own accuracy and the position.
+    const SearchSettings settings = MakeSearchSettings(SearchInputs{1, "3", "5", "0", PlanType::kDingwei, G(u8"十位")});
+    for (const ListRow& row : rows) {
+      const ScoreCounts counts = ScoreFormula(ToGbk(row.formula), history_, 43, settings);
+      QVERIFY(counts.hits + counts.misses > 0);
+      QCOMPARE(row.accuracy, FromGbk(FloatToText(SearchAccuracy(counts.hits, counts.misses))));
+      QCOMPARE(row.position, U(u8"十位"));
+    }
+    QCOMPARE(ListRows().size(), window_->Search().Rows().size());
+  }
+
+  void stoppingKeepsTheRowsAndANewStartClearsThem() {
+    const MainControls& c = C();
+    window_->SetSearchCandidates(gate_->Source());
+    SetText(c.accuracy_edit, "0");
+
+    Press();
+    QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+    QVERIFY(window_->Search().Running());
+    QCOMPARE(ItemCount(c.result_list), 0);  // the restored rows are gone
+
+    gate_->Release(3);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 3; }, kWaitMs));
+    std::vector<ListRow> rows = ListRows();
+    QCOMPARE(rows[0].formula, QString("1+3"));  // newest on top
+    QCOMPARE(rows[2].formula, QString("1+1"));
+    QVERIFY(QTest::qWaitFor([&] { return Text(c.search_formula_edit) == "1+3"; }, kWaitMs));
+
+    // Stop while the worker waits for its next candidate.
+    QVERIFY(QTest::qWaitFor([&] { return gate_->Entered() == 4; }, kWaitMs));
+    Press();
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    QVERIFY(!window_->Search().Running());
+    QTest::qWait(50);
+    QCOMPARE(ItemCount(c.result_list), 3);
+    // The candidate in hand is finished, its row included; then the worker ends.
+    gate_->Release(1);
+    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
+    QTest::qWait(50);
+    rows = ListRows();
+    QCOMPARE(rows.size(), std::size_t{4});
+    QCOMPARE(rows[0].formula, QString("1+4"));
+    QCOMPARE(rows[3].formula, QString("1+1"));
+    QCOMPARE(gate_->Entered(), 4);
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+
+    Press();
+    QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+    QCOMPARE(ItemCount(c.result_list), 0);
+    gate_->Release(2);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 2; }, kWaitMs));
+    QCOMPARE(ListRows()[0].formula, QString("1+6"));
+    QCOMPARE(ListRows()[1].formula, QString("1+5"));
+  }
+
+  // Each case starts a search that finishes no plan (periods -1), then makes
+  // its change and lets plans finish (periods 3).
+  void aSettingChangedDuringTheRunTakesEffect_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("rows");          // rows at the end
+    QTest::addColumn<QString>("accuracy");  // every row's column 1, or any
+    QTest::addColumn<QString>("position");  // every row's column 2, or any
+    QTest::addColumn<QString>("status");    // 找公式编辑框 when the run ended by itself
+    QTest::newRow("periods only") << "none" << 15 << QString() << U(u8"十位") << QString();
+    QTest::newRow("target 101") << "target 101" << 0 << QString() << QString() << QString();
+    QTest::newRow("ten plan digits") << "count 10" << 15 << "100" << U(u8"十位") << QString();
+    QTest::newRow("no plan digits") << "count 0" << 15 << "0" << U(u8"十位") << QString();
+    QTest::newRow("position 百位") << "position 百位" << 15 << QString() << U(u8"百位") << QString();
+    // The position is the one the plan type's list shows.
+    QTest::newRow("plan type 五码") << "五码" << 15 << QString() << QString() << QString();
+    QTest::newRow("verification start at the newest issue")
+        << "start 3" << 0 << QString() << QString() << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
+    QTest::newRow("history replaced by 30 draws")
+        << "history 30" << 0 << QString() << QString()
+        << U(u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止");
+    QTest::newRow("history emptied") << "history 0" << 0 << QString() << QString() << U(u8"请先载入开奖记录！");
+  }
+  void aSettingChangedDuringTheRunTakesEffect() {
+    QFETCH(QString, change);
+    QFETCH(int, rows);
+    QFETCH(QString, accuracy);
+    QFETCH(QString, position);
+    QFETCH(QString, status);
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "0");
+    SetText(c.periods_edit, "-1");
+    Press();
+    QVERIFY(WaitCandidates(50));
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QVERIFY(window_->Search().Running());
+
+    QString expected_position = position;
+    if (change == "target 101") SetText(c.accuracy_edit, "101");
+    if (change == "count 10") SetText(c.digits_edit, "10");
+    if (change == "count 0") SetText(c.digits_edit, "0");
+    if (change == "position 百位") SetSelection(c.position_combo, 2);
+    if (change == "五码") {
+      QTest::mouseClick(c.plan_type_buttons[4], Qt::LeftButton);
+      QVERIFY(Checked(c.plan_type_buttons[4]));
+      expected_position = FromGbk(EditText(c.position_combo));
+    }
+    if (change == "start 3") SetSelection(c.verify_start_combo, 3);
+    if (change == "history 30") c.grid->Model()->SetRows(MakeHistory(30));
+    if (change == "history 0") c.grid->Model()->SetRows({});
+    if (!status.isEmpty()) {
+      // The run ends by itself, before any plan could finish.
+      QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    }
+    SetText(c.periods_edit, "3");
+
+    if (rows == 0 && status.isEmpty()) {
+      // Still running, and the candidates verified since find nothing.
+      QVERIFY(WaitCandidates(300));
+      QVERIFY(window_->Search().Running());
+      QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+      QCOMPARE(ItemCount(c.result_list), 0);
+      return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(!window_->Search().Running());
+    QCOMPARE(ItemCount(c.result_list), rows);
+    for (const ListRow& row : ListRows()) {
+      if (!accuracy.isEmpty()) QCOMPARE(row.accuracy, accuracy);
+      QCOMPARE(row.position, expected_position);
+    }
+    if (!status.isEmpty()) {
+      QCOMPARE(FromGbk(Text(c.search_formula_edit)), status);
+      QVERIFY(services_->messages.isEmpty());
+    }
+  }
+
+  void doubleClickAppliesTheRowsFormulaAndRunsThePlan_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("formula");
+    // A found row on top of the two restored ones.
+    QTest::newRow("found formula") << 0 << "3D-E";
+    QTest::newRow("restored formula without accuracy") << 2 << "E8+6G";
+  }
+  void doubleClickAppliesTheRowsFormulaAndRunsThePlan() {
+    QFETCH(int, row);
+    QFETCH(QString, formula);
+    const MainControls& c = C();
+    const int top = InsertItem(c.result_list, "3D-E", 0);
+    SetItemText(c.result_list, top, 1, "83.33");
+    SetText(c.formula_edit, "A+B");
+    SetText(c.report_box, "");
+
+    QTreeWidgetItem* item = c.result_list->topLevelItem(row);
+    const QPoint at = c.result_list->visualItemRect(item).center();
+    DoubleClick(c.result_list->viewport(), at);
+    QCOMPARE(FromGbk(Text(c.formula_edit)), formula);
+    const std::string report = Text(c.report_box);
+    QVERIFY(!report.empty());
+    QVERIFY(report.find(G(u8"计划条数")) != std::string::npos);
+    // The same report as the start button gives for that formula.
+    SetText(c.report_box, "");
+    QTest::mouseClick(c.run_button, Qt::LeftButton);
+    QCOMPARE(Text(c.report_box), report);
+  }
+
+  void doubleClickWithoutASelectedRowChangesNothing_data() {
+    QTest::addColumn<bool>("on_empty_space");
+    QTest::newRow("double-click below the rows") << true;
+    QTest::newRow("the handler with no row selected") << false;
+  }
+  void doubleClickWithoutASelectedRowChangesNothing() {
+    QFETCH(bool, on_empty_space);
+    const MainControls& c = C();
+    c.result_list->clearSelection();
+    SetText(c.formula_edit, "A+B");
+    SetText(c.report_box, "before");
+    if (on_empty_space) {
+      const QRect area = c.result_list->viewport()->rect();
+      DoubleClick(c.result_list->viewport(), QPoint(area.center().x(), area.bottom() - 4));
+    } else {
+      window_->OnResultDoubleClicked();
+    }
+    QCOMPARE(Text(c.formula_edit), std::string("A+B"));
+    QCOMPARE(Text(c.report_box), std::string("before"));
+  }
+
+  void theCandidateBoxFollowsTheRun() {
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "101");
+    Press();
+    // Different candidates show while it runs.
+    QStringList seen;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          const QString shown = FromGbk(Text(c.search_formula_edit));
+          if (!shown.isEmpty() && !seen.contains(shown)) seen.append(shown);
+          return seen.size() >= 3;
+        },
+        kWaitMs));
+    Press();
+    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
+    QTest::qWait(100);
+    // Once stopped, the box keeps one text.
+    const std::string last = Text(c.search_formula_edit);
+    QTest::qWait(150);
+    QCOMPARE(Text(c.search_formula_edit), last);
+  }
+
+  void destroyingTheWindowEndsTheSearch() {
+    std::atomic<int> calls{0};
+    window_->SetSearchCandidates([&calls] {
+      ++calls;
+      return std::string("A+B*C");
+    });
+    SetText(C().accuracy_edit, "101");
+    Press();
+    QVERIFY(QTest::qWaitFor([&] { return calls.load() > 20; }, kWaitMs));
+    window_.reset();
+    const int after = calls.load();
+    // Calls queued for the window are dropped, and no candidate is drawn.
+    QTest::qWait(100);
+    QCOMPARE(calls.load(), after);
+  }
+};
+
+QTEST_MAIN(SearchRunTest)
+#include "search_run_test.moc"
