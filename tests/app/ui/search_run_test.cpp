@@ -346,6 +346,10 @@ class SearchRunTest : public QObject {
     if (!status.isEmpty()) {
       // The run ends by itself, before any plan could finish.
       QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    } else {
+      // The candidate in hand may have made its first plan before the
+      // change; the ones after it see the change from their start.
+      QVERIFY(WaitCandidates(2));
     }
     SetText(c.periods_edit, "3");
 
