@@ -19,9 +19,10 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services) {
   BuildLayout();
   ConnectEvents();
+  BindFeed();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() { ShutDownFeed(); }
 
 void MainWindow::ConnectEvents() {
   connect(c_.reload_link, &LinkLabel::pressed, this, &MainWindow::OnReloadLinkPressed);
@@ -55,15 +56,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Hooks bound later by the draw feed, the lottery switch and the search.
+// Hooks bound later by the search.
 
-void MainWindow::OnLotterySelected() {}
-void MainWindow::OnSwitchLinkPressed() {}
-void MainWindow::OnLotteryListLostFocus() {}
-void MainWindow::OnReloadLinkPressed() {}
-void MainWindow::OnDrawTimerTick() {}
 void MainWindow::OnSearchLinkPressed() {}
 void MainWindow::OnResultDoubleClicked() {}
-void MainWindow::StopLiveFetch() {}
 
 }  // namespace lt::ui
