@@ -57,6 +57,10 @@ void MainWindow::BindFeed() {
     if (feed_) feed_->OnVerificationSelectionChanged(index);
   });
 
+  // The live indicator follows the clock second: ticks a second apart, not
+  // the few per cent a coarse timer may drift.
+  c_.draw_timer->setTimerType(Qt::PreciseTimer);
+
   MakeFeed(FeedSetup{});
 }
 
@@ -127,11 +131,16 @@ void MainWindow::ShowFeedChanges(unsigned changes) {
                           static_cast<std::size_t>(at) < items.size() &&
                           items.size() == verification_items_->Items().size() + 1;
     if (one_more) {
+      // The list box keeps its current item across the insertion; a text the
+      // user is typing into its edit field stays unless the item changes.
       verification_items_->InsertItem(at, items[static_cast<std::size_t>(at)]);
+      if (Selection(combo) != state.verification_selected) {
+        SetSelection(combo, state.verification_selected);
+      }
     } else {
       verification_items_->SetItems(items);
+      SetSelection(combo, state.verification_selected);
     }
-    SetSelection(combo, state.verification_selected);
   }
 
   if (changes & FeedChange::kNewestDraw) {
