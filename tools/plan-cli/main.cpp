@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   lt::CommandTable commands;
   lt::RegisterExprOps(ops, commands);
   lt::RegisterReportOps(ops, commands);
+  lt::RegisterSearchOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {

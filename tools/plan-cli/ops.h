@@ -57,4 +57,8 @@ void RegisterExprOps(OpTable& ops, CommandTable& commands);
 // Op report; command report (ops_report.cpp).
 void RegisterReportOps(OpTable& ops, CommandTable& commands);
 
+// Op score (the verification walk of one formula); command search (the
+// formula search over a saved reply of the draw data service).
+void RegisterSearchOps(OpTable& ops, CommandTable& commands);
+
 }  // namespace lt

@@ -1,0 +1,165 @@
+// Candidates verified per second by the formula search, and where the time
+// of one candidate goes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <mutex>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plan/plan_digits.h"
+#include "search/formula_generator.h"
+#include "search/formula_score.h"
+#include "search/random_source.h"
+#include "search/search_engine.h"
+#include "search_bench_fixture.h"
+
+namespace lt::bench {
+namespace {
+
+// Formulas as the generator makes them, drawn once, for the parts measured
+// without the generator.
+const std::vector<std::string>& SampleFormulas() {
+  static const std::vector<std::string> formulas = [] {
+    FormulaGenerator generator;
+    std::vector<std::string> list;
+    for (int i = 0; i < 4096; ++i) list.push_back(generator.GenerateFormula());
+    return list;
+  }();
+  return formulas;
+}
+
+void BM_Reseed(benchmark::State& state) {
+  ClockRandomSource source;
+  for (auto _ : state) {
+    source.Reseed();
+    benchmark::DoNotOptimize(source.seed());
+  }
+}
+
+void BM_Draw(benchmark::State& state) {
+  ClockRandomSource source;
+  int sum = 0;
+  for (auto _ : state) {
+    sum += source.Uniform(1, 20);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_GenerateFormula(benchmark::State& state) {
+  FormulaGenerator generator;
+  for (auto _ : state) {
+    std::string formula = generator.GenerateFormula();
+    benchmark::DoNotOptimize(formula);
+  }
+  state.counters[kCandidatesPerSecond] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MakePlanDigits(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const std::string& code = FixedHistory()[10].code;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string plan = MakePlanDigits(formulas[i++ & 4095], code, 5);
+    benchmark::DoNotOptimize(plan);
+  }
+}
+
+// The walk and the score alone, over formulas made beforehand.
+void BM_ScoreOnly(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const DrawList& history = FixedHistory();
+  const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
+  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  std::size_t i = 0;
+  std::int64_t plans = 0;
+  for (auto _ : state) {
+    const ScoreCounts counts = ScoreFormula(formulas[i++ & 4095], history, start_row, settings);
+    plans += counts.hits + counts.misses + 1;
+    benchmark::DoNotOptimize(SearchAccuracy(counts.hits, counts.misses));
+  }
+  state.counters[kCandidatesPerSecond] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["plans/candidate"] = static_cast<double>(plans) / static_cast<double>(state.iterations());
+}
+
+// The engine without windows: its worker thread, the settings and history
+// views, the candidate slot and the posted rows (run here after each slice).
+// Each slice runs a search for up to 20 ms; a search that fills its 15 rows
+// earlier ends there, and the next slice starts a new one, as a user pressing
+// the link again would. With the argument 1 the target is 101, which no
+// candidate reaches: the search never stops by itself, and the figure shows
+// the engine's cost per candidate without the restarts.
+void BM_HeadlessSearchEngine(benchmark::State& state) {
+  std::vector<SearchEngine::Task> posted;
+  std::mutex posted_mutex;
+  std::int64_t rows = 0;
+  SearchEvents events{[&rows](const SearchRow&) { ++rows; }, nullptr};
+  SearchEngine engine(
+      [&](SearchEngine::Task task) {
+        std::lock_guard lock(posted_mutex);
+        posted.push_back(std::move(task));
+      },
+      events);
+  SearchInputs inputs = DefaultSearchInputs();
+  if (state.range(0) == 1) inputs.target = "101";
+  engine.PublishSettings(inputs);
+  engine.PublishHistory(FixedHistorySnapshot());
+  const std::uint64_t before = engine.CandidatesVerified();
+  for (auto _ : state) {
+    engine.Start();
+    if (!engine.WaitIdleFor(std::chrono::milliseconds(20))) {
+      engine.Stop();
+      engine.WaitIdle();
+    }
+    std::vector<SearchEngine::Task> tasks;
+    {
+      std::lock_guard lock(posted_mutex);
+      tasks.swap(posted);
+    }
+    for (auto& task : tasks) task();
+  }
+  const auto candidates = static_cast<double>(engine.CandidatesVerified() - before);
+  state.counters[kCandidatesPerSecond] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Reseed);
+BENCHMARK(BM_Draw);
+BENCHMARK(BM_GenerateFormula);
+BENCHMARK(BM_MakePlanDigits);
+BENCHMARK(BM_ScoreOnly);
+BENCHMARK(BM_BareScoringLoop)->UseRealTime();
+BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+}  // namespace lt::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  lt::bench::FigureReporter reporter;  // plain text: the figures below follow it
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double bare = reporter.Figure("BM_BareScoringLoop");
+  const double generate = reporter.Figure("BM_GenerateFormula");
+  const double headless = reporter.Figure("BM_HeadlessSearchEngine/0");
+  const double headless_steady = reporter.Figure("BM_HeadlessSearchEngine/1");
+  if (bare > 0) std::printf("bare scoring loop: %.0f candidates/s\n", bare);
+  if (bare > 0 && generate > 0) {
+    std::printf("generator: %.0f formulas/s, %.1f%% of the bare loop's time\n", generate, bare / generate * 100.0);
+  }
+  if (bare > 0 && headless > 0) {
+    std::printf("headless search engine, default target, a new search whenever 15 formulas are found: %.0f candidates/s\n",
+                headless);
+  }
+  if (bare > 0 && headless_steady > 0) {
+    std::printf("headless search engine (target never reached): %.0f candidates/s\n", headless_steady);
+    std::printf("headless search engine / bare scoring loop: %.2f\n", headless_steady / bare);
+  }
+  return 0;
+}

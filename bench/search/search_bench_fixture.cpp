@@ -1,0 +1,86 @@
+#include "search_bench_fixture.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "search/formula_generator.h"
+#include "search/formula_score.h"
+
+namespace lt::bench {
+
+const DrawList& FixedHistory() {
+  static const DrawList history = [] {
+    DrawList list;
+    std::uint32_t x = 20240101u;
+    for (int i = 0; i < 120; ++i) {
+      std::string code;
+      for (int d = 0; d < 5; ++d) {
+        x = x * 1664525u + 1013904223u;
+        code += static_cast<char>('0' + (x >> 24) % 10);
+      }
+      const int suffix = 1200 - i;
+      std::string issue = "20240101-" + IntToText(suffix);
+      list.push_back({std::move(issue), std::move(code), "10:00"});
+    }
+    return list;
+  }();
+  return history;
+}
+
+HistorySnapshot FixedHistorySnapshot() { return std::make_shared<const DrawList>(FixedHistory()); }
+
+SearchInputs DefaultSearchInputs() {
+  SearchInputs inputs;
+  inputs.start_selection = 1;
+  inputs.periods = "3";
+  inputs.count = "5";
+  inputs.target = "90";
+  inputs.plan_type = PlanType::kDingwei;
+  inputs.position = Gbk(u8"十位");
+  return inputs;
+}
+
+void BM_BareScoringLoop(benchmark::State& state) {
+  const DrawList& history = FixedHistory();
+  const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
+  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  FormulaGenerator generator;
+  std::int64_t accepted = 0;
+  for (auto _ : state) {
+    const std::string formula = generator.GenerateFormula();
+    const ScoreCounts counts = ScoreFormula(formula, history, start_row, settings);
+    const float accuracy = SearchAccuracy(counts.hits, counts.misses);
+    accepted += AccuracyReaches(accuracy, settings.target) ? 1 : 0;
+    benchmark::DoNotOptimize(accuracy);
+  }
+  state.counters[kCandidatesPerSecond] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["accepted%"] = static_cast<double>(accepted) * 100.0 / static_cast<double>(state.iterations());
+}
+
+void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    const auto it = run.counters.find(kCandidatesPerSecond);
+    if (it == run.counters.end()) continue;
+    std::string name = run.run_name.function_name;
+    if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+    // With repetitions the median stands for the benchmark; a single run
+    // stands for itself until a median arrives.
+    if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      figures_[name] = it->second.value;
+      medians_.insert(name);
+    } else if (run.run_type == Run::RT_Iteration && medians_.count(name) == 0) {
+      figures_[name] = it->second.value;
+    }
+  }
+}
+
+double FigureReporter::Figure(const std::string& name) const {
+  const auto it = figures_.find(name);
+  return it == figures_.end() ? 0.0 : it->second;
+}
+
+}  // namespace lt::bench

@@ -1,0 +1,42 @@
+// The settings a formula search reads, and where its verification starts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "plan/plan_type.h"
+
+namespace lt {
+
+// The search's inputs as the window's controls hold them. The window keeps
+// one of these current on every edit (SearchEngine::PublishSettings).
+struct SearchInputs {
+  // Selection index of the verification start list 找验证开始组合框: 0, 1, 2
+  // for "最近20期", "最近40期", "最近60期", k >= 3 for the issue item k; -1
+  // when nothing is selected.
+  int start_selection = 1;
+  std::string periods = "3";  // 方案期数编辑框
+  std::string count = "5";    // 方案胆数编辑框
+  std::string target = "90";  // 准确率编辑框, percent
+  PlanType plan_type = PlanType::kDingwei;
+  std::string position;  // edit text of 计划位置组合框1 (GBK)
+};
+
+// Inputs with their texts read as numbers (TextToNumber; the count cut with
+// TruncateToInteger) and the position's digit selection. Immutable once made.
+struct SearchSettings {
+  SearchInputs inputs;
+  double periods = 0;
+  int count = 0;
+  double target = 0;
+  PositionSpec positions;
+};
+
+SearchSettings MakeSearchSettings(SearchInputs inputs);
+
+// The first tested history row for a selection of the verification start:
+// 23, 43, 63 for the three fixed choices, k - 3 for the issue item k (so 0
+// for the newest issue and below 0 for no selection).
+int SearchStartRow(int start_selection);
+
+}  // namespace lt

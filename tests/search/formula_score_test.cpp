@@ -1,0 +1,221 @@
+#include "search/formula_score.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "search/search_engine.h"
+#include "search/search_settings.h"
+
+namespace lt {
+namespace {
+
+// Draw codes given oldest first, as a history (newest first).
+DrawList History(const std::vector<std::string>& oldest_first) {
+  DrawList history;
+  int suffix = static_cast<int>(oldest_first.size());
+  for (auto it = oldest_first.rbegin(); it != oldest_first.rend(); ++it, --suffix) {
+    history.push_back({"20240101-" + IntToText(1000 + suffix), *it, "10:00"});
+  }
+  return history;
+}
+
+// Codes whose 个位 is the given digit, oldest first.
+std::vector<std::string> Units(const std::string& digits) {
+  std::vector<std::string> codes;
+  for (char d : digits) codes.push_back(std::string("0000") + d);
+  return codes;
+}
+
+SearchSettings Settings(const char* periods, const char* count, const char8_t* position = u8"个位",
+                        PlanType type = PlanType::kDingwei) {
+  SearchInputs inputs;
+  inputs.periods = periods;
+  inputs.count = count;
+  inputs.plan_type = type;
+  inputs.position = Gbk(position);
+  return MakeSearchSettings(inputs);
+}
+
+TEST(ScoreFormula, Walk) {
+  struct Case {
+    const char* name;
+    const char* formula;
+    const char* periods;
+    const char* count;
+    const char8_t* position;
+    std::vector<std::string> codes;  // oldest first; the oldest makes the first plan
+    int hits, misses;
+  };
+  // The formula "7" with one plan digit always plans {7}; "E" plans the
+  // 个位 of the draw the plan is made from.
+  const Case cases[] = {
+      {"one period: hit, miss, hit", "7", "1", "1", u8"个位", Units("0717"), 2, 1},
+      {"miss only after the last period", "7", "3", "1", u8"个位", Units("0111"), 0, 1},
+      {"hit in the third period", "7", "3", "1", u8"个位", Units("0117"), 1, 0},
+      {"window still open at the newest draw", "7", "3", "1", u8"个位", Units("0711"), 1, 0},
+      {"open plan counts as neither", "7", "3", "1", u8"个位", Units("011"), 0, 0},
+      {"hit then a full miss", "7", "3", "1", u8"个位", Units("017111"), 1, 1},
+      {"fractional periods never miss", "7", "2.5", "1", u8"个位", Units("011117"), 1, 0},
+      {"zero periods never miss", "7", "0", "1", u8"个位", Units("0117"), 1, 0},
+      {"next plan from the deciding draw", "E", "1", "1", u8"个位", Units("33552"), 2, 2},
+      {"next plan from the missed draw", "E", "2", "1", u8"个位", Units("3125"), 0, 1},
+      {"ten digits always hit", "E", "3", "10", u8"个位", {"12345", "67890", "13579", "24680"}, 3, 0},
+      {"no digits always miss", "7", "1", "0", u8"个位", Units("07777"), 0, 4},
+      {"the position selects the tested digit", "7", "1", "1", u8"十位",
+       {"00000", "00070", "00070", "00007"}, 2, 1},
+      {"same draws at 个位", "7", "1", "1", u8"个位", {"00000", "00070", "00070", "00007"}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const DrawList history = History(c.codes);
+    const int start_row = static_cast<int>(history.size()) - 1;
+    const ScoreCounts counts =
+        ScoreFormula(c.formula, history, start_row, Settings(c.periods, c.count, c.position));
+    EXPECT_EQ(counts.hits, c.hits) << c.name;
+    EXPECT_EQ(counts.misses, c.misses) << c.name;
+    EXPECT_FALSE(counts.aborted) << c.name;
+  }
+}
+
+TEST(ScoreFormula, StartsAtTheGivenRowAndUsesOnlyRowsUpToIt) {
+  // Rows 1..3 are 7, 1, 7 (newest first); the older draws would all miss.
+  const DrawList history = History(Units("11110717"));
+  EXPECT_EQ(ScoreFormula("7", history, 3, Settings("1", "1")).hits, 2);
+  EXPECT_EQ(ScoreFormula("7", history, 3, Settings("1", "1")).misses, 1);
+  EXPECT_EQ(ScoreFormula("7", history, 7, Settings("1", "1")).misses, 5);
+}
+
+TEST(ScoreFormula, NothingToWalk) {
+  const DrawList history = History(Units("0717"));
+  for (int start_row : {0, -1, -4, 4, 10}) {
+    const ScoreCounts counts = ScoreFormula("7", history, start_row, Settings("1", "1"));
+    EXPECT_EQ(counts.hits + counts.misses, 0) << start_row;
+  }
+}
+
+TEST(ScoreFormula, NegativePeriodsEndTheWalkInsteadOfLooping) {
+  const DrawList history = History(Units("07171"));
+  for (const char* periods : {"-1", "-0.5", "-100"}) {
+    const ScoreCounts counts = ScoreFormula("7", history, 4, Settings(periods, "1"));
+    EXPECT_TRUE(counts.aborted) << periods;
+  }
+}
+
+TEST(ScoreFormula, ReadsSettingsAtEveryUse) {
+  // The count changes after the first plan was made: the first plan has one
+  // digit, the later ones all ten.
+  const DrawList history = History(Units("01111"));
+  const SearchSettings one = Settings("1", "1");
+  const SearchSettings ten = Settings("1", "10");
+  int reads = 0;
+  const ScoreCounts counts = ScoreFormula("7", history, 4, [&]() -> const SearchSettings& {
+    return reads++ == 0 ? one : ten;
+  });
+  EXPECT_EQ(counts.misses, 1);
+  EXPECT_EQ(counts.hits, 3);
+}
+
+TEST(SearchAccuracy, RoundedAndHeldInSinglePrecision) {
+  struct Case {
+    int hits, misses;
+    const char* target;
+    bool accepted;
+    const char* text;
+  };
+  const Case cases[] = {
+      {2, 1, "66.67", false, "66.67"},  // 66.67f is 66.66999..., more than 1e-7 below
+      {2, 1, "66.66", true, "66.67"},
+      {2, 1, "66.6699982", true, "66.67"},   // 3e-8 below: within the tolerance
+      {2, 1, "66.6699983", false, "66.67"},  // 1.3e-7 below
+      {3, 0, "100", true, "100"},
+      {9, 1, "90", true, "90"},
+      {8, 1, "90", false, "88.89"},
+      {1, 2, "33.33", true, "33.33"},
+      {1, 5, "16.67", true, "16.67"},  // 16.67f is 16.6700001...
+      {0, 4, "0", true, "0"},
+      {0, 4, "", true, "0"},
+      {0, 4, "abc", true, "0"},
+      {0, 4, "0.0000001", true, "0"},
+      {0, 4, "0.001", false, "0"},
+  };
+  for (const Case& c : cases) {
+    const float accuracy = SearchAccuracy(c.hits, c.misses);
+    EXPECT_EQ(FloatToText(accuracy), c.text) << c.hits << "/" << c.misses;
+    EXPECT_EQ(AccuracyReaches(accuracy, TextToNumber(c.target)), c.accepted)
+        << c.hits << "/" << c.misses << " against " << c.target;
+  }
+  EXPECT_EQ(static_cast<double>(SearchAccuracy(2, 1)), static_cast<double>(66.67f));
+}
+
+TEST(SearchAccuracy, NoFinishedPlanNeverReachesATarget) {
+  const float accuracy = SearchAccuracy(0, 0);
+  EXPECT_TRUE(std::isnan(accuracy));
+  for (double target : {-1000.0, 0.0, 50.0}) EXPECT_FALSE(AccuracyReaches(accuracy, target)) << target;
+}
+
+TEST(SearchSettings, StartRowAndWhatTheHistoryMustHold) {
+  struct Case {
+    int selection;
+    int draws;  // -1: no history at all
+    int start_row;
+    SearchStatus status;
+    int needed;
+  };
+  const Case cases[] = {
+      {0, 24, 23, SearchStatus::kRunning, 24},
+      {0, 23, 23, SearchStatus::kHistoryTooShort, 24},
+      {1, 44, 43, SearchStatus::kRunning, 44},
+      {1, 43, 43, SearchStatus::kHistoryTooShort, 44},
+      {2, 64, 63, SearchStatus::kRunning, 64},
+      {2, 120, 63, SearchStatus::kRunning, 64},
+      {2, 63, 63, SearchStatus::kHistoryTooShort, 64},
+      {4, 2, 1, SearchStatus::kRunning, 2},
+      {4, 1, 1, SearchStatus::kHistoryTooShort, 2},
+      {10, 8, 7, SearchStatus::kRunning, 8},
+      {3, 10, 0, SearchStatus::kNothingToVerify, 1},
+      {-1, 10, -4, SearchStatus::kNothingToVerify, -3},
+      {1, 0, 43, SearchStatus::kNoHistory, 44},
+      {1, -1, 43, SearchStatus::kNoHistory, 44},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SearchStartRow(c.selection), c.start_row) << c.selection;
+    const DrawList history = History(std::vector<std::string>(c.draws < 0 ? 0 : c.draws, "12345"));
+    const SearchOutcome outcome = CheckSearchStart(c.selection, c.draws < 0 ? nullptr : &history);
+    EXPECT_EQ(outcome.status, c.status) << c.selection << " over " << c.draws;
+    EXPECT_EQ(outcome.rows_available, c.draws < 0 ? 0 : c.draws);
+    EXPECT_EQ(outcome.rows_needed, c.needed) << c.selection;
+  }
+}
+
+TEST(SearchSettings, StatusTexts) {
+  EXPECT_EQ(SearchStatusText({SearchStatus::kNoHistory}), Gbk(u8"请先载入开奖记录！"));
+  const std::string short_text = SearchStatusText({SearchStatus::kHistoryTooShort, 44, 30});
+  EXPECT_NE(short_text.find("44"), std::string::npos) << Utf8FromGbk(short_text);
+  EXPECT_NE(short_text.find("30"), std::string::npos) << Utf8FromGbk(short_text);
+  EXPECT_FALSE(SearchStatusText({SearchStatus::kNothingToVerify}).empty());
+  EXPECT_TRUE(SearchStatusText({SearchStatus::kFull}).empty());
+  EXPECT_TRUE(SearchStatusText({SearchStatus::kStopped}).empty());
+}
+
+TEST(SearchSettings, TextsReadAsNumbers) {
+  SearchInputs inputs;
+  inputs.periods = "4.5";
+  inputs.count = "6.9";
+  inputs.target = "";
+  inputs.plan_type = PlanType::kErma;
+  inputs.position = Gbk(u8"百十位");
+  const SearchSettings s = MakeSearchSettings(inputs);
+  EXPECT_DOUBLE_EQ(s.periods, 4.5);
+  EXPECT_EQ(s.count, 6);
+  EXPECT_DOUBLE_EQ(s.target, 0);
+  ASSERT_EQ(s.positions.count, 2);
+  EXPECT_EQ(s.positions.chars[0], 4);
+  EXPECT_EQ(s.positions.chars[1], 3);
+}
+
+}  // namespace
+}  // namespace lt

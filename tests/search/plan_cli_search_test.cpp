@@ -1,0 +1,216 @@
+// plan-cli's formula search pieces, run as a program: the batch op "score"
+// and the command "search" over a saved reply of the draw data service.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+
+#ifndef LT_PLAN_CLI_PATH
+#error "LT_PLAN_CLI_PATH must name the plan-cli program"
+#endif
+
+namespace {
+
+struct Result {
+  std::string out;
+  int exit_code = -1;
+};
+
+Result RunPlanCli(const std::string& arguments) {
+  Result result;
+  const std::string command = std::string("'") + LT_PLAN_CLI_PATH + "' " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.out.append(buf, n);
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// A history of draw codes, newest first, as the op's [[issue, code], ...].
+nlohmann::json HistoryJson(const std::vector<std::string>& newest_first) {
+  nlohmann::json history = nlohmann::json::array();
+  int suffix = 1000 + static_cast<int>(newest_first.size());
+  for (const std::string& code : newest_first) {
+    history.push_back({Hex("20240101-" + std::to_string(suffix--)), Hex(code)});
+  }
+  return history;
+}
+
+nlohmann::json ScoreRequest(const std::vector<std::string>& newest_first, int start_index, const char* formula,
+                            const char* periods, const char* count, const char8_t* plan_type,
+                            const char8_t* position) {
+  return {{"op", "score"},
+          {"history", HistoryJson(newest_first)},
+          {"start_index", start_index},
+          {"formula", Hex(formula)},
+          {"periods", Hex(periods)},
+          {"count", Hex(count)},
+          {"plan_type", Hex(lt::Gbk(plan_type))},
+          {"position", Hex(lt::Gbk(position))}};
+}
+
+std::vector<nlohmann::json> Batch(const std::vector<nlohmann::json>& requests) {
+  const std::string path = ::testing::TempDir() + "plan_cli_score_input.jsonl";
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (const auto& request : requests) file << request.dump() << '\n';
+  }
+  std::vector<nlohmann::json> answers;
+  for (const std::string& line : Lines(RunPlanCli("batch < '" + path + "'").out)) answers.push_back(nlohmann::json::parse(line));
+  return answers;
+}
+
+TEST(PlanCliSearch, ScoreOp) {
+  // Start index 3 + k tests rows k..1; the formula "7" with one digit plans {7}.
+  const std::vector<std::string> draws = {"00007", "00001", "00007", "00000", "11111"};
+  struct Case {
+    nlohmann::json request;
+    int hits, misses;
+    std::string accuracy;
+  };
+  const Case cases[] = {
+      {ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"个位"), 2, 1, "66.67"},
+      {ScoreRequest(draws, 7, "7", "1", "1", u8"定位", u8"个位"), 2, 2, "50"},
+      {ScoreRequest(draws, 6, "7", "3", "1", u8"定位", u8"个位"), 2, 0, "100"},
+      {ScoreRequest(draws, 6, "A+B", "1", "10", u8"五码", u8"五星"), 3, 0, "100"},
+      {ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"十位"), 0, 3, "0"},
+      {ScoreRequest(draws, 3, "7", "1", "1", u8"定位", u8"个位"), 0, 0,
+       lt::FloatToText(std::numeric_limits<float>::quiet_NaN())},
+  };
+  std::vector<nlohmann::json> requests;
+  for (const Case& c : cases) requests.push_back(c.request);
+  const std::vector<nlohmann::json> answers = Batch(requests);
+  ASSERT_EQ(answers.size(), std::size(cases));
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const nlohmann::json expected = {{"hits", cases[i].hits}, {"misses", cases[i].misses},
+                                     {"accuracy", Hex(cases[i].accuracy)}};
+    EXPECT_EQ(answers[i], expected) << "case " << i;
+  }
+}
+
+TEST(PlanCliSearch, ScoreOpRefusesWhatItCannotWalk) {
+  const std::vector<std::string> draws = {"00007", "00001", "00007", "00000"};
+  std::vector<nlohmann::json> requests = {
+      ScoreRequest(draws, 1, "7", "3", "5", u8"定位", u8"个位"),    // needs 44 draws
+      ScoreRequest(draws, 6, "7", "-1", "1", u8"定位", u8"个位"),   // no period in a window
+      ScoreRequest(draws, 6, "7", "1", "1", u8"六码", u8"个位"),    // no such plan type
+      ScoreRequest({}, 6, "7", "1", "1", u8"定位", u8"个位"),        // no history
+  };
+  requests.push_back(ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"个位"));
+  requests.back()["formula"] = "7g";
+  requests.push_back(ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"个位"));
+  requests.back()["history"] = {{"3030"}};
+  requests.push_back(ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"个位"));
+  requests.back().erase("start_index");
+  const std::vector<nlohmann::json> answers = Batch(requests);
+  ASSERT_EQ(answers.size(), requests.size());
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_TRUE(answers[i].contains("error")) << "request " << i << ": " << answers[i].dump();
+    EXPECT_FALSE(answers[i].contains("hits")) << "request " << i;
+  }
+}
+
+// A saved reply in the draw data service's shape, newest draw first.
+std::string SaveReply(const char* name, int draws) {
+  std::string reply = R"({"code":0,"lottery":"demo","data":{"total":)" + std::to_string(draws) + R"(,"list":[)";
+  std::uint32_t x = 99;
+  for (int i = 0; i < draws; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      if (d != 0) code += ',';
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    if (i != 0) reply += ',';
+    reply += R"({"id":)" + std::to_string(draws - i) + R"(,"issue":"20240101-)" + std::to_string(1200 - i) +
+             R"(","code":")" + code + R"(","time":"2024-01-01 10:00:00","detail":{"sum":0},"status":1})";
+  }
+  reply += "]}}";
+  const std::string path = ::testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << reply;
+  return path;
+}
+
+TEST(PlanCliSearch, SearchPrintsTheFormulasItAccepts) {
+  const std::string reply = SaveReply("plan_cli_reply_120.txt", 120);
+  // Ten plan digits: every candidate reaches 100, so the search stops at 15.
+  const Result result = RunPlanCli("search '" + reply + "' --count 10 --position " + Utf8(u8"十位"));
+  EXPECT_EQ(result.exit_code, 0);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 15u) << result.out;
+  for (const std::string& line : lines) {
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_GE(tab, 5u) << line;
+    EXPECT_LE(tab, 55u) << line;
+    EXPECT_EQ(line.substr(tab), "\t100\t" + Utf8(u8"十位")) << line;
+  }
+}
+
+TEST(PlanCliSearch, SearchWithATargetNoFormulaReachesStopsAtTheTimeLimit) {
+  const std::string reply = SaveReply("plan_cli_reply_60.txt", 60);
+  const Result result = RunPlanCli("search '" + reply + "' --target 101 --seconds 0.3");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST(PlanCliSearch, SearchRefusesWhatCannotRun) {
+  const std::string short_reply = SaveReply("plan_cli_reply_30.txt", 30);
+  const std::string empty_reply = SaveReply("plan_cli_reply_0.txt", 0);
+  struct Case {
+    std::string arguments;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"search '" + short_reply + "'", 1},                  // 最近40期 needs 44 draws
+      {"search '" + short_reply + "' --start 2", 1},
+      {"search '" + empty_reply + "'", 1},
+      {"search '" + short_reply + "' --start 3", 1},        // the newest issue: nothing to verify
+      {"search '" + ::testing::TempDir() + "no_such_reply.txt'", 1},
+      {"search", 2},
+      {"search '" + short_reply + "' --type " + Utf8(u8"六码"), 2},
+      {"search '" + short_reply + "' --periods", 2},
+      {"search '" + short_reply + "' --colour red", 2},
+  };
+  for (const Case& c : cases) {
+    const Result result = RunPlanCli(c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(result.out, "") << c.arguments;
+  }
+}
+
+}  // namespace

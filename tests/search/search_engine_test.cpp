@@ -1,0 +1,455 @@
+#include "search/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "search/formula_generator.h"
+
+namespace lt {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits up to ten seconds for a condition set by the worker.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+HistorySnapshot MakeHistory(int draws) {
+  auto list = std::make_shared<DrawList>();
+  std::uint32_t x = 12345;
+  for (int i = 0; i < draws; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    list->push_back({"20240101-" + IntToText(2000 - i), code, "10:00"});
+  }
+  return list;
+}
+
+// Stands in for the window: tasks posted by the worker wait here until the
+// test, as the window's thread, runs them.
+class Window {
+ public:
+  SearchEngine::Poster Poster() {
+    return [this](SearchEngine::Task task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    };
+  }
+  SearchEvents Events() {
+    return {[this](const SearchRow& row) { rows.insert(rows.begin(), row); },
+            [this](const SearchOutcome& outcome) { endings.push_back(outcome.status); }};
+  }
+  void RunPosted() {
+    for (;;) {
+      SearchEngine::Task task;
+      {
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+  // What a press on the link does, as the binding will do it.
+  SearchOutcome Press(SearchEngine& engine) {
+    if (engine.Running()) {
+      engine.Stop();
+      return {SearchStatus::kStopped};
+    }
+    const SearchOutcome outcome = engine.Start();
+    if (outcome.status == SearchStatus::kRunning) rows.clear();
+    return outcome;
+  }
+
+  std::vector<SearchRow> rows;  // 搜索列表框, newest first
+  std::vector<SearchStatus> endings;
+
+ private:
+  std::mutex mutex_;
+  std::deque<SearchEngine::Task> tasks_;
+};
+
+// Candidates "1+1", "1+2", ... handed out one at a time as the test
+// releases them, so the test knows which candidate the worker holds.
+class GatedCandidates {
+ public:
+  SearchEngine::CandidateSource Source() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      const int n = ++entered_;
+      threads_.insert(std::this_thread::get_id());
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return released_ >= n; });
+      return Formula(n);
+    };
+  }
+  static std::string Formula(int n) { return "1+" + IntToText(n); }
+  void Release(int n) {
+    std::lock_guard lock(mutex_);
+    released_ += n;
+    changed_.notify_all();
+  }
+  bool WaitEntered(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 10s, [&] { return entered_ >= n; });
+  }
+  int Entered() {
+    std::lock_guard lock(mutex_);
+    return entered_;
+  }
+  std::size_t Threads() {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  int released_ = 0;
+  std::set<std::thread::id> threads_;
+};
+
+// Lets a worker blocked in the gate finish before the engine is destroyed.
+struct OpenGateAtEnd {
+  GatedCandidates& gate;
+  ~OpenGateAtEnd() { gate.Release(1 << 20); }
+};
+
+SearchInputs Inputs(const char* count, const char* target, const char8_t* position = u8"十位") {
+  SearchInputs inputs;
+  inputs.start_selection = 1;
+  inputs.periods = "3";
+  inputs.count = count;
+  inputs.target = target;
+  inputs.plan_type = PlanType::kDingwei;
+  inputs.position = Gbk(position);
+  return inputs;
+}
+
+std::vector<std::string> Formulas(const std::vector<SearchRow>& rows) {
+  std::vector<std::string> formulas;
+  for (const SearchRow& row : rows) formulas.push_back(row.formula);
+  return formulas;
+}
+
+TEST(SearchEngine, NoHistoryDoesNotStart) {
+  for (const bool empty_list : {false, true}) {
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    if (empty_list) engine.PublishHistory(std::make_shared<DrawList>());
+    const SearchOutcome outcome = window.Press(engine);
+    EXPECT_EQ(outcome.status, SearchStatus::kNoHistory);
+    EXPECT_EQ(SearchStatusText(outcome), Gbk(u8"请先载入开奖记录！"));
+    EXPECT_FALSE(engine.Running());
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(calls.load(), 0);
+  }
+}
+
+TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
+  struct Case {
+    int selection, draws;
+    SearchStatus status;
+  };
+  const Case cases[] = {{1, 43, SearchStatus::kHistoryTooShort},
+                        {2, 63, SearchStatus::kHistoryTooShort},
+                        {3, 120, SearchStatus::kNothingToVerify}};
+  for (const Case& c : cases) {
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    SearchInputs inputs = Inputs("10", "90");
+    inputs.start_selection = c.selection;
+    engine.PublishSettings(inputs);
+    engine.PublishHistory(MakeHistory(c.draws));
+    const SearchOutcome outcome = window.Press(engine);
+    EXPECT_EQ(outcome.status, c.status) << c.selection;
+    EXPECT_EQ(outcome.rows_available, c.draws);
+    EXPECT_FALSE(engine.Running());
+    EXPECT_FALSE(SearchStatusText(outcome).empty());
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(calls.load(), 0);
+  }
+}
+
+TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
+  // Changes made while the search runs, after which no candidate can be
+  // verified: the worker stops and says why instead of spinning.
+  struct Case {
+    const char* name;
+    std::function<void(SearchEngine&)> change;
+    SearchStatus status;
+  };
+  const Case cases[] = {
+      {"history shrinks", [](SearchEngine& e) { e.PublishHistory(MakeHistory(30)); }, SearchStatus::kHistoryTooShort},
+      {"history cleared", [](SearchEngine& e) { e.PublishHistory(nullptr); }, SearchStatus::kNoHistory},
+      {"start moved past the history",
+       [](SearchEngine& e) {
+         SearchInputs inputs = Inputs("10", "101");
+         inputs.start_selection = 100;
+         e.PublishSettings(inputs);
+       },
+       SearchStatus::kHistoryTooShort},
+      {"newest issue chosen",
+       [](SearchEngine& e) {
+         SearchInputs inputs = Inputs("10", "101");
+         inputs.start_selection = 3;
+         e.PublishSettings(inputs);
+       },
+       SearchStatus::kNothingToVerify},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    GatedCandidates gate;
+    SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+    OpenGateAtEnd open{gate};
+    engine.PublishSettings(Inputs("10", "101"));
+    engine.PublishHistory(MakeHistory(50));
+    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+    gate.Release(1);
+    ASSERT_TRUE(gate.WaitEntered(2));  // candidate 1 verified, candidate 2 in hand
+    c.change(engine);
+    gate.Release(1);
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_FALSE(engine.Running());
+    EXPECT_EQ(gate.Entered(), 2);
+    EXPECT_EQ(engine.CandidatesVerified(), 2u);
+    EXPECT_EQ(engine.LastOutcome().status, c.status);
+    window.RunPosted();
+    EXPECT_EQ(window.endings, std::vector<SearchStatus>{c.status});
+  }
+}
+
+TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+  engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  EXPECT_TRUE(engine.Running());
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+
+  EXPECT_FALSE(engine.Running());
+  EXPECT_EQ(calls.load(), 15);  // no candidate after the 15th acceptance
+  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  const std::vector<SearchRow> rows = engine.Rows();
+  ASSERT_EQ(rows.size(), 15u);
+  EXPECT_EQ(rows.front().formula, GatedCandidates::Formula(15));
+  EXPECT_EQ(rows.back().formula, GatedCandidates::Formula(1));
+  for (const SearchRow& row : rows) {
+    EXPECT_EQ(row.accuracy_text, "100");
+    EXPECT_EQ(row.position, Gbk(u8"十位"));
+  }
+  window.RunPosted();
+  EXPECT_EQ(Formulas(window.rows), Formulas(rows));
+  EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+}
+
+TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  OpenGateAtEnd open{gate};
+  engine.PublishSettings(Inputs("10", "90"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  gate.Release(3);
+  ASSERT_TRUE(gate.WaitEntered(4));  // three verified, the fourth in hand
+  window.Press(engine);                // stop
+  EXPECT_FALSE(engine.Running());
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+
+  EXPECT_EQ(gate.Entered(), 4);
+  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kStopped);
+  const std::vector<std::string> expected = {GatedCandidates::Formula(4), GatedCandidates::Formula(3),
+                                             GatedCandidates::Formula(2), GatedCandidates::Formula(1)};
+  EXPECT_EQ(Formulas(engine.Rows()), expected);
+  window.RunPosted();
+  EXPECT_EQ(Formulas(window.rows), expected);
+  EXPECT_TRUE(window.endings.empty());
+
+  // A new start clears the rows.
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  EXPECT_TRUE(engine.Rows().empty());
+  EXPECT_TRUE(window.rows.empty());
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(6));
+  EXPECT_EQ(Formulas(engine.Rows()), std::vector<std::string>{GatedCandidates::Formula(5)});
+  window.Press(engine);
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  EXPECT_EQ(Formulas(window.rows), (std::vector<std::string>{GatedCandidates::Formula(6), GatedCandidates::Formula(5)}));
+}
+
+TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  OpenGateAtEnd open{gate};
+  engine.PublishSettings(Inputs("10", "90"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  gate.Release(2);
+  ASSERT_TRUE(gate.WaitEntered(3));  // candidate 3 in hand
+  window.Press(engine);               // stop
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);  // start again at once
+  EXPECT_TRUE(engine.Running());
+  EXPECT_TRUE(engine.Rows().empty());
+  gate.Release(3);                   // candidate 3 finishes, 4 and 5 follow
+  ASSERT_TRUE(gate.WaitEntered(6));
+  window.Press(engine);
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+
+  EXPECT_EQ(gate.Threads(), 1u);
+  // Candidate 3 belonged to the stopped search; the new list starts with 4.
+  const std::vector<std::string> expected = {GatedCandidates::Formula(6), GatedCandidates::Formula(5),
+                                             GatedCandidates::Formula(4)};
+  EXPECT_EQ(Formulas(engine.Rows()), expected);
+  window.RunPosted();  // rows 1 and 2 of the first search arrive late and are dropped
+  EXPECT_EQ(Formulas(window.rows), expected);
+}
+
+TEST(SearchEngine, StartWhileRunningIsRefused) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  OpenGateAtEnd open{gate};
+  engine.PublishSettings(Inputs("10", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  ASSERT_TRUE(gate.WaitEntered(1));
+  EXPECT_EQ(engine.Start().status, SearchStatus::kAlreadyRunning);
+  engine.Stop();
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  EXPECT_EQ(gate.Entered(), 1);
+  EXPECT_EQ(gate.Threads(), 1u);
+}
+
+TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  OpenGateAtEnd open{gate};
+  engine.PublishSettings(Inputs("0", "90"));  // empty plans: accuracy 0
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(2));
+  EXPECT_TRUE(engine.Rows().empty());
+
+  engine.PublishSettings(Inputs("10", "90", u8"百位"));
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(3));
+  std::vector<SearchRow> rows = engine.Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].formula, GatedCandidates::Formula(2));
+  EXPECT_EQ(rows[0].accuracy_text, "100");
+  EXPECT_EQ(rows[0].position, Gbk(u8"百位"));
+
+  engine.PublishSettings(Inputs("10", "100.01"));
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(4));
+  EXPECT_EQ(engine.Rows().size(), 1u);
+  EXPECT_TRUE(engine.Running());
+  window.Press(engine);
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+}
+
+TEST(SearchEngine, LatestCandidateForTheDisplay) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  OpenGateAtEnd open{gate};
+  engine.PublishSettings(Inputs("10", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  std::string shown = "unchanged";
+  EXPECT_FALSE(engine.TakeCandidate(&shown));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  gate.Release(2);
+  ASSERT_TRUE(gate.WaitEntered(3));
+  ASSERT_TRUE(engine.TakeCandidate(&shown));
+  EXPECT_EQ(shown, GatedCandidates::Formula(2));  // the latest, not every one
+  EXPECT_FALSE(engine.TakeCandidate(&shown));
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(4));
+  ASSERT_TRUE(engine.TakeCandidate(&shown));
+  EXPECT_EQ(shown, GatedCandidates::Formula(3));
+  window.Press(engine);
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+}
+
+TEST(SearchEngine, GeneratedCandidatesFillTheList) {
+  // The program's own path: clock-seeded formulas over a real history; with
+  // a target of 0 every candidate that finishes a plan is accepted.
+  Window window;
+  FormulaGenerator generator;
+  SearchEngine engine(window.Poster(), window.Events(), &generator);
+  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  EXPECT_EQ(engine.CandidatesVerified(), 15u);
+  window.RunPosted();
+  ASSERT_EQ(window.rows.size(), 15u);
+  for (const SearchRow& row : window.rows) {
+    EXPECT_GE(row.formula.size(), 5u);
+    EXPECT_LE(row.formula.size(), 55u);
+    EXPECT_EQ(row.accuracy_text, FloatToText(row.accuracy));
+    EXPECT_GE(row.accuracy, 0.0f);
+    EXPECT_LE(row.accuracy, 100.0f);
+  }
+}
+
+TEST(SearchEngine, DestroyedWhileRunning) {
+  Window window;
+  std::atomic<int> calls{0};
+  {
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    engine.PublishSettings(Inputs("5", "101"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+    ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 20; }));
+  }
+  const int at_end = calls.load();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(calls.load(), at_end);
+  window.RunPosted();
+  EXPECT_TRUE(window.rows.empty());
+}
+
+}  // namespace
+}  // namespace lt

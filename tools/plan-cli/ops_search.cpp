@@ -1,0 +1,219 @@
+// The formula search from the command line: the batch op "score" (the
+// verification walk of one formula) and the command "search" (a headless
+// search over a saved reply of the draw service).
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "feed/history_scan.h"
+#include "ops.h"
+#include "plan/plan_type.h"
+#include "search/formula_score.h"
+#include "search/search_engine.h"
+#include "search/search_settings.h"
+
+namespace lt {
+namespace {
+
+PlanType PlanTypeField(const nlohmann::json& request) {
+  PlanType type;
+  if (!PlanTypeFromCaption(HexField(request, "plan_type"), &type)) throw OpError("unknown plan_type");
+  return type;
+}
+
+DrawList HistoryField(const nlohmann::json& request) {
+  const auto it = request.find("history");
+  if (it == request.end()) throw OpError("missing field 'history'");
+  if (!it->is_array()) throw OpError("field 'history' must be an array of [issue, code] pairs");
+  DrawList history;
+  history.reserve(it->size());
+  for (const auto& pair : *it) {
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+      throw OpError("field 'history' must be an array of [issue, code] pairs");
+    }
+    DrawRecord record;
+    if (!HexDecode(pair[0].get_ref<const std::string&>(), &record.issue) ||
+        !HexDecode(pair[1].get_ref<const std::string&>(), &record.code)) {
+      throw OpError("field 'history' holds a text that is not valid hex");
+    }
+    history.push_back(std::move(record));
+  }
+  return history;
+}
+
+// {"op":"score","history":[[ISSUE,CODE],...],"start_index":N,"formula":F,
+//  "periods":P,"count":C,"plan_type":T,"position":S} -> {"hits","misses","accuracy"}
+nlohmann::json ScoreOp(const nlohmann::json& request) {
+  const DrawList history = HistoryField(request);
+  SearchInputs inputs;
+  inputs.start_selection = IntField(request, "start_index", -1, 1 << 30);
+  inputs.periods = HexField(request, "periods");
+  inputs.count = HexField(request, "count");
+  inputs.plan_type = PlanTypeField(request);
+  inputs.position = HexField(request, "position");
+  const std::string formula = HexField(request, "formula");
+  const SearchSettings settings = MakeSearchSettings(std::move(inputs));
+
+  const SearchOutcome check = CheckSearchStart(settings.inputs.start_selection, &history);
+  if (check.status == SearchStatus::kHistoryTooShort || check.status == SearchStatus::kNoHistory) {
+    throw OpError("the verification start needs " + std::to_string(check.rows_needed) + " draws, the history holds " +
+                  std::to_string(check.rows_available));
+  }
+  const ScoreCounts counts =
+      ScoreFormula(formula, history, SearchStartRow(settings.inputs.start_selection), settings);
+  if (counts.aborted) throw OpError("the periods leave no period in a plan window");
+  return nlohmann::json{{"hits", counts.hits},
+                        {"misses", counts.misses},
+                        {"accuracy", HexEncode(FloatToText(SearchAccuracy(counts.hits, counts.misses)))}};
+}
+
+// The window's thread of the headless search: tasks the engine posts wait
+// here until the command's main loop runs them.
+class TaskQueue {
+ public:
+  SearchEngine::Poster Poster() {
+    return [this](SearchEngine::Task task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      ready_.notify_one();
+    };
+  }
+  // The next task, or none when the deadline passed first.
+  SearchEngine::Task Next(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return nullptr;
+    SearchEngine::Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    return task;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<SearchEngine::Task> tasks_;
+};
+
+constexpr const char8_t* kSearchUsage =
+    u8"usage: plan-cli search REPLY_FILE [--start N] [--periods P] [--count C] [--target T]\n"
+    u8"                       [--type TYPE] [--position POSITION] [--seconds S]\n"
+    u8"  REPLY_FILE  a saved reply of the draw data service\n"
+    u8"  --start     verification start selection: 0 最近20期, 1 最近40期 (default), 2 最近60期,\n"
+    u8"              k >= 3 the issue of history row k - 2\n"
+    u8"  --periods, --count, --target  as typed into the window (defaults 3, 5, 90)\n"
+    u8"  --type      定位 (default), 二码, 三码, 四码 or 五码; --position defaults to the type's first\n"
+    u8"  --seconds   stop after this many seconds (default: run until 15 formulas are found)\n"
+    u8"Prints every accepted formula as it is found: formula, accuracy and position, tab-separated.\n";
+
+// plan-cli search REPLY_FILE [options]: the formula search without windows.
+int SearchCommand(int argc, char** argv) {
+  const char* usage = reinterpret_cast<const char*>(kSearchUsage);
+  if (argc < 2) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  SearchInputs inputs;
+  std::string type_text;  // UTF-8; empty for 定位
+  std::string position_text;
+  double seconds = -1;
+  for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "option %s needs a value\n%s", option.c_str(), usage);
+      return 2;
+    }
+    const std::string value = argv[i + 1];
+    if (option == "--start") {
+      inputs.start_selection = TruncateToInteger(TextToNumber(value));
+    } else if (option == "--periods") {
+      inputs.periods = GbkFromUtf8(value);
+    } else if (option == "--count") {
+      inputs.count = GbkFromUtf8(value);
+    } else if (option == "--target") {
+      inputs.target = GbkFromUtf8(value);
+    } else if (option == "--type") {
+      type_text = value;
+    } else if (option == "--position") {
+      position_text = value;
+    } else if (option == "--seconds") {
+      seconds = TextToNumber(value);
+    } else {
+      std::fprintf(stderr, "unknown option %s\n%s", option.c_str(), usage);
+      return 2;
+    }
+  }
+  if (!type_text.empty() && !PlanTypeFromCaption(GbkFromUtf8(type_text), &inputs.plan_type)) {
+    std::fprintf(stderr, "unknown plan type %s\n", type_text.c_str());
+    return 2;
+  }
+  inputs.position = position_text.empty() ? PlanTypePositions(inputs.plan_type).front() : GbkFromUtf8(position_text);
+
+  std::ifstream file(argv[1], std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::string reply{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  auto history = std::make_shared<const DrawList>(ParseHistory(reply));
+
+  TaskQueue queue;
+  bool ended = false;
+  SearchOutcome end;
+  SearchEvents events{
+      [](const SearchRow& row) {
+        std::printf("%s\t%s\t%s\n", row.formula.c_str(), row.accuracy_text.c_str(), Utf8FromGbk(row.position).c_str());
+        std::fflush(stdout);
+      },
+      [&](const SearchOutcome& outcome) {
+        ended = true;
+        end = outcome;
+      }};
+  SearchEngine engine(queue.Poster(), events);
+  engine.PublishSettings(inputs);
+  engine.PublishHistory(history);
+  const SearchOutcome start = engine.Start();
+  if (start.status != SearchStatus::kRunning) {
+    std::fprintf(stderr, "%s\n", Utf8FromGbk(SearchStatusText(start)).c_str());
+    return 1;
+  }
+
+  const auto deadline = seconds >= 0
+                            ? std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                     std::chrono::duration<double>(seconds))
+                            : std::chrono::steady_clock::time_point::max();
+  while (!ended) {
+    SearchEngine::Task task = queue.Next(deadline);
+    if (!task) break;
+    task();
+  }
+  engine.Stop();
+  engine.WaitIdle();
+  // Rows of the candidate that was in hand when the time ran out.
+  while (SearchEngine::Task task = queue.Next(std::chrono::steady_clock::now())) task();
+
+  const std::string text = SearchStatusText(end);
+  if (ended && !text.empty()) {
+    std::fprintf(stderr, "%s\n", Utf8FromGbk(text).c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "%zu formulas found, %llu candidates verified\n", engine.Rows().size(),
+               static_cast<unsigned long long>(engine.CandidatesVerified()));
+  return 0;
+}
+
+}  // namespace
+
+void RegisterSearchOps(OpTable& ops, CommandTable& commands) {
+  ops["score"] = ScoreOp;
+  commands["search"] = SearchCommand;
+}
+
+}  // namespace lt
