@@ -119,6 +119,13 @@ class BenchService {
   std::thread thread_;
 };
 
+// The desktop as the program has it, but modal windows (the welcome window)
+// are not run.
+class NoModalServices : public lt::ui::QtWindowServices {
+ public:
+  void RunModal(QDialog*) override {}
+};
+
 struct Bench {
   TimedApplication* app = nullptr;
   BenchService* service = nullptr;
@@ -288,8 +295,7 @@ int main(int argc, char** argv) {
   }
 
   BenchService service;
-  lt::ui::QtWindowServices services;
-  services.SetSkipModal(true);  // no welcome window
+  NoModalServices services;  // no welcome window
   auto window = std::make_unique<lt::ui::MainWindow>(&services);
   lt::ui::FeedSetup setup;
   setup.base_url = service.BaseUrl();
