@@ -427,6 +427,7 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
     if (elapsed > limit) break;
+    if (hook.cancel && hook.cancel()) break;
     // Wait until just past the time-out at most.
     const auto remaining = limit - elapsed + std::chrono::milliseconds(1);
     if (hook.wait) {
@@ -438,8 +439,9 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
     }
   }
 
-  // Time-out: abandon the request. Its thread stops its transfer at the next
-  // callback and, seeing `abandoned`, leaves the result and cookies alone.
+  // Time-out or cancelled: abandon the request. Its thread stops its transfer
+  // at the next callback and, seeing `abandoned`, leaves the result and
+  // cookies alone.
   {
     std::lock_guard lock(slots->mutex);
     slots->abandoned = true;

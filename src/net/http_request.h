@@ -36,7 +36,7 @@ std::string UrlPath(std::string_view url);
 std::string RequestHeaderText(std::string_view url, std::string_view method,
                               std::string_view headers, std::string_view body);
 
-// How a waiting caller keeps its window alive. Both members are optional.
+// How a waiting caller keeps its window alive. All members are optional.
 //  - wait(limit) runs on the caller's thread: it processes pending window
 //    events and returns after at most `limit` (a limit of zero processes what
 //    is pending and returns), or earlier once wake() has been called. Returning
@@ -44,12 +44,17 @@ std::string RequestHeaderText(std::string_view url, std::string_view method,
 //  - wake() is called from RequestThread when the request has ended. It must
 //    not block (post a queued call, quit an event loop). It is never called
 //    after HttpRequest has returned.
+//  - cancel() runs on the caller's thread before each wait. Once it returns
+//    true the caller no longer wants the answer (its window has been closed,
+//    the program is ending): the request is abandoned at once, as at the
+//    time-out, and the call returns the empty text.
 // Without wait the caller blocks on a condition variable. With wait but no
 // wake the caller still never misses the end: each wait is then limited to a
 // short slice (kUnwokenWaitSlice) after which the end is checked again.
 struct WaitHook {
   std::function<void(std::chrono::milliseconds limit)> wait;
   std::function<void()> wake;
+  std::function<bool()> cancel;
 };
 
 inline constexpr std::chrono::milliseconds kUnwokenWaitSlice{20};
@@ -66,7 +71,7 @@ inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; 
 // made while another one waits (for example from a handler that runs inside
 // the wait) returns the empty text at once and sends nothing.
 //
-// At the time-out the request is abandoned: its thread stops its transfer,
+// At the time-out, or once the hook cancels it, the request is abandoned: its thread stops its transfer,
 // releases its handles and never touches the result, the cookie store or the
 // hook afterwards; a new request may start at once.
 std::string HttpRequest(std::string_view url, std::string_view method = {},

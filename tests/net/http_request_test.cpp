@@ -455,6 +455,73 @@ TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
   EXPECT_EQ(HttpRequest(second.Url("/later")), "GET /later");
 }
 
+// The caller gives up (its window closed) while the server still holds the
+// request: the call returns at once, long before its time-out, and the late
+// answer neither wakes the hook nor stores its cookie.
+TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
+  Gate gate;
+  LocalServer server;
+  server.BeforeStop([&] { gate.Open(); });
+  server.server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Enter();
+    res.set_header("Set-Cookie", "late=1");
+    res.set_content("too late", "text/plain");
+  });
+  server.server().Get("/after", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
+  });
+  server.Start();
+
+  RecordingHook rec;
+  WaitHook hook = rec.Hook(true);
+  int asked = 0;
+  int asked_after_yes = 0;
+  bool said_yes = false;
+  hook.cancel = [&] {
+    ++asked;
+    if (said_yes) ++asked_after_yes;
+    said_yes = gate.WaitForVisitor(0ms);  // the server holds the request
+    return said_yes;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  const std::string result = HttpRequest(server.Url("/silent"), "", "", "", "", 60, hook);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  rec.state->caller_returned = true;
+
+  EXPECT_EQ(result, "");
+  EXPECT_TRUE(said_yes);
+  EXPECT_GE(asked, 1);
+  EXPECT_EQ(asked_after_yes, 0);
+  EXPECT_LT(waited, 30s);  // not the 60-second time-out
+  EXPECT_FALSE(RequestInProgress());
+
+  gate.Open();
+  ASSERT_TRUE(WaitForRequestThreads(10s));
+  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
+  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
+  std::lock_guard lock(rec.state->mutex);
+  EXPECT_EQ(rec.state->wakes, 0);
+}
+
+// A cancel that never says yes changes nothing: the answer comes through.
+TEST_F(HttpRequestTest, CancelThatDeclinesLeavesTheRequestAlone) {
+  LocalServer server;
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(100ms);
+    res.set_content("answer", "text/plain");
+  });
+  server.Start();
+  RecordingHook rec;
+  WaitHook hook = rec.Hook(true);
+  int asked = 0;
+  hook.cancel = [&] {
+    ++asked;
+    return false;
+  };
+  EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, hook), "answer");
+  EXPECT_GE(asked, 1);
+}
+
 TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
   Gate gate;
   LocalServer silent;

@@ -19,10 +19,11 @@ auto FieldOf(Record& record, int field) -> decltype(&record.issue) {
 
 }  // namespace
 
-HistoryModel::HistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
+HistoryModel::HistoryModel(QObject* parent)
+    : QAbstractTableModel(parent), rows_(std::make_shared<const DrawList>()) {}
 
 int HistoryModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(rows_->size());
 }
 
 int HistoryModel::columnCount(const QModelIndex& parent) const {
@@ -38,7 +39,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return FromGbk(*text);
     case Qt::BackgroundRole: {
-      const std::string& code = rows_[static_cast<std::size_t>(index.row())].code;
+      const std::string& code = (*rows_)[static_cast<std::size_t>(index.row())].code;
       if (index.column() == 1) return ColourFromValue(DrawCodeColour(code));
       if (index.column() == 2) return ColourFromValue(DrawTimeColour(code));
       return QVariant();
@@ -60,38 +61,59 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
   return QVariant();
 }
 
-void HistoryModel::SetRows(DrawList rows) {
+void HistoryModel::SetSnapshot(HistorySnapshot rows) {
   beginResetModel();
-  rows_ = std::move(rows);
+  rows_ = rows ? std::move(rows) : std::make_shared<const DrawList>();
   endResetModel();
+}
+
+void HistoryModel::SetRows(DrawList rows) {
+  SetSnapshot(std::make_shared<const DrawList>(std::move(rows)));
+}
+
+void HistoryModel::InsertNewest(HistorySnapshot rows) {
+  if (!rows || rows->size() != rows_->size() + 1) {
+    SetSnapshot(std::move(rows));
+    return;
+  }
+  beginInsertRows(QModelIndex(), 0, 0);
+  rows_ = std::move(rows);
+  endInsertRows();
+}
+
+DrawList& HistoryModel::WritableRows() {
+  auto copy = std::make_shared<DrawList>(*rows_);
+  DrawList& writable = *copy;
+  rows_ = std::move(copy);
+  return writable;
 }
 
 void HistoryModel::InsertRecord(int row, DrawRecord record) {
   if (row < 0 || row > rowCount()) return;
   beginInsertRows(QModelIndex(), row, row);
-  rows_.insert(rows_.begin() + row, std::move(record));
+  DrawList& rows = WritableRows();
+  rows.insert(rows.begin() + row, std::move(record));
   endInsertRows();
 }
 
 void HistoryModel::RemoveRecord(int row) {
   if (row < 0 || row >= rowCount()) return;
   beginRemoveRows(QModelIndex(), row, row);
-  rows_.erase(rows_.begin() + row);
+  DrawList& rows = WritableRows();
+  rows.erase(rows.begin() + row);
   endRemoveRows();
 }
 
 void HistoryModel::SetField(int row, int field, std::string text) {
-  if (row < 0 || row >= rowCount()) return;
-  std::string* target = FieldOf(rows_[static_cast<std::size_t>(row)], field);
-  if (target == nullptr) return;
-  *target = std::move(text);
+  if (row < 0 || row >= rowCount() || field < 0 || field >= kFields) return;
+  *FieldOf(WritableRows()[static_cast<std::size_t>(row)], field) = std::move(text);
   // The code decides the colours of the whole row.
   emit dataChanged(index(row, 0), index(row, kFields - 1));
 }
 
 const std::string* HistoryModel::Field(int row, int field) const {
   if (row < 0 || row >= rowCount() || field < 0 || field >= columnCount()) return nullptr;
-  return FieldOf(rows_[static_cast<std::size_t>(row)], field);
+  return FieldOf((*rows_)[static_cast<std::size_t>(row)], field);
 }
 
 void HistoryModel::AppendHeading(const QString& heading) {
@@ -105,6 +127,60 @@ void HistoryModel::SetHeadingAlignment(int column, Qt::Alignment alignment) {
   if (column < 0 || column >= columnCount()) return;
   heading_alignment_[column] = alignment;
   emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+TextListModel::TextListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int TextListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(items_.size());
+}
+
+QVariant TextListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return QVariant();
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
+  return FromGbk(items_[static_cast<std::size_t>(index.row())]);
+}
+
+bool TextListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.row() >= rowCount()) return false;
+  if (role != Qt::DisplayRole && role != Qt::EditRole) return false;
+  items_[static_cast<std::size_t>(index.row())] = ToGbk(value.toString());
+  emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  return true;
+}
+
+Qt::ItemFlags TextListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+bool TextListModel::insertRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || count < 1 || row < 0 || row > rowCount()) return false;
+  beginInsertRows(QModelIndex(), row, row + count - 1);
+  items_.insert(items_.begin() + row, static_cast<std::size_t>(count), std::string());
+  endInsertRows();
+  return true;
+}
+
+bool TextListModel::removeRows(int row, int count, const QModelIndex& parent) {
+  if (parent.isValid() || count < 1 || row < 0 || row + count > rowCount()) return false;
+  beginRemoveRows(QModelIndex(), row, row + count - 1);
+  items_.erase(items_.begin() + row, items_.begin() + row + count);
+  endRemoveRows();
+  return true;
+}
+
+void TextListModel::SetItems(std::vector<std::string> items) {
+  beginResetModel();
+  items_ = std::move(items);
+  endResetModel();
+}
+
+void TextListModel::InsertItem(int row, std::string text) {
+  if (row < 0 || row > rowCount()) return;
+  beginInsertRows(QModelIndex(), row, row);
+  items_.insert(items_.begin() + row, std::move(text));
+  endInsertRows();
 }
 
 }  // namespace lt::ui

@@ -2,17 +2,12 @@
 // welcome window modally), then the event loop.
 #include <QApplication>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "app/ui/main_window.h"
 #include "app/ui/window_services.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   lt::ui::QtWindowServices services;
-  const char* skip = std::getenv("LT_SKIP_WELCOME");
-  services.SetSkipModal(skip != nullptr && std::strcmp(skip, "1") == 0);
 
   lt::ui::MainWindow window(&services);
   window.show();

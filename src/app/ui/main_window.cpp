@@ -20,11 +20,15 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services) {
   BuildLayout();
   ConnectEvents();
+  BindFeed();
   BindSearch();
 }
 
-// The search goes first: its worker posts into this window.
-MainWindow::~MainWindow() { ShutDownSearch(); }
+// The search goes first (its worker posts into this window), then the feed.
+MainWindow::~MainWindow() {
+  ShutDownSearch();
+  ShutDownFeed();
+}
 
 void MainWindow::ConnectEvents() {
   connect(c_.reload_link, &LinkLabel::pressed, this, &MainWindow::OnReloadLinkPressed);
@@ -57,14 +61,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   OnMainWindowDestroying();
   event->accept();
 }
-
-// Hooks bound later by the draw feed and the lottery switch.
-
-void MainWindow::OnLotterySelected() {}
-void MainWindow::OnSwitchLinkPressed() {}
-void MainWindow::OnLotteryListLostFocus() {}
-void MainWindow::OnReloadLinkPressed() {}
-void MainWindow::OnDrawTimerTick() {}
-void MainWindow::StopLiveFetch() {}
 
 }  // namespace lt::ui

@@ -2,8 +2,10 @@
 // (the control's name) and through Controls(), and the handlers of its events.
 //
 // The handlers are split by concern:
-//   main_window.cpp          construction, event wiring, the hooks of the feed,
-//                            the search and the lottery list
+//   main_window.cpp          construction, event wiring, destruction
+//   main_window_feed.cpp     the draw feed: the lottery list and switching,
+//                            the history grid, the newest-draw labels, the
+//                            draw timer and the verification-start list
 //   main_window_layout.cpp   the controls, their places, texts and looks
 //   main_window_startup.cpp  creation, settings restore and save, shutdown
 //   main_window_plan.cpp     plan types and the plan run
@@ -21,6 +23,9 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
+#include "feed/draw_service.h"
+#include "feed/feed_controller.h"
+#include "feed/http_file_read.h"
 #include "plan/plan_run.h"
 #include "plan/plan_type.h"
 
@@ -49,6 +54,7 @@ namespace lt::ui {
 class ColourPicker;
 class HistoryGrid;
 class LinkLabel;
+class TextListModel;
 class WelcomeWindow;
 class WindowServices;
 
@@ -125,6 +131,16 @@ struct MainControls {
   QPushButton* exit_button = nullptr;       // 结束按钮
 };
 
+// Where the draw feed reads its draws from. The program keeps the defaults
+// (the build's draw service address); tests point the feed at a service of
+// their own.
+struct FeedSetup {
+  std::string base_url = std::string(DrawServiceBaseUrl());
+  HttpReadOptions http;
+  // The second (0-59) of the local time; the clock when empty.
+  std::function<int()> clock_second;
+};
+
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -132,7 +148,16 @@ class MainWindow : public QWidget {
   // `services` answers message boxes, the colour dialog, modal windows and
   // the end of the program; it must outlive the window.
   explicit MainWindow(WindowServices* services, QWidget* parent = nullptr);
+  // Shuts the draw feed down first: no worker result reaches the controls
+  // once the window is going.
   ~MainWindow() override;
+
+  // Replaces the draw feed with one made from `setup`. For use before
+  // OnMainWindowCreated: a load or fetch in progress is dropped, and the
+  // controls keep what they show until the new feed changes them.
+  void SetFeedSetup(FeedSetup setup);
+  // The draw feed: its state, and the history for readers on other threads.
+  FeedController& Feed() const { return *feed_; }
 
   const MainControls& Controls() const { return c_; }
   WindowServices* Services() const { return services_; }
@@ -168,8 +193,7 @@ class MainWindow : public QWidget {
   void RestorePlanTypeRecord();
   void RunPlan();
 
-  // Hooks of the draw feed and the lottery list; they do nothing visible
-  // until those parts are bound here.
+  // The draw feed and the lottery list (main_window_feed.cpp).
   void OnLotterySelected();
   void OnSwitchLinkPressed();
   void OnLotteryListLostFocus();
@@ -204,8 +228,14 @@ class MainWindow : public QWidget {
   std::string PlanTypeRecordText() const;
   std::string ConfigRecordText() const;
   // Stops the live fetch worker so it makes no further change to the
-  // controls; nothing runs one yet.
+  // controls.
   void StopLiveFetch();
+  // The draw feed's binding: makes the controller and connects the controls
+  // only the feed uses; then mirrors the changes the feed reports.
+  void BindFeed();
+  void MakeFeed(FeedSetup setup);
+  void ShowFeedChanges(unsigned changes);
+  void ShutDownFeed();
 
   // The formula search's binding (main_window_search.cpp).
   void BindSearch();
@@ -231,6 +261,8 @@ class MainWindow : public QWidget {
   std::string window_end_label_;
   WelcomeWindow* welcome_ = nullptr;
   PlanRunGate plan_gate_;
+  TextListModel* verification_items_ = nullptr;  // the items of 找验证开始组合框
+  std::unique_ptr<FeedController> feed_;
 
   std::unique_ptr<SearchEngine> search_;
   std::uint64_t search_serial_ = 0;     // events of an older engine are dropped

@@ -57,7 +57,10 @@ void MainWindow::RunPlan() {
 
 void MainWindow::RunPlanOnce() {
   const PlanRunInput input = ReadPlanRunInput();
-  const PlanRunResult result = lt::RunPlan(c_.grid->Model()->Rows(), input);
+  // The snapshot the grid shows (the feed's): it stays as it is while the
+  // run reads it, whatever the feed does meanwhile.
+  const HistorySnapshot history = c_.grid->Model()->Snapshot();
+  const PlanRunResult result = lt::RunPlan(*history, input);
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
   SetText(c_.report_box, result.report);

@@ -140,7 +140,8 @@ void MainWindow::ScheduleSearchHistory() {
 void MainWindow::PublishSearchHistory() {
   search_history_pending_ = false;
   if (!search_) return;
-  search_->PublishHistory(std::make_shared<const DrawList>(c_.grid->Model()->Rows()));
+  // The snapshot the grid shows: shared, never copied, never changed.
+  search_->PublishHistory(c_.grid->Model()->Snapshot());
 }
 
 void MainWindow::ShowSearchCandidate() {

@@ -3,14 +3,17 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <utility>
 
 #include "app/ui/controls.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
+#include "app/ui/welcome_wait.h"
 #include "app/ui/window_services.h"
-#include "net/welcome.h"
 
 namespace lt::ui {
 
@@ -26,8 +29,12 @@ constexpr std::uint32_t kContactText = 0x0000FF;       // red
 
 }  // namespace
 
-WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window)
-    : QDialog(main_window), services_(services) {
+WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window,
+                             WelcomeServers servers)
+    : QDialog(main_window),
+      services_(services),
+      logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url)),
+      timeout_seconds_(servers.timeout_seconds) {
   BuildLayout();
   connect(c_.server_combo, &QComboBox::activated, this, &WelcomeWindow::OnServerChosen);
   connect(c_.enter_button, &QPushButton::clicked, this, &WelcomeWindow::OnEnterClicked);
@@ -82,7 +89,11 @@ void WelcomeWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!created_) {
     created_ = true;
-    OnWelcomeCreated();
+    // Connecting waits in nested event loops. It starts from the window's own
+    // loop, not from inside show(): a modal run starts its loop only after
+    // show() has returned, and closing the window during the connection must
+    // find that loop running to end it.
+    QMetaObject::invokeMethod(this, &WelcomeWindow::OnWelcomeCreated, Qt::QueuedConnection);
   }
 }
 
@@ -91,17 +102,70 @@ void WelcomeWindow::reject() {
   QDialog::reject();
 }
 
-// The connection to the announcement server comes with the server link; until
-// then the window stays as laid out.
-void WelcomeWindow::OnWelcomeCreated() {}
-void WelcomeWindow::OnServerChosen() {}
+void WelcomeWindow::OnWelcomeCreated() {
+  logic_.OnWelcomeCreated();
+  ShowView();
+  FetchNotice();
+}
 
-void WelcomeWindow::OnEnterClicked() { accept(); }
+void WelcomeWindow::OnServerChosen() {
+  if (!logic_.OnServerChosen(Selection(c_.server_combo))) {
+    ShowView();  // puts the list back on the server in use
+    return;
+  }
+  ShowView();
+  FetchNotice();
+}
 
-void WelcomeWindow::OnWelcomeExitClicked() { services_->EndProgram(0); }
+void WelcomeWindow::OnEnterClicked() {
+  switch (logic_.OnEnterClicked()) {
+    case WelcomeAction::kStartFetch:
+      ShowView();
+      FetchNotice();
+      break;
+    case WelcomeAction::kCloseWindow:
+      accept();
+      break;
+    case WelcomeAction::kEndProgram:
+      services_->EndProgram(0);
+      break;
+    case WelcomeAction::kNone:
+      ShowView();
+      break;
+  }
+}
+
+void WelcomeWindow::OnWelcomeExitClicked() {
+  logic_.OnWelcomeExitClicked();
+  services_->EndProgram(0);
+}
 
 void WelcomeWindow::OnWelcomeDestroying() {
-  if (!c_.enter_button->isEnabled()) services_->EndProgram(0);
+  if (logic_.OnWelcomeDestroying() == WelcomeAction::kEndProgram) services_->EndProgram(0);
+}
+
+void WelcomeWindow::FetchNotice() {
+  // A fresh hook per connection: a wake-up seen by an earlier connection does
+  // not carry over. Once the window has been closed the answer is not wanted:
+  // the waiting request is abandoned and no second one is sent.
+  ++fetch_depth_;
+  logic_.FetchNotice(HttpNoticeRequest(EventLoopWaitHook([this] { return logic_.Closed(); }),
+                                       timeout_seconds_));
+  --fetch_depth_;
+  ShowView();
+}
+
+void WelcomeWindow::ShowView() {
+  // Once closed (also while a connection was still waiting) the window's
+  // controls are left as they were.
+  if (logic_.Closed()) return;
+  const WelcomeView& view = logic_.View();
+  SetSelection(c_.server_combo, view.server_index);
+  c_.server_combo->setEnabled(view.server_list_enabled);
+  SetCaption(c_.server_label, view.server_address);
+  if (Text(c_.notice_box) != view.notice) SetText(c_.notice_box, view.notice);
+  c_.enter_button->setText(FromGbk(view.enter_caption));
+  c_.enter_button->setEnabled(view.enter_enabled);
 }
 
 }  // namespace lt::ui

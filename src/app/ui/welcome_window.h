@@ -1,9 +1,16 @@
 // The welcome window "欢迎使用", opened modally over the main window at start.
-// Its controls carry their names as object names. Closing it while 进入软件
-// is disabled, or pressing 退出, ends the program with exit code 0.
+// Its controls carry their names as object names. It fetches the notice of
+// the announcement server, shows it and lets the user into the program; its
+// behaviour is WelcomeLogic's, whose view the controls mirror after every
+// step. Closing it while 进入软件 is disabled, or pressing 退出, ends the
+// program with exit code 0.
 #pragma once
 
 #include <QDialog>
+
+#include <string>
+
+#include "net/welcome.h"
 
 class QComboBox;
 class QGroupBox;
@@ -26,21 +33,36 @@ struct WelcomeControls {
   QPushButton* exit_button = nullptr;  // 退出
 };
 
+// Where the window connects: the program uses the build-time announcement
+// servers and the request routine's default time-out; tests point it at
+// local servers with a short time-out.
+struct WelcomeServers {
+  std::string main_base_url = MainServerBaseUrl;
+  std::string backup_base_url = BackupServerBaseUrl;
+  int timeout_seconds = 0;  // per request; 0 means the default of 90 seconds
+};
+
 class WelcomeWindow : public QDialog {
   Q_OBJECT
 
  public:
   // `main_window` is the parent the window is modal over.
-  WelcomeWindow(WindowServices* services, QWidget* main_window);
+  WelcomeWindow(WindowServices* services, QWidget* main_window, WelcomeServers servers = {});
 
   const WelcomeControls& Controls() const { return c_; }
   WindowServices* Services() const { return services_; }
+  // True while the window waits for an answer of the announcement server
+  // (also after it has been closed meanwhile, until the request has ended).
+  bool Waiting() const { return fetch_depth_ > 0; }
 
  public slots:
-  // Runs once the window is shown.
+  // Runs once, from the event loop, after the window has first been shown:
+  // connects to the main server.
   void OnWelcomeCreated();
-  // 组合框1's item selected.
+  // 组合框1's item selected: connects to that server, unless a connection is
+  // in progress (the list then goes back to the server in use).
   void OnServerChosen();
+  // 重新登陆 connects again to the server in use; 进入软件 closes the window.
   void OnEnterClicked();
   void OnWelcomeExitClicked();
   // The window is being closed (close box, Escape, or the program).
@@ -53,9 +75,17 @@ class WelcomeWindow : public QDialog {
 
  private:
   void BuildLayout();
+  // Runs the connection the logic has started; the window stays responsive
+  // while it waits.
+  void FetchNotice();
+  // Puts the logic's view into the controls, unless the window was closed.
+  void ShowView();
 
   WindowServices* services_;
   WelcomeControls c_;
+  WelcomeLogic logic_;
+  int timeout_seconds_;
+  int fetch_depth_ = 0;  // FetchNotice calls in progress (nested ones refused at once)
   bool created_ = false;
 };
 

@@ -21,7 +21,7 @@ std::optional<std::uint32_t> QtWindowServices::ChooseColour(QWidget* parent, std
 }
 
 void QtWindowServices::RunModal(QDialog* dialog) {
-  if (skip_modal_ || end_requested_) return;
+  if (end_requested_) return;
   dialog->exec();
 }
 

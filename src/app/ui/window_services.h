@@ -40,14 +40,9 @@ class QtWindowServices : public WindowServices {
   bool EndRequested() const { return end_requested_; }
   int ExitCode() const { return exit_code_; }
 
-  // While the welcome window has no behaviour of its own yet, the program can
-  // be entered by setting LT_SKIP_WELCOME=1: the welcome window is then not run.
-  void SetSkipModal(bool skip) { skip_modal_ = skip; }
-
  private:
   bool end_requested_ = false;
   int exit_code_ = 0;
-  bool skip_modal_ = false;
 };
 
 }  // namespace lt::ui

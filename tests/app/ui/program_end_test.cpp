@@ -21,19 +21,12 @@ class ProgramEndTest : public QObject {
     QWidget main_window;
     main_window.show();
 
-    // Skipped: the run returns at once and nothing ends.
-    services.SetSkipModal(true);
-    {
-      WelcomeWindow welcome(&services, &main_window);
-      services.RunModal(&welcome);
-      QVERIFY(!welcome.isVisible());
-      QVERIFY(!services.EndRequested());
-    }
-
     // 退出 ends the program without closing the window itself: the modal run
-    // still returns, and the entry is told the exit code.
-    services.SetSkipModal(false);
-    WelcomeWindow welcome(&services, &main_window);
+    // still returns, and the entry is told the exit code. The servers' port is
+    // out of range, so a connection, should it start first, fails at once
+    // without leaving the machine.
+    const WelcomeServers unreachable{"http://127.0.0.1:70000/", "http://127.0.0.1:70000/", 1};
+    WelcomeWindow welcome(&services, &main_window, unreachable);
     bool shown_when_pressed = false;
     QTimer::singleShot(0, &welcome, [&] {
       shown_when_pressed = welcome.isVisible();
@@ -50,7 +43,7 @@ class ProgramEndTest : public QObject {
     QVERIFY(welcome.result() != QDialog::Accepted);
 
     // Nothing is run modally any more once the end has been requested.
-    WelcomeWindow later(&services, &main_window);
+    WelcomeWindow later(&services, &main_window, unreachable);
     services.RunModal(&later);
     QVERIFY(!later.isVisible());
   }

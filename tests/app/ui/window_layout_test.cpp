@@ -246,9 +246,12 @@ class WindowLayoutTest : public QObject {
   }
 
   void welcomeWindowLayout() {
-    WelcomeWindow welcome(services_.get(), window_.get());
+    // Checked as laid out: shown, but before its event loop runs the
+    // connection, which would change the notice box and the enter button. The
+    // servers' port is out of range, so nothing could leave the machine anyway.
+    const WelcomeServers unreachable{"http://127.0.0.1:70000/", "http://127.0.0.1:70000/", 1};
+    WelcomeWindow welcome(services_.get(), window_.get(), unreachable);
     welcome.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&welcome));
     QCOMPARE(welcome.windowTitle(), U(u8"欢迎使用"));
     QVERIFY(welcome.isModal());
     QCOMPARE(welcome.parentWidget(), window_.get());

@@ -1,0 +1,389 @@
+// The draw feed in the main window, against draw services on 127.0.0.1: what a
+// load shows in the grid, the labels and the verification-start list; lottery
+// switching and reloading through the controls; the live monitor's new draws;
+// and the shutdown while a fetch is still running.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/settings_store.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/link_label.h"
+#include "app/ui/main_window.h"
+#include "expr/conversions.h"
+#include "feed_test_support.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+using namespace std::chrono_literals;
+using lt::test::FakeDrawService;
+using lt::test::MakeDraws;
+using lt::test::ServiceDraw;
+using lt::test::ServiceReply;
+
+namespace {
+
+// The lottery the initial bz.ini selects at start-up, and its code.
+constexpr char8_t kStartLottery[] = u8"币安比特币分分彩";
+const std::string kStartCode = "BABTCFFC";
+
+// 120 draws, newest first; the three newest have codes whose colours the grid
+// shows differently.
+std::vector<ServiceDraw> Draws120() {
+  std::vector<ServiceDraw> draws = MakeDraws(120, 1256, "20180407-");
+  draws[0].code = "1,2,3,3,3";  // last three equal: red; last digit odd
+  draws[1].code = "2,0,3,7,4";  // all different: light green; even
+  draws[2].code = "9,9,4,5,4";  // two equal: yellow; even
+  return draws;
+}
+
+std::string Digits(const std::string& service_code) { return ReplaceAll(service_code, ",", ""); }
+
+std::vector<std::string> GridIssues(const HistoryGrid* grid) {
+  std::vector<std::string> issues;
+  for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
+  return issues;
+}
+
+std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
+  std::vector<std::string> issues;
+  for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
+  return issues;
+}
+
+std::vector<std::string> Captions(const std::array<QLabel*, 5>& labels) {
+  std::vector<std::string> captions;
+  for (const QLabel* label : labels) captions.push_back(Caption(label));
+  return captions;
+}
+
+std::vector<std::string> CharactersOf(const std::string& digits) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < 5; ++i) characters.push_back(i < digits.size() ? digits.substr(i, 1) : "");
+  return characters;
+}
+
+QColor Background(const HistoryGrid* grid, int model_row, int model_column) {
+  return grid->model()->index(model_row, model_column).data(Qt::BackgroundRole).value<QColor>();
+}
+
+void ClickItem(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  QVERIFY2(found.size() == 1, qPrintable(text));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+}
+
+}  // namespace
+
+class FeedWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    service_ = std::make_unique<FakeDrawService>();
+    services_ = std::make_unique<FakeServices>();
+    second_ = 0;
+  }
+
+  void cleanup() {
+    window_.reset();  // the feed goes first, its workers cancelled
+    service_.reset();
+    dir_.reset();
+  }
+
+  void loadShowsTheReply_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("serverDown");
+    QTest::newRow("120 records") << 120 << QByteArray() << false;
+    QTest::newRow("empty reply") << 0 << QByteArray() << false;
+    QTest::newRow("error page") << 0 << QByteArray("<html><h1>502 Bad Gateway</h1></html>") << false;
+    QTest::newRow("server down") << 0 << QByteArray() << true;
+  }
+  void loadShowsTheReply() {
+    QFETCH(int, records);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, serverDown);
+    const std::vector<ServiceDraw> draws = records > 0 ? Draws120() : std::vector<ServiceDraw>{};
+    service_->SetReply(kStartCode, records > 0 ? ServiceReply(draws) : body.toStdString());
+    const std::string url = serverDown ? "http://127.0.0.1:" + std::to_string(lt::test::UnusedPort())
+                                       : service_->BaseUrl();
+    const MainControls& c = StartWindow(url);
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+
+    QVERIFY(c.grid->isVisible());
+    QCOMPARE(Caption(c.lottery_label), G(kStartLottery));
+    QCOMPARE(Caption(c.lottery_code_label), kStartCode);
+    QCOMPARE(Caption(c.switch_link), G(u8"切换彩种"));
+    QCOMPARE(Period(c.draw_timer), 1000);
+    if (!serverDown) QCOMPARE(service_->Requests(), std::vector<std::string>{kStartCode});
+
+    QCOMPARE(Caption(c.record_count_label), std::to_string(records));
+    QCOMPARE(c.grid->RowCount(), records + 1);
+    QCOMPARE(ItemCount(c.verify_start_combo), records + 3);
+    QCOMPARE(Selection(c.verify_start_combo), 1);
+    QCOMPARE(EditText(c.verify_start_combo), G(u8"最近40期"));
+    QCOMPARE(ItemText(c.verify_start_combo, 0), G(u8"最近20期"));
+    QCOMPARE(ItemText(c.verify_start_combo, 2), G(u8"最近60期"));
+    if (records == 0) {
+      QCOMPARE(Caption(c.issue_label), std::string());
+      QCOMPARE(Captions(c.digit_labels), CharactersOf(""));
+      return;
+    }
+    QCOMPARE(GridIssues(c.grid), Issues(draws));
+    QCOMPARE(ItemText(c.verify_start_combo, 3), draws.front().issue);
+    QCOMPARE(ItemText(c.verify_start_combo, 122), draws.back().issue);
+    QCOMPARE(Caption(c.issue_label), draws.front().issue);
+    QCOMPARE(Captions(c.digit_labels), CharactersOf("12333"));
+    QCOMPARE(c.grid->Cell(1, 2), std::optional<std::string>("12333"));
+    QCOMPARE(c.grid->Cell(1, 3), std::optional<std::string>(draws.front().time.substr(11, 5)));
+    QCOMPARE(c.grid->Cell(120, 2), std::optional<std::string>(Digits(draws.back().code)));
+    // The draw-code column by its last three digits, the time column by the
+    // parity of the last digit.
+    QCOMPARE(Background(c.grid, 0, 1), ColourFromValue(0x0000FF));
+    QCOMPARE(Background(c.grid, 0, 2), ColourFromValue(0xFF8080));
+    QCOMPARE(Background(c.grid, 1, 1), ColourFromValue(0xB9FFA2));
+    QCOMPARE(Background(c.grid, 1, 2), ColourFromValue(0x80A080));
+    QCOMPARE(Background(c.grid, 2, 1), ColourFromValue(0x00FFFF));
+    // The grid shows the feed's own history, not a copy of it.
+    QCOMPARE(c.grid->Model()->Snapshot(), window_->Feed().History());
+  }
+
+  void switchingDuringASlowLoadShowsOnlyTheSecondLottery() {
+    const std::vector<ServiceDraw> first = MakeDraws(60, 900, "20240101-");
+    const std::vector<ServiceDraw> second = MakeDraws(30, 400, "20240202-");
+    service_->SetReply(kStartCode, ServiceReply(first));
+    service_->SetReply("HASH3FC", ServiceReply(second));
+    service_->Hold(kStartCode);
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QVERIFY(service_->WaitForRequests(1));
+    QVERIFY(c.loading_label->isVisible());
+    QVERIFY(c.grid->isHidden());
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QVERIFY(c.lottery_list->isVisible());
+    ClickItem(c.lottery_list, U(u8"哈希三分彩"));
+    QVERIFY(c.lottery_list->isHidden());
+    QCOMPARE(Caption(c.lottery_label), G(u8"哈希三分彩"));
+    QCOMPARE(Caption(c.switch_link), G(u8"正在读入..."));
+
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    // The first load's reply arrives only now.
+    service_->Release(kStartCode);
+    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QTest::qWait(50);
+
+    QCOMPARE(GridIssues(c.grid), Issues(second));
+    QCOMPARE(Caption(c.record_count_label), std::string("30"));
+    QCOMPARE(ItemCount(c.verify_start_combo), 33);
+    QCOMPARE(ItemText(c.verify_start_combo, 3), second.front().issue);
+    QCOMPARE(Caption(c.issue_label), second.front().issue);
+    QCOMPARE(Caption(c.lottery_label), G(u8"哈希三分彩"));
+    QCOMPARE(Caption(c.lottery_code_label), std::string("HASH3FC"));
+    QCOMPARE(Caption(c.switch_link), G(u8"切换彩种"));
+    QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, "HASH3FC"}));
+  }
+
+  void leavingTheLotteryListHidesItAndChangesNothingElse() {
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QVERIFY(c.lottery_list->isVisible());
+    QTRY_VERIFY(c.lottery_list->hasFocus());
+    c.formula_edit->setFocus();
+    QTRY_VERIFY(c.lottery_list->isHidden());
+    QCOMPARE(Caption(c.lottery_label), G(kStartLottery));
+    QCOMPARE(Caption(c.switch_link), G(u8"切换彩种"));
+    QVERIFY(c.loading_label->isHidden());
+    QCOMPARE(c.grid->RowCount(), 121);
+    QCOMPARE(service_->Requests().size(), std::size_t{1});
+  }
+
+  void reloadReplacesTheHistory() {
+    const std::vector<ServiceDraw> before = Draws120();
+    const std::vector<ServiceDraw> after = MakeDraws(80, 1300, "20180408-");
+    service_->SetReply(kStartCode, ServiceReply(before));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    SetSelection(c.verify_start_combo, 40);
+
+    service_->SetReply(kStartCode, ServiceReply(after));
+    service_->Hold(kStartCode);
+    QTest::mouseClick(c.reload_link, Qt::LeftButton);
+    // While the reload runs: the grid is hidden behind the notice and the
+    // live monitor rests; the switch link keeps its caption.
+    QVERIFY(c.loading_label->isVisible());
+    QVERIFY(c.grid->isHidden());
+    QCOMPARE(Period(c.draw_timer), 0);
+    QCOMPARE(Caption(c.switch_link), G(u8"切换彩种"));
+    service_->Release(kStartCode);
+
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(GridIssues(c.grid), Issues(after));
+    QCOMPARE(Caption(c.record_count_label), std::string("80"));
+    QCOMPARE(ItemCount(c.verify_start_combo), 83);
+    QCOMPARE(Selection(c.verify_start_combo), 1);
+    QCOMPARE(ItemText(c.verify_start_combo, 82), after.back().issue);
+    QCOMPARE(Caption(c.issue_label), after.front().issue);
+    QCOMPARE(Period(c.draw_timer), 1000);
+  }
+
+  void liveFetch_data() {
+    QTest::addColumn<bool>("newDraw");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("new issue, odd second") << true << 7 << U(u8"<＋>");
+    QTest::newRow("same issue, even second") << false << 58 << U(u8">×<");
+  }
+  void liveFetch() {
+    QFETCH(bool, newDraw);
+    QFETCH(int, second);
+    QFETCH(QString, indicator);
+    const std::vector<ServiceDraw> draws = Draws120();
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    c.draw_timer->stop();  // the test ticks the monitor itself
+    // The user picked row 3's draw as the verification start.
+    SetSelection(c.verify_start_combo, 5);
+    QCOMPARE(EditText(c.verify_start_combo), draws[2].issue);
+
+    const ServiceDraw fresh{"20180407-1257", "2,2,4,4,4", "2018-04-07 12:57:00"};
+    std::vector<ServiceDraw> served = draws;
+    if (newDraw) served.insert(served.begin(), fresh);
+    service_->SetReply(kStartCode, ServiceReply(served));
+    const std::string report_before = Text(c.report_box);
+    QSignalSpy report_changes(c.report_box, &QPlainTextEdit::textChanged);
+
+    second_ = second;
+    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    QCOMPARE(FromGbk(Caption(c.live_mark_label)), indicator);
+    QVERIFY(service_->WaitForRequests(2));
+    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QTest::qWait(50);
+    const int live_changes = report_changes.count();
+
+    if (!newDraw) {
+      QCOMPARE(GridIssues(c.grid), Issues(draws));
+      QCOMPARE(Caption(c.record_count_label), std::string("120"));
+      QCOMPARE(Caption(c.issue_label), draws.front().issue);
+      QCOMPARE(Captions(c.digit_labels), CharactersOf("12333"));
+      QCOMPARE(ItemCount(c.verify_start_combo), 123);
+      QCOMPARE(Selection(c.verify_start_combo), 5);
+      QCOMPARE(live_changes, 0);
+      QCOMPARE(Text(c.report_box), report_before);
+      return;
+    }
+    QCOMPARE(GridIssues(c.grid), Issues(served));
+    QCOMPARE(c.grid->Cell(1, 2), std::optional<std::string>("22444"));
+    QCOMPARE(c.grid->Cell(1, 3), std::optional<std::string>("12:57"));
+    QCOMPARE(Background(c.grid, 0, 1), ColourFromValue(0x0000FF));
+    QCOMPARE(Background(c.grid, 0, 2), ColourFromValue(0x80A080));
+    QCOMPARE(Background(c.grid, 1, 1), ColourFromValue(0x0000FF));  // the former row 1
+    QCOMPARE(Caption(c.record_count_label), std::string("121"));
+    QCOMPARE(Caption(c.issue_label), fresh.issue);
+    QCOMPARE(Captions(c.digit_labels), CharactersOf("22444"));
+    // The new issue heads the issues; the selection stays on the same draw.
+    QCOMPARE(ItemCount(c.verify_start_combo), 124);
+    QCOMPARE(ItemText(c.verify_start_combo, 3), fresh.issue);
+    QCOMPARE(ItemText(c.verify_start_combo, 4), draws.front().issue);
+    QCOMPARE(Selection(c.verify_start_combo), 6);
+    QCOMPARE(EditText(c.verify_start_combo), draws[2].issue);
+    // The plan ran on the new history: its report names the new draw, and it
+    // ran once (as many report changes as one press of the start button).
+    QVERIFY(Text(c.report_box) != report_before);
+    QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"[20180407-1257] 开奖号码 【22444】")));
+    report_changes.clear();
+    window_->RunPlan();
+    QVERIFY(report_changes.count() > 0);
+    QCOMPARE(live_changes, report_changes.count());
+  }
+
+  void savingTheSettingsStopsARunningFetch() {
+    const std::vector<ServiceDraw> draws = Draws120();
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    c.draw_timer->stop();
+
+    std::vector<ServiceDraw> served = draws;
+    served.insert(served.begin(), ServiceDraw{"20180407-1257", "1,1,1,1,1", "2018-04-07 12:57:00"});
+    service_->SetReply(kStartCode, ServiceReply(served));
+    service_->Hold(kStartCode);
+    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    QVERIFY(service_->WaitForRequests(2));
+
+    // The user closes the window while the fetch waits for its reply.
+    window_->close();
+    service_->Release(kStartCode);
+    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QTest::qWait(50);
+    QCOMPARE(GridIssues(c.grid), Issues(draws));
+    QCOMPARE(Caption(c.record_count_label), std::string("120"));
+    QCOMPARE(Caption(c.issue_label), draws.front().issue);
+    QCOMPARE(ItemCount(c.verify_start_combo), 123);
+    SettingsStore store;
+    QVERIFY(store.Open("bz.ini"));
+    QVERIFY(store.ReadField(kFieldConfig).starts_with(G(kStartLottery) + "|"));
+  }
+
+  void destroyingTheWindowDuringAFetchIsSafe() {
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    c.draw_timer->stop();
+    service_->Hold(kStartCode);
+    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    QVERIFY(service_->WaitForRequests(2));
+
+    window_->SaveSettings();
+    const std::shared_ptr<WorkerGroup> workers = window_->Feed().workers();
+    window_.reset();
+    service_->Release(kStartCode);
+    QVERIFY(workers->WaitIdle(15s));
+    QTest::qWait(50);  // anything still queued for the window is dropped
+    QCOMPARE(workers->running(), 0);
+  }
+
+ private:
+  // A shown main window whose feed reads from `base_url`, after its creation
+  // handler: the initial bz.ini selects 币安比特币分分彩 and its load starts.
+  const MainControls& StartWindow(const std::string& base_url) {
+    window_ = std::make_unique<MainWindow>(services_.get());
+    FeedSetup setup;
+    setup.base_url = base_url;
+    setup.http.connect_timeout = 2s;
+    setup.http.total_timeout = 10s;
+    setup.clock_second = [this] { return second_; };
+    window_->SetFeedSetup(std::move(setup));
+    window_->show();
+    window_->OnMainWindowCreated();
+    return window_->Controls();
+  }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeDrawService> service_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<MainWindow> window_;
+  int second_ = 0;
+};
+
+QTEST_MAIN(FeedWindowTest)
+#include "feed_window_test.moc"

@@ -1,0 +1,332 @@
+// The welcome window against local announcement servers: what each notice
+// makes of the window, switching to the backup server, re-login, a server
+// that never answers, and that nothing starts a second connection while one
+// is in progress.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "welcome_test_server.h"
+
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+// What the window showed at one moment.
+struct Snapshot {
+  std::string notice;
+  std::string caption;
+  bool enter_enabled = false;
+  int server_index = -1;
+  bool list_enabled = false;
+  std::string server_address;
+};
+
+Snapshot Take(const WelcomeWindow& w) {
+  const WelcomeControls& c = w.Controls();
+  return {NoticeShown(w),         EnterCaption(w),          c.enter_button->isEnabled(),
+          c.server_combo->currentIndex(), c.server_combo->isEnabled(), Caption(c.server_label)};
+}
+
+std::string V120() { return G(u8"版本号：1.2.0"); }
+
+const std::string kMainIp = "/main/ip.asp?a=sc";
+const std::string kMainNotice = "/main/scbz.txt";
+const std::string kBackupIp = "/backup/ip.asp?a=sc";
+const std::string kBackupNotice = "/backup/scbz.txt";
+
+}  // namespace
+
+class WelcomeConnectionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void noticeDecidesTheWindow_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("notice");
+    QTest::addColumn<QByteArray>("caption");
+    QTest::addColumn<bool>("enterEnabled");
+    QTest::addColumn<bool>("closingEnds");
+    const auto B = [](const std::string& s) { return QByteArray::fromStdString(s); };
+    const QByteArray enter = B(G(u8"进入软件"));
+    const QByteArray relogin = B(G(u8"重新登陆"));
+    const QByteArray failure = B(FailureText());
+
+    QTest::newRow("equal version") << B(EqualNotice("announcement")) << 200 << QByteArray("announcement")
+                                   << enter << true << false;
+    QTest::newRow("equal version, second field not read")
+        << B(Notice({G(u8"版本号：1.1.0"), G(u8"必须更新"), "update text", "announcement", "end"})) << 200
+        << QByteArray("announcement") << enter << true << false;
+    QTest::newRow("optional update")
+        << B(Notice({V120(), G(u8"不更新可使用"), "update text", "announcement", "end"})) << 200
+        << B(G(u8"当前版本号：1.1.0     -->   最新版本号：1.2.0\r\n\r\nupdate text\r\n\r\nannouncement"))
+        << enter << true << false;
+    QTest::newRow("mandatory update on the first connection")
+        << B(Notice({V120(), G(u8"必须更新"), "update text", "announcement", "end"})) << 200
+        << QByteArray("update text") << enter << false << true;
+    QTest::newRow("more than five fields") << B(EqualNotice("announcement") + G(u8"｜extra")) << 200
+                                           << QByteArray("announcement") << enter << true << false;
+    QTest::newRow("four fields")
+        << B(Notice({G(u8"版本号：1.1.0"), G(u8"不更新可使用"), "update text", "announcement"})) << 200
+        << failure << relogin << true << false;
+    QTest::newRow("empty reply") << QByteArray() << 200 << failure << relogin << true << false;
+    QTest::newRow("error page") << QByteArray("<html>not found</html>") << 404 << failure << relogin
+                                << true << false;
+  }
+
+  void noticeDecidesTheWindow() {
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(QByteArray, notice);
+    QFETCH(QByteArray, caption);
+    QFETCH(bool, enterEnabled);
+    QFETCH(bool, closingEnds);
+
+    NoticeServers servers;
+    servers.SetMain(reply.toStdString(), status);
+    FakeServices services;
+    QWidget main_window;
+    main_window.show();
+    WelcomeWindow w(&services, &main_window, servers.Servers());
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+
+    const Snapshot s = Take(w);
+    QCOMPARE(s.notice, notice.toStdString());
+    QCOMPARE(s.caption, caption.toStdString());
+    QCOMPARE(s.enter_enabled, enterEnabled);
+    QCOMPARE(s.server_index, 0);
+    QVERIFY(s.list_enabled);
+    QCOMPARE(s.server_address, servers.MainUrl());
+    QCOMPARE(servers.Targets(), (std::vector<std::string>{kMainIp, kMainNotice}));
+    QVERIFY(services.exit_codes.empty());
+
+    // The close box ends the program exactly when 进入软件 is disabled.
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(services.exit_codes, closingEnds ? std::vector<int>{0} : std::vector<int>{});
+  }
+
+  // While connecting, the box names the server, the list and the enter
+  // button are disabled and the hidden label holds the server address.
+  void failureThenBackupServer() {
+    NoticeServers servers;
+    servers.SetMain("no notice here");
+    servers.SetBackup(EqualNotice("backup announcement"));
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+
+    servers.Hold();
+    Snapshot first;
+    WhileHeld probe_first(servers, [&] {
+      first = Take(w);
+      servers.Release();
+    });
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    QVERIFY(probe_first.Ran());
+    QCOMPARE(first.notice, ConnectingText(u8"主服务器"));
+    QVERIFY(!first.list_enabled);
+    QVERIFY(!first.enter_enabled);
+    QCOMPARE(first.server_address, servers.MainUrl());
+    QCOMPARE(NoticeShown(w), FailureText());
+    QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
+
+    servers.Hold();
+    Snapshot during;
+    WhileHeld probe(servers, [&] {
+      during = Take(w);
+      servers.Release();
+    });
+    QTest::keyClick(w.Controls().server_combo, Qt::Key_Down);  // the user picks 备用服务器
+    QVERIFY(WaitForNotices(w, servers, 2));
+    QVERIFY(probe.Ran());
+    QCOMPARE(during.notice, ConnectingText(u8"备用服务器"));
+    QCOMPARE(during.server_index, 1);
+    QVERIFY(!during.list_enabled);
+    QVERIFY(!during.enter_enabled);
+    QCOMPARE(during.server_address, servers.BackupUrl());
+
+    QCOMPARE(servers.Targets(),
+             (std::vector<std::string>{kMainIp, kMainNotice, kBackupIp, kBackupNotice}));
+    const Snapshot after = Take(w);
+    QCOMPARE(after.notice, std::string("backup announcement"));
+    QCOMPARE(after.caption, G(u8"进入软件"));
+    QVERIFY(after.enter_enabled);
+    QCOMPARE(after.server_index, 1);
+    QVERIFY(after.list_enabled);
+    QCOMPARE(after.server_address, servers.BackupUrl());
+  }
+
+  void reloginConnectsAgainToTheServerInUse_data() {
+    QTest::addColumn<bool>("onBackup");
+    QTest::newRow("main server") << false;
+    QTest::newRow("backup server") << true;
+  }
+
+  // The box keeps the failure text while the re-login connects; the button
+  // is disabled and keeps its caption until the answer.
+  void reloginConnectsAgainToTheServerInUse() {
+    QFETCH(bool, onBackup);
+    NoticeServers servers;
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    std::vector<std::string> expected{kMainIp, kMainNotice};
+    if (onBackup) {
+      QTest::keyClick(w.Controls().server_combo, Qt::Key_Down);
+      QVERIFY(WaitForNotices(w, servers, 2));
+      expected.insert(expected.end(), {kBackupIp, kBackupNotice});
+    }
+    QCOMPARE(NoticeShown(w), FailureText());
+    QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
+
+    (onBackup ? servers.SetBackup(EqualNotice("second try")) : servers.SetMain(EqualNotice("second try")));
+    servers.Hold();
+    Snapshot during;
+    WhileHeld probe(servers, [&] {
+      during = Take(w);
+      servers.Release();
+    });
+    QTest::mouseClick(w.Controls().enter_button, Qt::LeftButton);
+    QVERIFY(WaitForNotices(w, servers, onBackup ? 3 : 2));
+    QVERIFY(probe.Ran());
+    QCOMPARE(during.notice, FailureText());
+    QCOMPARE(during.caption, G(u8"重新登陆"));
+    QVERIFY(!during.enter_enabled);
+    QVERIFY(!during.list_enabled);
+
+    if (onBackup) {
+      expected.insert(expected.end(), {kBackupIp, kBackupNotice});
+    } else {
+      expected.insert(expected.end(), {kMainIp, kMainNotice});
+    }
+    QCOMPARE(servers.Targets(), expected);
+    QCOMPARE(NoticeShown(w), std::string("second try"));
+    QCOMPARE(EnterCaption(w), G(u8"进入软件"));
+    QVERIFY(w.Controls().enter_button->isEnabled());
+    QCOMPARE(w.Controls().server_combo->currentIndex(), onBackup ? 1 : 0);
+    QVERIFY(services.exit_codes.empty());
+    QVERIFY(w.isVisible());
+  }
+
+  // Both requests wait for their time-out; meanwhile the window's events,
+  // timers included, keep being processed. Answers that arrive after the
+  // time-out change nothing.
+  void serverThatNeverAnswers() {
+    NoticeServers servers;
+    servers.SetMain(EqualNotice("too late"));
+    servers.Hold();
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers(1));
+
+    int ticks_while_connecting = 0;
+    std::vector<std::string> notices_seen;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (!w.Waiting()) return;
+      ++ticks_while_connecting;
+      notices_seen.push_back(NoticeShown(w));
+    });
+    ticker.start();
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    ticker.stop();
+
+    QVERIFY2(ticks_while_connecting >= 10, "the window's timer did not run during the wait");
+    for (const std::string& seen : notices_seen) QCOMPARE(seen, ConnectingText(u8"主服务器"));
+    QCOMPARE(servers.Targets(), (std::vector<std::string>{kMainIp, kMainNotice}));
+    QCOMPARE(NoticeShown(w), FailureText());
+    QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
+    QVERIFY(w.Controls().enter_button->isEnabled());
+    QVERIFY(w.Controls().server_combo->isEnabled());
+
+    servers.Release();
+    QVERIFY(lt::WaitForRequestThreads(std::chrono::seconds(10)));
+    QTest::qWait(50);
+    QCOMPARE(NoticeShown(w), FailureText());
+    QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
+  }
+
+  void noSecondConnectionWhileConnecting_data() {
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("poke");
+    for (const char* during : {"first connection", "re-login", "server change"}) {
+      for (const char* poke : {"list key", "list selected anyway", "enter click", "enter clicked anyway"}) {
+        QTest::addRow("%s, %s", during, poke) << QString(during) << QString(poke);
+      }
+    }
+  }
+
+  // A disabled control ignores the user; a selection or click that reaches
+  // the window anyway is refused and the list goes back to the server in use.
+  void noSecondConnectionWhileConnecting() {
+    QFETCH(QString, during);
+    QFETCH(QString, poke);
+    NoticeServers servers;
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+    const WelcomeControls& c = w.Controls();
+
+    std::vector<std::string> expected;
+    int in_use = 0;
+    if (during != "first connection") {
+      servers.SetMain(during == "re-login" ? "broken" : EqualNotice("main"));
+      w.show();
+      QVERIFY(WaitForNotices(w, servers, 1));
+      expected = {kMainIp, kMainNotice};
+    }
+    servers.SetMain(EqualNotice("main"));
+    servers.SetBackup(EqualNotice("backup"));
+
+    servers.Hold();
+    int index_after_poke = -1;
+    WhileHeld probe(servers, [&] {
+      if (poke == "list key") {
+        QTest::keyClick(c.server_combo, in_use == 0 ? Qt::Key_Down : Qt::Key_Up);
+      } else if (poke == "list selected anyway") {
+        const int other = 1 - in_use;
+        c.server_combo->setCurrentIndex(other);
+        emit c.server_combo->activated(other);
+      } else if (poke == "enter click") {
+        QTest::mouseClick(c.enter_button, Qt::LeftButton);
+      } else {
+        w.OnEnterClicked();
+      }
+      index_after_poke = c.server_combo->currentIndex();
+      servers.Release();
+    });
+
+    if (during == "first connection") {
+      w.show();
+      expected.insert(expected.end(), {kMainIp, kMainNotice});
+    } else if (during == "re-login") {
+      QTest::mouseClick(c.enter_button, Qt::LeftButton);
+      expected.insert(expected.end(), {kMainIp, kMainNotice});
+    } else {
+      in_use = 1;
+      QTest::keyClick(c.server_combo, Qt::Key_Down);
+      expected.insert(expected.end(), {kBackupIp, kBackupNotice});
+    }
+    QVERIFY(WaitForNotices(w, servers, static_cast<int>(expected.size() / 2)));
+    QVERIFY(probe.Ran());
+    QCOMPARE(index_after_poke, in_use);
+
+    // Let anything a poke might have queued run, then compare.
+    QTest::qWait(50);
+    QVERIFY(!w.Waiting());
+    QCOMPARE(servers.Targets(), expected);
+    QCOMPARE(NoticeShown(w), std::string(in_use == 0 ? "main" : "backup"));
+    QCOMPARE(c.server_combo->currentIndex(), in_use);
+    QCOMPARE(Caption(c.server_label), in_use == 0 ? servers.MainUrl() : servers.BackupUrl());
+    QVERIFY(c.enter_button->isEnabled());
+    QVERIFY(w.isVisible());
+  }
+};
+
+QTEST_MAIN(WelcomeConnectionTest)
+#include "welcome_connection_test.moc"
