@@ -161,10 +161,12 @@ void MainWindow::ShowSearchRunState() {
 }
 
 void MainWindow::ShowSearchStatus(const SearchOutcome& outcome) {
+  // A run that ended by itself says why where its candidates showed, without
+  // a message box popping up over whatever the user does meanwhile. The box
+  // is narrow; the whole text shows when the pointer rests on it.
   const std::string text = SearchStatusText(outcome);
   if (text.empty()) return;
   SetText(c_.search_formula_edit, text);
-  // The box is narrow; the whole text shows when the pointer rests on it.
   c_.search_formula_edit->setToolTip(FromGbk(text));
 }
 
@@ -194,7 +196,12 @@ void MainWindow::OnSearchLinkPressed() {
       services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
       break;
     default:
-      ShowSearchStatus(outcome);
+      // Too short a history, or nothing after the verification start: the
+      // user just pressed the link, so the answer comes at once and whole
+      // (找公式编辑框 is too narrow for it).
+      if (const std::string text = SearchStatusText(outcome); !text.empty()) {
+        services_->ShowMessage(this, FromGbk(text));
+      }
       break;
   }
   ShowSearchRunState();

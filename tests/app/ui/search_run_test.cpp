@@ -198,7 +198,7 @@ class SearchRunTest : public QObject {
     QCOMPARE(ItemCount(c.result_list), 2);
   }
 
-  void aStartThatCannotVerifySaysSoInTheCandidateBox_data() {
+  void aStartThatCannotVerifySaysWhy_data() {
     QTest::addColumn<int>("draws");
     QTest::addColumn<int>("selection");
     QTest::addColumn<QString>("status");
@@ -208,7 +208,7 @@ class SearchRunTest : public QObject {
         << 63 << 2 << U(u8"开奖记录不足：验证开始需要64期，现有63期，搜索已停止");
     QTest::newRow("the newest issue") << 70 << 3 << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
   }
-  void aStartThatCannotVerifySaysSoInTheCandidateBox() {
+  void aStartThatCannotVerifySaysWhy() {
     QFETCH(int, draws);
     QFETCH(int, selection);
     QFETCH(QString, status);
@@ -216,8 +216,8 @@ class SearchRunTest : public QObject {
     // judges the rows the grid holds now.
     LoadHistory(MakeHistory(draws), selection);
     Press();
-    QCOMPARE(FromGbk(Text(C().search_formula_edit)), status);
-    QVERIFY(services_->messages.isEmpty());
+    QCOMPARE(services_->messages, QStringList{status});
+    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
     QCOMPARE(ItemCount(C().result_list), 2);
