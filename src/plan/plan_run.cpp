@@ -102,8 +102,8 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
     return refuse(Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"));
   }
 
-  const PositionSpec spec = SelectPositions(settings.type, settings.position);
-  if (spec.count == 0) {
+  const PositionSpec positions = SelectPositions(settings.type, settings.position);
+  if (positions.count == 0) {
     return refuse(Gbk(u8"计划位置“") + settings.position + Gbk(u8"”不是") + PlanTypeCaption(settings.type) +
                   Gbk(u8"的位置，请重新选择计划位置！"));
   }
@@ -137,7 +137,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
     report.OpenWindow(start_label, end_label);
     for (std::int64_t period = 1; period <= periods; ++period) {
       const DrawRecord& draw = history[row - 1];
-      if (PlanCovers(plan, draw.code, spec)) {
+      if (PlanCovers(plan, draw.code, positions)) {
         report.AddRight(plan_name, plan, DecidedLabel(draw.issue), draw.code, period);
         plan = make_digits(draw.code);
         --row;

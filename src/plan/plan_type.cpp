@@ -36,9 +36,9 @@ const TypeRow& Row(PlanType type) {
 }
 
 PositionSpec MakeSpec(std::initializer_list<std::uint8_t> chars) {
-  PositionSpec spec;
-  for (std::uint8_t c : chars) spec.chars[spec.count++] = c;
-  return spec;
+  PositionSpec selected;
+  for (std::uint8_t c : chars) selected.chars[selected.count++] = c;
+  return selected;
 }
 
 }  // namespace
@@ -82,10 +82,10 @@ PositionSpec SelectPositions(PlanType type, std::string_view position) {
   return PositionSpec{};
 }
 
-bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& spec) {
-  if (spec.count == 0) return false;
-  for (std::uint8_t k = 0; k < spec.count && k < spec.chars.size(); ++k) {
-    std::size_t at = spec.chars[k];
+bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& selected) {
+  if (selected.count == 0) return false;
+  for (std::uint8_t k = 0; k < selected.count && k < selected.chars.size(); ++k) {
+    std::size_t at = selected.chars[k];
     if (at < 1 || at > draw_code.size()) return false;
     if (plan_digits.find(draw_code[at - 1]) == std::string_view::npos) return false;
   }

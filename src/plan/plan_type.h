@@ -33,9 +33,9 @@ const std::vector<std::string>& PlanTypePositions(PlanType type);
 PositionSpec SelectPositions(PlanType type, std::string_view position);
 // True when every selected character of the draw occurs among the plan digits.
 // A selected character the draw code does not have (a code shorter than five
-// characters) is never covered, and a spec that selects nothing (an unknown
+// characters) is never covered, and a position that selects nothing (an unknown
 // position) covers no draw.
-bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& spec);
+bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& selected);
 
 // What the plan-type controls receive from a saved PlanTypeRecord
 // ("position|accuracy|periods|count|#formula#formula..."). The window fills the

@@ -16,9 +16,9 @@ using test::U;
 
 // The characters of `draw` a position selects, in selection order.
 std::string Selected(PlanType type, std::string_view position, std::string_view draw) {
-  const PositionSpec spec = SelectPositions(type, position);
+  const PositionSpec selected = SelectPositions(type, position);
   std::string out;
-  for (std::uint8_t k = 0; k < spec.count; ++k) out += draw[spec.chars[k] - 1];
+  for (std::uint8_t k = 0; k < selected.count; ++k) out += draw[selected.chars[k] - 1];
   return out;
 }
 
