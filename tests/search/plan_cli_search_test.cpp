@@ -2,6 +2,8 @@
 // and the command "search" over a saved reply of the draw data service.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cmath>
@@ -84,7 +86,8 @@ nlohmann::json ScoreRequest(const std::vector<std::string>& newest_first, int st
 }
 
 std::vector<nlohmann::json> Batch(const std::vector<nlohmann::json>& requests) {
-  const std::string path = ::testing::TempDir() + "plan_cli_score_input.jsonl";
+  // ctest runs these tests as parallel processes: one file each.
+  const std::string path = ::testing::TempDir() + "plan_cli_score_input_" + std::to_string(getpid()) + ".jsonl";
   {
     std::ofstream file(path, std::ios::binary);
     for (const auto& request : requests) file << request.dump() << '\n';
@@ -160,7 +163,7 @@ std::string SaveReply(const char* name, int draws) {
              R"(","code":")" + code + R"(","time":"2024-01-01 10:00:00","detail":{"sum":0},"status":1})";
   }
   reply += "]}}";
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
   std::ofstream(path, std::ios::binary) << reply;
   return path;
 }
