@@ -77,6 +77,22 @@ bool HasUpperCase(std::string_view text) {
   return false;
 }
 
+// The levels rewrite a group in place: r reads, w writes. Keeps token r.
+void KeepToken(TokenList& tokens, std::size_t& w, std::size_t& r) {
+  if (w != r) tokens[w] = std::move(tokens[r]);
+  ++w;
+  ++r;
+}
+
+// Moves the unread rest of the group (up to and including `end`) behind the
+// written tokens; returns the group's new end.
+std::size_t CloseGap(TokenList& tokens, std::size_t w, std::size_t r, std::size_t end) {
+  for (; r <= end; ++r, ++w) {
+    if (w != r) tokens[w] = std::move(tokens[r]);
+  }
+  return w - 1;
+}
+
 }  // namespace
 
 ExpressionEvaluator::ExpressionEvaluator() {
@@ -267,15 +283,10 @@ std::size_t ExpressionEvaluator::MinusLevel(TokenList& tokens, std::size_t start
       StoreResultAt(tokens[w++]);
       r += 2;
     } else {
-      if (w != r) tokens[w] = std::move(tokens[r]);
-      ++w;
-      ++r;
+      KeepToken(tokens, w, r);
     }
   }
-  for (; r <= end; ++r, ++w) {
-    if (w != r) tokens[w] = std::move(tokens[r]);
-  }
-  return w - 1;
+  return CloseGap(tokens, w, r, end);
 }
 
 std::size_t ExpressionEvaluator::NotLevel(TokenList& tokens, std::size_t start, std::size_t end) {
@@ -289,15 +300,10 @@ std::size_t ExpressionEvaluator::NotLevel(TokenList& tokens, std::size_t start, 
       StoreResultAt(tokens[w++]);
       r += 2;
     } else {
-      if (w != r) tokens[w] = std::move(tokens[r]);
-      ++w;
-      ++r;
+      KeepToken(tokens, w, r);
     }
   }
-  for (; r <= end; ++r, ++w) {
-    if (w != r) tokens[w] = std::move(tokens[r]);
-  }
-  return w - 1;
+  return CloseGap(tokens, w, r, end);
 }
 
 std::size_t ExpressionEvaluator::InfixLevel(TokenList& tokens, std::size_t start, std::size_t end, int level) {
@@ -314,15 +320,10 @@ std::size_t ExpressionEvaluator::InfixLevel(TokenList& tokens, std::size_t start
       StoreResultAt(tokens[w - 1]);
       r += 2;
     } else {
-      if (w != r) tokens[w] = std::move(tokens[r]);
-      ++w;
-      ++r;
+      KeepToken(tokens, w, r);
     }
   }
-  for (; r <= end; ++r, ++w) {
-    if (w != r) tokens[w] = std::move(tokens[r]);
-  }
-  return w - 1;
+  return CloseGap(tokens, w, r, end);
 }
 
 std::string ExpressionEvaluator::Compute(TokenList& tokens) {

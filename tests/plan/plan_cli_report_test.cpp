@@ -18,9 +18,7 @@
 #include "app/core/settings_store.h"
 #include "plan_test_support.h"
 
-#ifndef LT_PLAN_CLI_PATH
-#error "LT_PLAN_CLI_PATH must name the plan-cli program"
-#endif
+#include "../support/plan_cli_run.h"
 
 namespace lt {
 namespace {
@@ -28,23 +26,9 @@ namespace {
 using test::G;
 using test::U;
 
-struct Output {
-  std::string out;
-  int exit_code = -1;
-};
+using Output = test::PlanCliResult;
 
-Output RunCommand(const std::string& args) {
-  Output result;
-  const std::string command = std::string("'") + LT_PLAN_CLI_PATH + "' " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.out.append(buf, n);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  return result;
-}
+Output RunCommand(const std::string& args) { return test::RunPlanCli(args); }
 
 // A folder of its own per test process (ctest runs the tests in parallel).
 class PlanCliReportTest : public ::testing::Test {

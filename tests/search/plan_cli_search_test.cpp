@@ -19,29 +19,12 @@
 #include "expr/conversions.h"
 #include "expr/gbk.h"
 
-#ifndef LT_PLAN_CLI_PATH
-#error "LT_PLAN_CLI_PATH must name the plan-cli program"
-#endif
+#include "../support/plan_cli_run.h"
 
 namespace {
 
-struct Result {
-  std::string out;
-  int exit_code = -1;
-};
-
-Result RunPlanCli(const std::string& arguments) {
-  Result result;
-  const std::string command = std::string("'") + LT_PLAN_CLI_PATH + "' " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) result.out.append(buf, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using Result = lt::test::PlanCliResult;
+using lt::test::RunPlanCli;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
