@@ -162,6 +162,33 @@ class FeedWindowTest : public QObject {
     QCOMPARE(c.grid->Model()->Snapshot(), window_->Feed().History());
   }
 
+  // What the draw service sends is shown as the characters it is made of.
+  // (A value cannot hold a double quote, so the image's address goes unquoted.)
+  void serviceTextsAreShownLiterally_data() {
+    QTest::addColumn<QString>("issue");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image of a local file") << QStringLiteral("<img src=/dev/zero>");
+  }
+  void serviceTextsAreShownLiterally() {
+    QFETCH(QString, issue);
+    std::vector<ServiceDraw> draws = MakeDraws(3, 100, "20240101-");
+    draws[0].issue = ToGbk(issue);
+    draws[0].code = "<,b,>,x,<";
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    service_->Hold(kStartCode);
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    // Checked before the reply arrives: a label that detected markup would
+    // open the file.
+    QCOMPARE(c.issue_label->textFormat(), Qt::PlainText);
+    for (const QLabel* digit : c.digit_labels) QCOMPARE(digit->textFormat(), Qt::PlainText);
+    service_->Release(kStartCode);
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(c.issue_label->text(), issue);
+    QCOMPARE(Captions(c.digit_labels), (std::vector<std::string>{"<", "b", ">", "x", "<"}));
+    QCOMPARE(c.grid->Cell(1, 1), std::optional<std::string>(ToGbk(issue)));
+    QCOMPARE(ItemText(c.verify_start_combo, 3), ToGbk(issue));
+  }
+
   void switchingDuringASlowLoadShowsOnlyTheSecondLottery() {
     const std::vector<ServiceDraw> first = MakeDraws(60, 900, "20240101-");
     const std::vector<ServiceDraw> second = MakeDraws(30, 400, "20240202-");
