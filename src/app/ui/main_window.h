@@ -124,7 +124,7 @@ struct MainControls {
   QLabel* version_label = nullptr;          // 版本号标签
 
   // Directly in the window.
-  QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden)
+  QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden; a LotteryList)
   QFrame* run_frame = nullptr;              // 外形框1
   QPushButton* run_button = nullptr;        // 开始计划
   QFrame* exit_frame = nullptr;             // 外形框8

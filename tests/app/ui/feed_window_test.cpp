@@ -224,6 +224,80 @@ class FeedWindowTest : public QObject {
     QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, "HASH3FC"}));
   }
 
+  // A click (or key) on the lottery already selected chooses it again: the
+  // list hides and the history is reloaded. No modifier takes the selection
+  // away, so the lottery label never goes blank.
+  void choosingTheSelectedLotteryReloadsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Ctrl+click") << "ctrl-click";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Ctrl+Space") << "ctrl-space";
+  }
+  void choosingTheSelectedLotteryReloadsIt() {
+    QFETCH(QString, how);
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(Selection(c.lottery_list), 0);
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QVERIFY(c.lottery_list->isVisible());
+    QTRY_VERIFY(c.lottery_list->hasFocus());
+    QListWidget* list = c.lottery_list;
+    const QPoint current = list->visualItemRect(list->item(0)).center();
+    if (how == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
+    if (how == "ctrl-click") QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
+    if (how == "space") QTest::keyClick(list, Qt::Key_Space);
+    if (how == "ctrl-space") QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+
+    QVERIFY(list->isHidden());
+    QCOMPARE(Selection(list), 0);
+    QCOMPARE(Caption(c.lottery_label), G(kStartLottery));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, kStartCode}));
+    QCOMPARE(Caption(c.lottery_code_label), kStartCode);
+    QCOMPARE(c.grid->RowCount(), 121);
+    // The name saved at exit is the lottery still shown.
+    window_->close();
+    SettingsStore store;
+    QVERIFY(store.Open("bz.ini"));
+    QVERIFY(StartsWith(store.ReadField(kFieldConfig), G(kStartLottery) + "|"));
+  }
+
+  // Moving through the list with the keys chooses the item moved to; Ctrl
+  // with a click on another item chooses that one alone.
+  void choosingAnotherLotteryByKeyOrCtrlClick() {
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    service_->SetReply("BABTC5FC", ServiceReply(MakeDraws(5, 10, "20240101-")));
+    service_->SetReply("HASH3FC", ServiceReply(MakeDraws(7, 10, "20240101-")));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QListWidget* list = c.lottery_list;
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(list->isHidden());
+    QCOMPARE(Caption(c.lottery_label), G(u8"币安比特币五分彩"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(5)).center());
+    QVERIFY(list->isHidden());
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(Selection(list), 5);
+    QCOMPARE(Caption(c.lottery_label), G(u8"哈希三分彩"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, "BABTC5FC", "HASH3FC"}));
+  }
+
   void leavingTheLotteryListHidesItAndChangesNothingElse() {
     service_->SetReply(kStartCode, ServiceReply(Draws120()));
     const MainControls& c = StartWindow(service_->BaseUrl());
