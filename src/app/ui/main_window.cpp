@@ -20,6 +20,7 @@ namespace lt::ui {
 MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services) {
   BuildLayout();
+  GuardSettingsInputs();
   ConnectEvents();
   BindFeed();
   BindSearch();
