@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const lt::DrawRecord& record : history) {
     // (A comma can stay in a code as the trail byte of a double-byte character.)
     if (record.time.size() > 5) std::abort();
+    if (record.issue.size() > lt::kMaxRecordValueBytes || record.code.size() > lt::kMaxRecordValueBytes) {
+      std::abort();
+    }
   }
   auto items = lt::VerificationStartItems(history);
   if (items.size() != history.size() + lt::kFixedVerificationItems) std::abort();

@@ -1,6 +1,8 @@
 #include "feed/history_scan.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
@@ -19,32 +21,122 @@ std::string ExtractBetween(std::string_view text, std::string_view key, std::str
                                  static_cast<std::size_t>(end - start)));
 }
 
-DrawRecord ReadRecordAt(std::string_view text, int issue_position) {
-  DrawRecord record;
-  record.issue = ExtractBetween(text, kIssueKey, "\"", issue_position);
-  record.code = ReplaceAll(ExtractBetween(text, kCodeKey, "\"", issue_position), ",", "");
-  const std::string time = ExtractBetween(text, kTimeKey, "\"", issue_position);
-  if (time.size() > 11) record.time = time.substr(11, 5);
-  return record;
-}
+namespace {
 
-DrawList ParseHistory(std::string_view reply) {
+// The first occurrence of a text at or after a position, for a scan whose
+// start positions never go back: a search already made answers every later
+// start up to the occurrence it found, so the scan of a whole reply reads
+// each stretch of it once, whatever the reply holds.
+class ForwardFinder {
+ public:
+  ForwardFinder(std::string_view text, std::string_view needle) : text_(text), needle_(needle) {}
+
+  int From(int from) {
+    if (from < 1) from = 1;
+    const bool answered = searched_from_ > 0 && searched_from_ <= from &&
+                          (found_ < 0 || found_ >= from);
+    if (!answered) {
+      searched_from_ = from;
+      found_ = FindText(text_, needle_, from);
+    }
+    return found_;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view needle_;
+  int searched_from_ = 0;  // 0: nothing searched yet
+  int found_ = -1;
+};
+
+// One key of a record: where its value is read from, as ExtractBetween with
+// the delimiter "\"" reads it.
+class ValueReader {
+ public:
+  ValueReader(std::string_view text, std::string_view key)
+      : text_(text), key_(key.size()), keys_(text, key), quotes_(text, "\"") {}
+
+  int KeyFrom(int from) { return keys_.From(from); }
+
+  // False when the value is longer than kMaxRecordValueBytes.
+  bool Read(int from, std::string* value) {
+    value->clear();
+    const int key_position = keys_.From(from);
+    if (key_position < 1) return true;
+    const int start = key_position + static_cast<int>(key_);
+    if (start > static_cast<int>(text_.size())) return true;
+    const int end = quotes_.From(start);
+    if (end - start <= 0) return true;
+    if (static_cast<std::size_t>(end - start) > kMaxRecordValueBytes) return false;
+    value->assign(text_.substr(static_cast<std::size_t>(start - 1),
+                               static_cast<std::size_t>(end - start)));
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t key_;
+  ForwardFinder keys_;
+  ForwardFinder quotes_;
+};
+
+// The scan of one reply: records are read at issue keys in increasing order.
+class RecordScanner {
+ public:
+  explicit RecordScanner(std::string_view text)
+      : issue_(text, kIssueKey), code_(text, kCodeKey), time_(text, kTimeKey) {}
+
+  int NextIssueKey(int from) { return issue_.KeyFrom(from); }
+
+  std::optional<DrawRecord> ReadAt(int issue_position) {
+    DrawRecord record;
+    std::string code;
+    std::string time;
+    if (!issue_.Read(issue_position, &record.issue) || !code_.Read(issue_position, &code) ||
+        !time_.Read(issue_position, &time)) {
+      return std::nullopt;
+    }
+    record.code = ReplaceAll(code, ",", "");
+    if (time.size() > 11) record.time = time.substr(11, 5);
+    return record;
+  }
+
+ private:
+  ValueReader issue_;
+  ValueReader code_;
+  ValueReader time_;
+};
+
+// Reads records until `wanted` of them are read (0: no limit).
+DrawList ScanRecords(std::string_view reply, std::size_t wanted) {
   DrawList records;
+  RecordScanner scanner(reply);
   const int length = static_cast<int>(reply.size());
   int p = 0;
   while (p < length) {
-    p = FindText(reply, kIssueKey, p);
+    p = scanner.NextIssueKey(p);
     if (p < 1) break;
-    records.push_back(ReadRecordAt(reply, p));
+    if (std::optional<DrawRecord> record = scanner.ReadAt(p)) {
+      records.push_back(std::move(*record));
+      if (records.size() == wanted) break;
+    }
     p += kRecordStride;
   }
   return records;
 }
 
+}  // namespace
+
+std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position) {
+  return RecordScanner(text).ReadAt(issue_position);
+}
+
+DrawList ParseHistory(std::string_view reply) { return ScanRecords(reply, 0); }
+
 std::optional<DrawRecord> ParseFirstRecord(std::string_view reply) {
-  const int p = FindText(reply, kIssueKey, 1);
-  if (p < 1) return std::nullopt;
-  return ReadRecordAt(reply, p);
+  DrawList first = ScanRecords(reply, 1);
+  if (first.empty()) return std::nullopt;
+  return std::move(first.front());
 }
 
 std::vector<std::string> VerificationStartItems(const DrawList& history) {

@@ -28,18 +28,29 @@ inline constexpr std::string_view kTimeKey = "time\":\"";
 std::string ExtractBetween(std::string_view text, std::string_view key, std::string_view delimiter,
                            int from);
 
+// The longest issue, code or time value a record may hold, in bytes. Real
+// values are a few dozen bytes at most; a record with a longer value is
+// malformed and is not read, so nothing a service sends can make the history
+// (and every report and repaint built from it) absurdly large.
+inline constexpr std::size_t kMaxRecordValueBytes = 64;
+
 // The record whose issue key is at position `issue_position`: the issue
 // value, the code value with every "," removed, and 5 bytes from position 12
-// of the time value (fewer or none when the value is shorter).
-DrawRecord ReadRecordAt(std::string_view text, int issue_position);
+// of the time value (fewer or none when the value is shorter). None when the
+// issue, code or time value (as sent, commas included) is longer than
+// kMaxRecordValueBytes.
+std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position);
 
 // Every record of a reply, in reply order (newest first). Scans from position
 // 1; after each record the next issue key is searched 50 positions after the
-// previous one. No upper limit on the count.
+// previous one. A malformed record (see ReadRecordAt) is skipped, and the
+// scan goes on 50 positions after its issue key as after any other record.
+// No upper limit on the count. Takes time in proportion to the reply's
+// length, whatever it holds.
 DrawList ParseHistory(std::string_view reply);
 
-// The first record of a reply (the newest draw); none when the reply holds no
-// issue key.
+// The first record ParseHistory would read (the newest draw); none when it
+// would read none.
 std::optional<DrawRecord> ParseFirstRecord(std::string_view reply);
 
 // The verification-start list after a load: "最近20期", "最近40期",

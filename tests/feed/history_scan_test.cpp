@@ -161,6 +161,67 @@ TEST(ParseHistory, AddsTheRowEvenWhenAValueHasNoClosingQuote) {
   EXPECT_EQ(cut_issue[0].time, "");
 }
 
+// Values far beyond any real draw make the record malformed: it is skipped,
+// and the records around it are read as usual.
+TEST(ParseHistory, SkipsARecordWithAnAbsurdlyLongValue) {
+  const std::string at_bound(kMaxRecordValueBytes, '7');
+  const std::string over_bound(kMaxRecordValueBytes + 1, '7');
+  const std::string time_at_bound = "2018-04-07 12:56:00" + std::string(kMaxRecordValueBytes - 19, '0');
+  const std::string time_over_bound = time_at_bound + "0";
+  const struct {
+    const char* name;
+    test::ServiceDraw middle;
+    bool kept;
+  } cases[] = {
+      {"ordinary", {"M", "1,2,3,4,5", "2018-04-07 12:56:00"}, true},
+      {"issue at the bound", {at_bound, "1,2,3,4,5", "2018-04-07 12:56:00"}, true},
+      {"code at the bound", {"M", at_bound, "2018-04-07 12:56:00"}, true},
+      {"time at the bound", {"M", "1,2,3,4,5", time_at_bound}, true},
+      {"issue one byte over", {over_bound, "1,2,3,4,5", "2018-04-07 12:56:00"}, false},
+      {"issue of 1,000,000 characters", {std::string(1000000, 'x'), "1,2,3,4,5", "2018-04-07 12:56:00"}, false},
+      // The bound holds for the code as sent, its commas included.
+      {"code one byte over with commas", {"M", std::string(32, '1') + std::string(33, ','), "2018-04-07 12:56:00"}, false},
+      {"code of 1,000,000 digits", {"M", std::string(1000000, '5'), "2018-04-07 12:56:00"}, false},
+      {"time one byte over", {"M", "1,2,3,4,5", time_over_bound}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = test::ServiceReply({{"A", "1,1,1,1,1", "2018-04-07 12:55:00"},
+                                                  c.middle,
+                                                  {"Z", "9,9,9,9,9", "2018-04-07 12:57:00"}});
+    std::vector<std::string> issues;
+    for (const DrawRecord& record : ParseHistory(reply)) {
+      EXPECT_LE(record.issue.size(), kMaxRecordValueBytes);
+      EXPECT_LE(record.code.size(), kMaxRecordValueBytes);
+      issues.push_back(record.issue);
+    }
+    const std::vector<std::string> expected =
+        c.kept ? std::vector<std::string>{"A", c.middle.issue, "Z"} : std::vector<std::string>{"A", "Z"};
+    EXPECT_EQ(issues, expected);
+  }
+}
+
+// The live monitor reads the same newest draw as the history scan: a
+// malformed first record is passed over for the next one.
+TEST(ParseFirstRecord, PassesOverAMalformedNewestRecord) {
+  const std::string reply = test::ServiceReply({{std::string(1000000, '9'), "1,2,3,4,5", "2018-04-07 12:56:00"},
+                                                {"B", "5,4,3,2,1", "2018-04-07 12:55:00"}});
+  const std::optional<DrawRecord> first = ParseFirstRecord(reply);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->issue, "B");
+  EXPECT_EQ(first->code, "54321");
+  EXPECT_FALSE(ParseFirstRecord(test::ServiceReply({{"A", std::string(100, '1'), "x"}})).has_value());
+}
+
+// A value whose closing quote is missing is empty, not too long: the record
+// stays even when the rest of the reply is long.
+TEST(ParseHistory, AValueWithoutClosingQuoteIsNotTooLong) {
+  const DrawList records = ParseHistory(R"({"issue":"7","code":"1,2,3,4,5","time":")" + std::string(1000, '1'));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].issue, "7");
+  EXPECT_EQ(records[0].time, "");
+}
+
 TEST(ParseFirstRecord, ReadsOnlyTheNewestRecord) {
   const std::string reply = test::ServiceReply(test::MakeDraws(3, 500));
   const std::optional<DrawRecord> first = ParseFirstRecord(reply);

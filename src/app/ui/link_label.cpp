@@ -6,6 +6,7 @@
 namespace lt::ui {
 
 LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+  setTextFormat(Qt::PlainText);  // the caption is shown literally
   setCursor(Qt::PointingHandCursor);
   QPalette blue = palette();
   blue.setColor(QPalette::WindowText, QColor(0, 0, 255));

@@ -10,6 +10,7 @@
 
 #include "app/ui/colour_picker.h"
 #include "app/ui/link_label.h"
+#include "app/ui/lottery_list.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "search/search_engine.h"
@@ -19,6 +20,7 @@ namespace lt::ui {
 MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services) {
   BuildLayout();
+  GuardSettingsInputs();
   ConnectEvents();
   BindFeed();
   BindSearch();
@@ -40,7 +42,8 @@ void MainWindow::ConnectEvents() {
   connect(c_.exit_button, &QPushButton::clicked, this, &MainWindow::OnExitClicked);
   connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this,
           &MainWindow::OnResultDoubleClicked);
-  connect(c_.lottery_list, &QListWidget::itemSelectionChanged, this,
+  // A choice of any item, the selected one included, is a choice.
+  connect(static_cast<LotteryList*>(c_.lottery_list), &LotteryList::chosen, this,
           &MainWindow::OnLotterySelected);
   c_.lottery_list->installEventFilter(this);
   for (std::size_t i = 0; i < c_.plan_type_buttons.size(); ++i) {

@@ -53,6 +53,7 @@ namespace lt::ui {
 
 class ColourPicker;
 class HistoryGrid;
+class RecordInputGuard;
 class LinkLabel;
 class TextListModel;
 class WelcomeWindow;
@@ -124,7 +125,7 @@ struct MainControls {
   QLabel* version_label = nullptr;          // 版本号标签
 
   // Directly in the window.
-  QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden)
+  QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden; a LotteryList)
   QFrame* run_frame = nullptr;              // 外形框1
   QPushButton* run_button = nullptr;        // 开始计划
   QFrame* exit_frame = nullptr;             // 外形框8
@@ -219,6 +220,8 @@ class MainWindow : public QWidget {
   void BuildWindowControls();
   void ConnectEvents();
 
+  // Keeps the boxes saved into the settings records to what they can hold.
+  void GuardSettingsInputs();
   void SetUpGridColumns();
   bool OpenSettingsFile();
   void RestoreConfiguration();
@@ -260,6 +263,8 @@ class MainWindow : public QWidget {
   std::string window_start_label_;
   std::string window_end_label_;
   WelcomeWindow* welcome_ = nullptr;
+  RecordInputGuard* config_inputs_ = nullptr;     // the boxes of the configuration record
+  RecordInputGuard* plan_type_inputs_ = nullptr;  // the boxes of the plan-type record
   PlanRunGate plan_gate_;
   TextListModel* verification_items_ = nullptr;  // the items of 找验证开始组合框
   std::unique_ptr<FeedController> feed_;

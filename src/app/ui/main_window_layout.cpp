@@ -21,6 +21,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/link_label.h"
+#include "app/ui/lottery_list.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
@@ -208,14 +209,13 @@ void MainWindow::BuildWindowControls() {
                          {8, 8, 112, 40});
 
   // The lottery chooser lies over the live panel while it is shown.
-  c_.lottery_list = Place(new QListWidget(this), u8"彩种列表框", {271, 72, 120, 144});
+  c_.lottery_list = Place(new LotteryList(this), u8"彩种列表框", {271, 72, 120, 144});
   for (const char8_t* name :
        {u8"币安比特币分分彩", u8"币安比特币五分彩", u8"币安以太币分分彩", u8"币安以太币五分彩",
         u8"哈希分分彩", u8"哈希三分彩", u8"哈希五分彩", u8"欧易比特币分分彩", u8"欧易比特币五分彩",
         u8"欧易以太币五分彩"}) {
     c_.lottery_list->addItem(Utf8Text(name));
   }
-  c_.lottery_list->setSelectionMode(QAbstractItemView::SingleSelection);
   c_.lottery_list->setCursor(Qt::PointingHandCursor);
   c_.lottery_list->viewport()->setCursor(Qt::PointingHandCursor);
   c_.lottery_list->hide();

@@ -10,6 +10,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
+#include "app/ui/record_input_guard.h"
 #include "expr/conversions.h"
 
 namespace lt::ui {
@@ -33,6 +34,7 @@ void MainWindow::OnPlanTypeClicked(PlanType type) {
 
 void MainWindow::RestorePlanTypeRecord() {
   const PlanTypeRestore restore = RestorePlanTypeParts(CheckedPlanType(), plan_type_parts_);
+  const RecordInputGuard::Quiet restoring(plan_type_inputs_);
   SetSelection(c_.position_combo, restore.position_index);
   if (restore.accuracy) SetText(c_.accuracy_edit, *restore.accuracy);
   if (restore.periods) SetText(c_.periods_edit, *restore.periods);

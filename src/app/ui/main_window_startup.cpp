@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/core/settings_records.h"
 #include "app/ui/colour_picker.h"
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
+#include "app/ui/record_input_guard.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "expr/conversions.h"
@@ -44,6 +46,23 @@ void MainWindow::OnMainWindowCreated() {
   RunWelcomeWindow();
 }
 
+void MainWindow::GuardSettingsInputs() {
+  // Only the boxes a user types into are watched; the other parts of the
+  // records (lottery name, colour, position) have their longest texts
+  // reserved. A formula is never cut: a change that does not fit is undone.
+  config_inputs_ = new RecordInputGuard(kSettingsFieldWidth, kConfigFixedBytes, this);
+  config_inputs_->Watch(c_.formula_edit, RecordInputGuard::Overflow::kRefuseChange);
+  for (QLineEdit* box : {c_.lines_edit, c_.signature_edit, c_.right_edit}) config_inputs_->Watch(box);
+  config_inputs_->Watch(c_.remark_edit);
+  for (QLineEdit* box : {c_.wrong_edit, c_.pending_edit}) config_inputs_->Watch(box);
+  // The formula list of a plan-type record gives way to its head (whole
+  // formulas are left out at the end), so only the head must fit.
+  plan_type_inputs_ = new RecordInputGuard(kSettingsFieldWidth, kPlanTypeHeadFixedBytes, this);
+  for (QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) {
+    plan_type_inputs_->Watch(box);
+  }
+}
+
 void MainWindow::SetUpGridColumns() {
   HistoryGrid* grid = c_.grid;
   grid->InsertColumn(Gbk(u8"开奖期号"));
@@ -68,6 +87,7 @@ bool MainWindow::OpenSettingsFile() {
 void MainWindow::RestoreConfiguration() {
   const std::string config = settings_.ReadField(kFieldConfig);
   if (config.empty()) return;  // nothing restored, no lottery selected
+  const RecordInputGuard::Quiet restoring(config_inputs_);
   const std::vector<std::string> parts = SplitText(config, "|");
   if (parts.size() >= 2) {
     const auto part = [&parts](std::size_t i) { return SplitMember(parts, i); };
@@ -118,11 +138,11 @@ std::string MainWindow::PlanTypeRecordText() const {
     record += Text(box);
   }
   record += '|';
-  const int formulas = ItemCount(c_.result_list);
-  for (int i = 0; i < formulas; ++i) {
-    record += '#';
-    record += ItemText(c_.result_list, i, 0);
-  }
+  std::vector<std::string> formulas;
+  for (int i = 0; i < ItemCount(c_.result_list); ++i) formulas.push_back(ItemText(c_.result_list, i, 0));
+  // Formulas that do not fit the field are left out whole, from the end: a
+  // cut one would come back as a different formula.
+  AppendWholeFormulas(record, formulas, kSettingsFieldWidth);
   return record;
 }
 

@@ -43,6 +43,10 @@ QFrame* MakeFrame(QWidget* parent, std::u8string_view name, const QRect& place) 
 QLabel* MakeLabel(QWidget* parent, std::u8string_view name, std::u8string_view caption,
                   const QRect& place) {
   auto* label = Place(new QLabel(Utf8Text(caption), parent), name, place);
+  // Captions are shown as they are: a text from a server or a file that
+  // looks like markup must never be laid out (or make the label load an
+  // image named in it).
+  label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }

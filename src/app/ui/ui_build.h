@@ -32,6 +32,7 @@ QStyle* ClassicStyle();
 QGroupBox* MakeGroup(QWidget* parent, std::u8string_view name, std::u8string_view caption,
                      const QRect& place);
 QFrame* MakeFrame(QWidget* parent, std::u8string_view name, const QRect& place);
+// A label that shows its caption literally (never as rich text).
 QLabel* MakeLabel(QWidget* parent, std::u8string_view name, std::u8string_view caption,
                   const QRect& place);
 QLineEdit* MakeEdit(QWidget* parent, std::u8string_view name, std::u8string_view text,

@@ -11,6 +11,8 @@ namespace lt::ui {
 
 void QtWindowServices::ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+  // A message may carry data from a server or a file: it is shown literally.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 

@@ -162,6 +162,33 @@ class FeedWindowTest : public QObject {
     QCOMPARE(c.grid->Model()->Snapshot(), window_->Feed().History());
   }
 
+  // What the draw service sends is shown as the characters it is made of.
+  // (A value cannot hold a double quote, so the image's address goes unquoted.)
+  void serviceTextsAreShownLiterally_data() {
+    QTest::addColumn<QString>("issue");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image of a local file") << QStringLiteral("<img src=/dev/zero>");
+  }
+  void serviceTextsAreShownLiterally() {
+    QFETCH(QString, issue);
+    std::vector<ServiceDraw> draws = MakeDraws(3, 100, "20240101-");
+    draws[0].issue = ToGbk(issue);
+    draws[0].code = "<,b,>,x,<";
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    service_->Hold(kStartCode);
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    // Checked before the reply arrives: a label that detected markup would
+    // open the file.
+    QCOMPARE(c.issue_label->textFormat(), Qt::PlainText);
+    for (const QLabel* digit : c.digit_labels) QCOMPARE(digit->textFormat(), Qt::PlainText);
+    service_->Release(kStartCode);
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(c.issue_label->text(), issue);
+    QCOMPARE(Captions(c.digit_labels), (std::vector<std::string>{"<", "b", ">", "x", "<"}));
+    QCOMPARE(c.grid->Cell(1, 1), std::optional<std::string>(ToGbk(issue)));
+    QCOMPARE(ItemText(c.verify_start_combo, 3), ToGbk(issue));
+  }
+
   void switchingDuringASlowLoadShowsOnlyTheSecondLottery() {
     const std::vector<ServiceDraw> first = MakeDraws(60, 900, "20240101-");
     const std::vector<ServiceDraw> second = MakeDraws(30, 400, "20240202-");
@@ -195,6 +222,80 @@ class FeedWindowTest : public QObject {
     QCOMPARE(Caption(c.lottery_code_label), std::string("HASH3FC"));
     QCOMPARE(Caption(c.switch_link), G(u8"切换彩种"));
     QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, "HASH3FC"}));
+  }
+
+  // A click (or key) on the lottery already selected chooses it again: the
+  // list hides and the history is reloaded. No modifier takes the selection
+  // away, so the lottery label never goes blank.
+  void choosingTheSelectedLotteryReloadsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Ctrl+click") << "ctrl-click";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Ctrl+Space") << "ctrl-space";
+  }
+  void choosingTheSelectedLotteryReloadsIt() {
+    QFETCH(QString, how);
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(Selection(c.lottery_list), 0);
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QVERIFY(c.lottery_list->isVisible());
+    QTRY_VERIFY(c.lottery_list->hasFocus());
+    QListWidget* list = c.lottery_list;
+    const QPoint current = list->visualItemRect(list->item(0)).center();
+    if (how == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
+    if (how == "ctrl-click") QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
+    if (how == "space") QTest::keyClick(list, Qt::Key_Space);
+    if (how == "ctrl-space") QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+
+    QVERIFY(list->isHidden());
+    QCOMPARE(Selection(list), 0);
+    QCOMPARE(Caption(c.lottery_label), G(kStartLottery));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, kStartCode}));
+    QCOMPARE(Caption(c.lottery_code_label), kStartCode);
+    QCOMPARE(c.grid->RowCount(), 121);
+    // The name saved at exit is the lottery still shown.
+    window_->close();
+    SettingsStore store;
+    QVERIFY(store.Open("bz.ini"));
+    QVERIFY(StartsWith(store.ReadField(kFieldConfig), G(kStartLottery) + "|"));
+  }
+
+  // Moving through the list with the keys chooses the item moved to; Ctrl
+  // with a click on another item chooses that one alone.
+  void choosingAnotherLotteryByKeyOrCtrlClick() {
+    service_->SetReply(kStartCode, ServiceReply(Draws120()));
+    service_->SetReply("BABTC5FC", ServiceReply(MakeDraws(5, 10, "20240101-")));
+    service_->SetReply("HASH3FC", ServiceReply(MakeDraws(7, 10, "20240101-")));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QListWidget* list = c.lottery_list;
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(list->isHidden());
+    QCOMPARE(Caption(c.lottery_label), G(u8"币安比特币五分彩"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+
+    QTest::mouseClick(c.switch_link, Qt::LeftButton);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(5)).center());
+    QVERIFY(list->isHidden());
+    QCOMPARE(list->selectedItems().size(), 1);
+    QCOMPARE(Selection(list), 5);
+    QCOMPARE(Caption(c.lottery_label), G(u8"哈希三分彩"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(service_->Requests(), (std::vector<std::string>{kStartCode, "BABTC5FC", "HASH3FC"}));
   }
 
   void leavingTheLotteryListHidesItAndChangesNothingElse() {

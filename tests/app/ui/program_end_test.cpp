@@ -1,5 +1,8 @@
-// The program's own window services: ending the program from inside the modal
+// The program's own window services: a message box shows its text literally;
+// ending the program from inside the modal
 // welcome window leaves its loop and tells the entry to return the exit code.
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -14,6 +17,31 @@ class ProgramEndTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // Runs first: a message may carry data from a server or a file.
+  void messageBoxShowsItsTextLiterally() {
+    QtWindowServices services;
+    QWidget main_window;
+    main_window.show();
+    for (const QString& text : {QStringLiteral("<b>x</b>"), QStringLiteral("<img src=\"/dev/zero\">")}) {
+      Qt::TextFormat format = Qt::RichText;
+      QString shown;
+      QTimer::singleShot(0, &main_window, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          format = box->textFormat();
+          shown = box->text();
+          box->accept();
+        }
+      });
+      // A guard so a fault cannot hang the test.
+      QTimer::singleShot(5000, &main_window, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      });
+      services.ShowMessage(&main_window, text);
+      QCOMPARE(format, Qt::PlainText);
+      QCOMPARE(shown, text);
+    }
+  }
+
   // One function: once the program has been told to end, no further event
   // loop may run in this process.
   void endingFromTheModalWelcomeWindow() {

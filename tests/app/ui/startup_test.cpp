@@ -3,19 +3,25 @@
 // the welcome window, and saving on close and on the exit button.
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTreeWidget>
 
+#include <functional>
+
+#include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
 #include "app/ui/colour_picker.h"
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
+#include "app/ui/record_input_guard.h"
 #include "app/ui/welcome_window.h"
 #include "expr/conversions.h"
 #include "net/contacts.h"
@@ -76,6 +82,159 @@ const std::vector<std::string> kInitialFormulas = {
     "F986*1B4E",
     "FB8*81BJHFDB/0A3D62086*B4E7",
 };
+
+// Everything the settings restore, as the window shows it.
+struct Shown {
+  std::vector<QString> boxes;
+  std::vector<std::string> formulas;  // the result list's first column
+};
+
+Shown Showing(const MainControls& c) {
+  Shown shown;
+  shown.boxes = {QString::number(Selection(c.lottery_list)),
+                 c.lottery_label->text(),
+                 c.formula_edit->text(),
+                 QString::number(c.colour_picker->Colour()),
+                 c.lines_edit->text(),
+                 c.signature_edit->text(),
+                 c.right_edit->text(),
+                 c.remark_edit->toPlainText(),
+                 c.wrong_edit->text(),
+                 c.pending_edit->text(),
+                 c.position_combo->currentText(),
+                 c.accuracy_edit->text(),
+                 c.periods_edit->text(),
+                 c.digits_edit->text()};
+  shown.formulas = ResultColumn(c, 0);
+  return shown;
+}
+
+// Typed character by character, as a user types: ASCII by its key, other
+// characters committed by the input method.
+void Type(QWidget* box, const QString& text) {
+  box->setFocus();
+  for (const QChar character : text) {
+    if (character.unicode() < 0x80) {
+      QTest::keyClick(box, static_cast<char>(character.unicode()));
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(character));
+      QCoreApplication::sendEvent(box, &commit);
+    }
+  }
+}
+
+QString Repeat(std::u8string_view piece, int times) { return U(piece).repeated(times); }
+
+// A formula of `length` characters made of formula characters, different for each n.
+std::string LongFormula(int n, int length) {
+  std::string formula = std::to_string(n) + "*";
+  while (static_cast<int>(formula.size()) < length) formula += "ABCDEFGHIJ"[formula.size() % 10];
+  return formula;
+}
+
+struct EditSequence {
+  const char* name;
+  std::function<void(const MainControls&)> edit;
+};
+
+const std::vector<EditSequence>& EditSequences() {
+  static const std::vector<EditSequence> sequences = {
+      {"400 Chinese characters typed into the remark",
+       [](const MainControls& c) {
+         c.remark_edit->clear();
+         Type(c.remark_edit, Repeat(u8"计", 400));
+         // Typing stopped where the record was full, and the box said why.
+         const QString remark = c.remark_edit->toPlainText();
+         QVERIFY(remark.size() > 200 && remark.size() < 400);
+         QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RecordFullReason());
+       }},
+      {"400 Chinese characters pasted over the remark",
+       [](const MainControls& c) {
+         c.remark_edit->selectAll();
+         c.remark_edit->insertPlainText(Repeat(u8"备注", 200));
+         QVERIFY(c.remark_edit->toPlainText().startsWith(Repeat(u8"备注", 100)));
+         QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RecordFullReason());
+       }},
+      {"a long signature, then a long remark, then the markers",
+       [](const MainControls& c) {
+         c.signature_edit->setText(Repeat(u8"签", 120));
+         c.remark_edit->selectAll();
+         c.remark_edit->insertPlainText(Repeat(u8"注", 400));
+         Type(c.pending_edit, QStringLiteral("...more"));
+         Type(c.wrong_edit, U(u8"错了"));
+         QCOMPARE(c.pending_edit->toolTip(), RecordInputGuard::RecordFullReason());
+       }},
+      {"\"|\" typed into every box that is saved",
+       [](const MainControls& c) {
+         for (QLineEdit* box : {c.formula_edit, c.lines_edit, c.signature_edit, c.right_edit,
+                                c.wrong_edit, c.pending_edit, c.accuracy_edit, c.periods_edit,
+                                c.digits_edit}) {
+           const QString before = box->text();
+           box->end(false);
+           Type(box, QStringLiteral("1|"));
+           QCOMPARE(box->toolTip(), RecordInputGuard::RefusedCharacterReason());
+           Type(box, QStringLiteral("2"));
+           QCOMPARE(box->text(), before + "12");
+         }
+         c.remark_edit->moveCursor(QTextCursor::End);
+         Type(c.remark_edit, QStringLiteral("x|"));
+         QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RefusedCharacterReason());
+         Type(c.remark_edit, QStringLiteral("y"));
+         QVERIFY(c.remark_edit->toPlainText().endsWith("xy"));
+       }},
+      {"\"|\" and characters holding its byte pasted",
+       [](const MainControls& c) {
+         c.signature_edit->selectAll();
+         c.signature_edit->insert(U(u8"東京|大阪億"));
+         QCOMPARE(c.signature_edit->text(), U(u8"京大阪"));
+         c.remark_edit->selectAll();
+         c.remark_edit->insertPlainText(U(u8"第一行|\n墊第二行"));
+         QCOMPARE(c.remark_edit->toPlainText(), U(u8"第一行\n第二行"));
+       }},
+      {"a multi-line remark typed",
+       [](const MainControls& c) {
+         c.remark_edit->clear();
+         Type(c.remark_edit, U(u8"第一行"));
+         QTest::keyClick(c.remark_edit, Qt::Key_Return);
+         QTest::keyClick(c.remark_edit, Qt::Key_Return);
+         Type(c.remark_edit, U(u8"第三行 "));
+         Type(c.pending_edit, QStringLiteral("!"));
+       }},
+      {"many long formulas in the result list",
+       [](const MainControls& c) {
+         DeleteAllItems(c.result_list);
+         for (int i = 0; i < 30; ++i) InsertItem(c.result_list, LongFormula(i, 20 + i));
+       }},
+      {"a full remark, then a long formula double-clicked",
+       [](const MainControls& c) {
+         DeleteAllItems(c.result_list);
+         InsertItem(c.result_list, LongFormula(7, 60));
+         c.remark_edit->selectAll();
+         c.remark_edit->insertPlainText(Repeat(u8"满", 400));
+         const QString formula = c.formula_edit->text();
+         // The formula does not fit beside the remark: it stays as it was.
+         c.result_list->topLevelItem(0)->setSelected(true);
+         emit c.result_list->itemDoubleClicked(c.result_list->topLevelItem(0), 0);
+         QCOMPARE(c.formula_edit->text(), formula);
+         QCOMPARE(c.formula_edit->toolTip(), RecordInputGuard::RecordFullReason());
+       }},
+      {"600 digits pasted into the plan boxes",
+       [](const MainControls& c) {
+         for (QLineEdit* box : {c.accuracy_edit, c.periods_edit, c.digits_edit}) {
+           box->selectAll();
+           box->insert(QString(600, QLatin1Char('9')));
+         }
+         // The head "十位|…|…|…|" takes the whole field: 12 bytes are kept for
+         // the position and the separators, one for each of the other boxes.
+         QCOMPARE(c.accuracy_edit->text(), QString(498, QLatin1Char('9')));
+         QCOMPARE(c.periods_edit->text(), QStringLiteral("9"));
+         QCOMPARE(c.digits_edit->text(), QStringLiteral("9"));
+         QCOMPARE(c.digits_edit->toolTip(), RecordInputGuard::RecordFullReason());
+       }},
+  };
+  return sequences;
+}
 
 // What the main window showed when the welcome window was opened over it.
 struct WelcomeSeen {
@@ -336,6 +495,48 @@ class StartupTest : public QObject {
     QCOMPARE(Text(c.remark_edit), G(u8"第一行\r\n第二行"));
     QCOMPARE(Text(c.wrong_edit), G(u8"挂"));
     QCOMPARE(Text(c.pending_edit), std::string());
+  }
+
+  // Whatever the edits, what the window shows at exit is what the next start
+  // shows; only formulas that do not fit their record are left out, whole,
+  // from the end of the list.
+  void settingsComeBackAsShown_data() {
+    QTest::addColumn<int>("sequence");
+    for (std::size_t i = 0; i < EditSequences().size(); ++i) {
+      QTest::newRow(EditSequences()[i].name) << static_cast<int>(i);
+    }
+  }
+  void settingsComeBackAsShown() {
+    QFETCH(int, sequence);
+    TempWorkDir dir;
+    Shown at_exit;
+    {
+      Started s;
+      s.window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&s.window));
+      EditSequences()[static_cast<std::size_t>(sequence)].edit(s.c());
+      if (QTest::currentTestFailed()) return;
+      at_exit = Showing(s.c());
+      s.window.close();
+    }
+    Started s;
+    const Shown restored = Showing(s.c());
+    for (std::size_t i = 0; i < at_exit.boxes.size(); ++i) {
+      QVERIFY2(restored.boxes[i] == at_exit.boxes[i],
+               qPrintable(QStringLiteral("part %1: %2 came back as %3")
+                              .arg(i).arg(at_exit.boxes[i], restored.boxes[i])));
+    }
+    // The list: a leading run of the formulas shown, each whole, as many as
+    // the record holds.
+    QVERIFY(restored.formulas.size() <= at_exit.formulas.size());
+    const std::vector<std::string> leading(at_exit.formulas.begin(),
+                                           at_exit.formulas.begin() + static_cast<std::ptrdiff_t>(restored.formulas.size()));
+    QCOMPARE(restored.formulas, leading);
+    std::string record = ReadSetting(kFieldDingWei);
+    if (restored.formulas.size() < at_exit.formulas.size()) {
+      const std::string next = at_exit.formulas[restored.formulas.size()];
+      QVERIFY(record.size() + 1 + next.size() > static_cast<std::size_t>(kSettingsFieldWidth));
+    }
   }
 
   void saveGoesToTheCheckedPlanTypeOnly() {

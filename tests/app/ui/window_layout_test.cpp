@@ -245,6 +245,29 @@ class WindowLayoutTest : public QObject {
     }
   }
 
+  // Every label of the main window may show data from the draw service or
+  // the settings file: each shows its caption literally, never as markup
+  // (an <img> would make it open the file it names).
+  void everyMainWindowLabelIsPlainText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
+    QTest::newRow("image of a local file") << QStringLiteral("<img src=\"/dev/zero\">");
+  }
+  void everyMainWindowLabelIsPlainText() {
+    QFETCH(QString, text);
+    const QList<QLabel*> labels = window_->findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 30);
+    QVERIFY(labels.contains(window_->Controls().issue_label));
+    QVERIFY(labels.contains(window_->Controls().switch_link));
+    for (QLabel* label : labels) {
+      const QString name = label->objectName();
+      // Checked first: a label that still detected markup would now load the file.
+      QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(name));
+      label->setText(text);
+      QCOMPARE(label->text(), text);
+    }
+  }
+
   void welcomeWindowLayout() {
     // Checked as laid out: shown, but before its event loop runs the
     // connection, which would change the notice box and the enter button. The
