@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
+#include "app/ui/welcome_window.h"
 #include "feed/draw_service.h"
 #include "feed/feed_controller.h"
 #include "feed/http_file_read.h"
@@ -141,6 +142,14 @@ struct FeedSetup {
   std::function<int()> clock_second;
 };
 
+// Where the program keeps its settings and which announcement servers the
+// welcome window asks. The program takes them from its command line; the
+// defaults are ./bz.ini and the build's servers.
+struct StartSetup {
+  std::string settings_file = "bz.ini";
+  WelcomeServers welcome;
+};
+
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -156,6 +165,9 @@ class MainWindow : public QWidget {
   // OnMainWindowCreated: a load or fetch in progress is dropped, and the
   // controls keep what they show until the new feed changes them.
   void SetFeedSetup(FeedSetup setup);
+  // The settings file and announcement servers; for use before
+  // OnMainWindowCreated.
+  void SetStartSetup(StartSetup setup) { start_ = std::move(setup); }
   // The draw feed: its state, and the history for readers on other threads.
   FeedController& Feed() const { return *feed_; }
 
@@ -254,6 +266,7 @@ class MainWindow : public QWidget {
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
   WindowServices* services_;
+  StartSetup start_;
   MainControls c_;
   SettingsStore settings_;
   std::vector<std::string> plan_type_parts_;
