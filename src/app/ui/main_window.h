@@ -7,6 +7,7 @@
 //                            the history grid, the newest-draw labels, the
 //                            draw timer and the verification-start list
 //   main_window_layout.cpp   the controls, their places, texts and looks
+//   main_window_access.cpp   their accessible names and tab order
 //   main_window_startup.cpp  creation, settings restore and save, shutdown
 //   main_window_plan.cpp     plan types and the plan run
 //   main_window_search.cpp   the formula search: the link, the settings and
@@ -229,6 +230,8 @@ class MainWindow : public QWidget {
   void BuildPlanPage(QWidget* page);
   void BuildAboutPage(QWidget* page);
   void BuildWindowControls();
+  // Accessible names and tab order (main_window_access.cpp).
+  void NameControls();
   void ConnectEvents();
 
   void SetUpGridColumns();

@@ -49,6 +49,7 @@ void MainWindow::BuildLayout() {
   BuildReportGroup();
   BuildTabs();
   BuildWindowControls();
+  NameControls();
 }
 
 void MainWindow::BuildHistoryGroup() {
