@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs every test:
-#  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites;
+#  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites,
+#     then its Debian package (cpack) and the package's control fields;
 #  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
 #  3. the threaded suites (feed, search) with ThreadSanitizer;
 #  4. a short run of every libFuzzer target.
@@ -21,6 +22,9 @@ step "release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$JOBS"
 ctest --preset release -j "$JOBS" --timeout 300
+
+step "Debian package of the release build"
+(cd build/release && rm -f lottery-plan_*.deb && cpack -G DEB >/dev/null && dpkg-deb -I lottery-plan_*.deb)
 
 step "GUI-free core with address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null

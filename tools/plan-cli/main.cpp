@@ -1,6 +1,7 @@
 // plan-cli: the plan engine from the command line.
 //   plan-cli eval FORMULA | normalize FORMULA | digits FORMULA DRAW COUNT
 //   plan-cli batch   (JSON Lines on standard input, one answer line each)
+//   plan-cli fetch [--draw-service URL] LOTTERY   (a reply of the draw service)
 #include <cstdio>
 #include <iostream>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   lt::RegisterExprOps(ops, commands);
   lt::RegisterReportOps(ops, commands);
   lt::RegisterSearchOps(ops, commands);
+  lt::RegisterFetchOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {

@@ -61,4 +61,8 @@ void RegisterReportOps(OpTable& ops, CommandTable& commands);
 // formula search over a saved reply of the draw data service).
 void RegisterSearchOps(OpTable& ops, CommandTable& commands);
 
+// Command fetch: a reply of the draw data service (--draw-service URL) on
+// standard output (ops_fetch.cpp).
+void RegisterFetchOps(OpTable& ops, CommandTable& commands);
+
 }  // namespace lt

@@ -1,15 +1,35 @@
-// The program entry: the main window, its creation handler (which opens the
-// welcome window modally), then the event loop.
+// The program entry: the command line (read before any window exists), the
+// main window, its creation handler (which opens the welcome window
+// modally), then the event loop.
 #include <QApplication>
 
+#include <cstdio>
+
+#include "app/ui/command_line.h"
 #include "app/ui/main_window.h"
 #include "app/ui/window_services.h"
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  const lt::ui::CommandLine line = lt::ui::ParseCommandLine(arguments);
+  std::fputs(line.out.c_str(), stdout);
+  std::fputs(line.error.c_str(), stderr);
+  if (!line.run) return line.exit_code;
+
   QApplication app(argc, argv);
+  QApplication::setApplicationVersion(QString::fromLatin1(lt::ui::ProgramVersion()));
   lt::ui::QtWindowServices services;
 
   lt::ui::MainWindow window(&services);
+  lt::ui::FeedSetup feed;
+  feed.base_url = line.options.draw_service_url;
+  window.SetFeedSetup(std::move(feed));
+  lt::ui::StartSetup start;
+  start.settings_file = line.options.settings_file;
+  start.welcome.main_base_url = line.options.main_server_url;
+  start.welcome.backup_base_url = line.options.backup_server_url;
+  window.SetStartSetup(std::move(start));
   window.show();
   window.OnMainWindowCreated();
   if (services.EndRequested()) return services.ExitCode();

@@ -7,6 +7,7 @@
 //                            the history grid, the newest-draw labels, the
 //                            draw timer and the verification-start list
 //   main_window_layout.cpp   the controls, their places, texts and looks
+//   main_window_access.cpp   their accessible names and tab order
 //   main_window_startup.cpp  creation, settings restore and save, shutdown
 //   main_window_plan.cpp     plan types and the plan run
 //   main_window_search.cpp   the formula search: the link, the settings and
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
+#include "app/ui/welcome_window.h"
 #include "feed/draw_service.h"
 #include "feed/feed_controller.h"
 #include "feed/http_file_read.h"
@@ -142,6 +144,14 @@ struct FeedSetup {
   std::function<int()> clock_second;
 };
 
+// Where the program keeps its settings and which announcement servers the
+// welcome window asks. The program takes them from its command line; the
+// defaults are ./bz.ini and the build's servers.
+struct StartSetup {
+  std::string settings_file = "bz.ini";
+  WelcomeServers welcome;
+};
+
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -157,6 +167,9 @@ class MainWindow : public QWidget {
   // OnMainWindowCreated: a load or fetch in progress is dropped, and the
   // controls keep what they show until the new feed changes them.
   void SetFeedSetup(FeedSetup setup);
+  // The settings file and announcement servers; for use before
+  // OnMainWindowCreated.
+  void SetStartSetup(StartSetup setup) { start_ = std::move(setup); }
   // The draw feed: its state, and the history for readers on other threads.
   FeedController& Feed() const { return *feed_; }
 
@@ -218,6 +231,8 @@ class MainWindow : public QWidget {
   void BuildPlanPage(QWidget* page);
   void BuildAboutPage(QWidget* page);
   void BuildWindowControls();
+  // Accessible names and tab order (main_window_access.cpp).
+  void NameControls();
   void ConnectEvents();
 
   // Keeps the boxes saved into the settings records to what they can hold.
@@ -257,6 +272,7 @@ class MainWindow : public QWidget {
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
   WindowServices* services_;
+  StartSetup start_;
   MainControls c_;
   SettingsStore settings_;
   std::vector<std::string> plan_type_parts_;

@@ -50,6 +50,7 @@ void MainWindow::BuildLayout() {
   BuildReportGroup();
   BuildTabs();
   BuildWindowControls();
+  NameControls();
 }
 
 void MainWindow::BuildHistoryGroup() {

@@ -26,12 +26,6 @@
 
 namespace lt::ui {
 
-namespace {
-
-constexpr char kSettingsFile[] = "bz.ini";
-
-}  // namespace
-
 void MainWindow::OnMainWindowCreated() {
   SetUpGridColumns();
   SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
@@ -76,12 +70,13 @@ void MainWindow::SetUpGridColumns() {
 }
 
 bool MainWindow::OpenSettingsFile() {
+  const std::string& file = start_.settings_file;
   std::error_code error;
-  if (!std::filesystem::exists(kSettingsFile, error) && !error) {
+  if (!std::filesystem::exists(file, error) && !error) {
     // A failed write shows up as a failed open just below.
-    SettingsStore::Create(kSettingsFile);
+    SettingsStore::Create(file);
   }
-  return settings_.Open(kSettingsFile);
+  return settings_.Open(file);
 }
 
 void MainWindow::RestoreConfiguration() {
@@ -107,7 +102,7 @@ void MainWindow::RestoreConfiguration() {
 }
 
 void MainWindow::RunWelcomeWindow() {
-  WelcomeWindow welcome(services_, this);
+  WelcomeWindow welcome(services_, this, start_.welcome);
   welcome_ = &welcome;
   services_->RunModal(&welcome);
   welcome_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "app/ui/accessible_names.h"
 #include "app/ui/controls.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
@@ -83,6 +84,11 @@ void WelcomeWindow::BuildLayout() {
   c_.enter_button->setAutoDefault(false);
   c_.exit_button = Place(new QPushButton(Utf8Text(u8"退出"), this), u8"退出", {432, 272, 80, 32});
   c_.exit_button->setAutoDefault(false);
+
+  NameAfterCaption(c_.server_combo, c_.server_caption);
+  NameControl(c_.notice_box, c_.notice_group->title());
+  NameControl(c_.contact_box, Utf8Text(u8"联系方式"));
+  SetTabOrderByPlace(this);
 }
 
 void WelcomeWindow::showEvent(QShowEvent* event) {

@@ -1,0 +1,234 @@
+// The program's command line: the argument sets it accepts and refuses, what
+// reaches the window, and the built program's behaviour before any window.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/ui/command_line.h"
+#include "app/ui/main_window.h"
+#include "app/ui/welcome_window.h"
+#include "feed/draw_service.h"
+#include "net/welcome.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+CommandLine Parse(const QStringList& arguments) {
+  return ParseCommandLine(QStringList{QStringLiteral("lottery-plan")} + arguments);
+}
+
+// A port on 127.0.0.1 that refuses connections (it was free a moment ago).
+int ClosedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  int port = 9;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
+}
+
+}  // namespace
+
+class CommandLineTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void acceptedArgumentSets_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("draw");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("settings");
+    const QString draw = QString::fromStdString(std::string(DrawServiceBaseUrl()));
+    const QString main = QString::fromLatin1(MainServerBaseUrl);
+    const QString backup = QString::fromLatin1(BackupServerBaseUrl);
+    const QString ini = QStringLiteral("bz.ini");
+    QTest::newRow("nothing: the build's addresses and ./bz.ini")
+        << QStringList{} << draw << main << backup << ini;
+    QTest::newRow("draw service, trailing slash dropped")
+        << QStringList{"--draw-service", "http://127.0.0.1:9999/"} << "http://127.0.0.1:9999" << main
+        << backup << ini;
+    QTest::newRow("draw service over https, = form")
+        << QStringList{"--draw-service=https://draws.example.com"} << "https://draws.example.com"
+        << main << backup << ini;
+    QTest::newRow("announcement servers get their trailing slash")
+        << QStringList{"--main-server", "http://a.example/main", "--backup-server",
+                       "http://b.example:81/b/"}
+        << draw << "http://a.example/main/" << "http://b.example:81/b/" << ini;
+    QTest::newRow("settings file")
+        << QStringList{"--settings", "/tmp/其他/plan.ini"} << draw << main << backup
+        << "/tmp/其他/plan.ini";
+    QTest::newRow("everything")
+        << QStringList{"--settings=x.ini", "--backup-server", "http://h/", "--draw-service",
+                       "http://[::1]:8/", "--main-server", "http://m/"}
+        << "http://[::1]:8" << "http://m/" << "http://h/" << "x.ini";
+    QTest::newRow("the window toolkit's options are let through")
+        << QStringList{"-platform", "offscreen", "-reverse", "--style=fusion"} << draw << main
+        << backup << ini;
+  }
+  void acceptedArgumentSets() {
+    QFETCH(QStringList, arguments);
+    const CommandLine line = Parse(arguments);
+    QVERIFY2(line.run, line.error.c_str());
+    QCOMPARE(line.exit_code, 0);
+    QVERIFY(line.out.empty());
+    QVERIFY(line.error.empty());
+    QTEST(QString::fromStdString(line.options.draw_service_url), "draw");
+    QTEST(QString::fromStdString(line.options.main_server_url), "main");
+    QTEST(QString::fromStdString(line.options.backup_server_url), "backup");
+    QTEST(QFile::decodeName(QByteArray::fromStdString(line.options.settings_file)), "settings");
+  }
+
+  void refusedArgumentSets_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");  // what the message must mention
+    QTest::newRow("ftp draw service") << QStringList{"--draw-service", "ftp://h/"} << "--draw-service";
+    QTest::newRow("no scheme") << QStringList{"--draw-service", "127.0.0.1:8080"} << "http://";
+    QTest::newRow("no host") << QStringList{"--draw-service", "http:///api"} << "host";
+    QTest::newRow("control character")
+        << QStringList{"--main-server", "http://h/\x1b[31m"} << "control character";
+    QTest::newRow("newline") << QStringList{"--backup-server", "http://h/\n"} << "--backup-server";
+    QTest::newRow("https announcement server")
+        << QStringList{"--main-server", "https://h/"} << "--main-server";
+    QTest::newRow("bad port") << QStringList{"--draw-service", "http://h:70000"} << "port";
+    QTest::newRow("missing value") << QStringList{"--draw-service"} << "draw-service";
+    QTest::newRow("empty address") << QStringList{"--draw-service="} << "empty";
+    QTest::newRow("empty settings name") << QStringList{"--settings", ""} << "--settings";
+    QTest::newRow("address given twice")
+        << QStringList{"--draw-service", "http://a/", "--draw-service", "http://b/"} << "more than once";
+    QTest::newRow("unknown option") << QStringList{"--proxy", "x"} << "proxy";
+    QTest::newRow("stray argument") << QStringList{"bz.ini"} << "bz.ini";
+  }
+  void refusedArgumentSets() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    const CommandLine line = Parse(arguments);
+    QVERIFY(!line.run);
+    QCOMPARE(line.exit_code, 2);
+    QVERIFY(line.out.empty());
+    QVERIFY2(QString::fromStdString(line.error).contains(named), line.error.c_str());
+  }
+
+  void helpAndVersionEndTheRunWithZero() {
+    const CommandLine help = Parse({QStringLiteral("--help")});
+    QVERIFY(!help.run);
+    QCOMPARE(help.exit_code, 0);
+    const QString text = QString::fromStdString(help.out);
+    for (const char* option : {"--draw-service", "--main-server", "--backup-server", "--settings",
+                               "--version", "Usage: lottery-plan"}) {
+      QVERIFY2(text.contains(QLatin1String(option)), option);
+    }
+    QVERIFY(!text.contains(QStringLiteral("<executable_name>")));
+
+    const CommandLine version = Parse({QStringLiteral("--version")});
+    QVERIFY(!version.run);
+    QCOMPARE(version.exit_code, 0);
+    QCOMPARE(version.out, std::string("lottery-plan 1.1.0\n"));
+    // The window's version label shows the same version.
+    QVERIFY(CurrentVersionText().ends_with(ProgramVersion()));
+  }
+
+  // The settings file and the announcement servers of the start setup are
+  // the ones the window uses.
+  void startSetupReachesTheWindow() {
+    TempWorkDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+    FakeServices services;
+    MainWindow window(&services);
+    StartSetup start;
+    start.settings_file = "sub/plan.ini";
+    const std::string main_url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/first/";
+    start.welcome.main_base_url = main_url;
+    start.welcome.backup_base_url = "http://127.0.0.1:9/second/";
+    start.welcome.timeout_seconds = 5;
+    window.SetStartSetup(start);
+    QString address;
+    services.on_modal = [&address](QDialog* dialog) {
+      auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
+      QVERIFY(welcome != nullptr);
+      welcome->OnWelcomeCreated();  // connects to the main server, which refuses
+      address = welcome->Controls().server_label->text();
+    };
+    window.show();
+    window.OnMainWindowCreated();
+    QCOMPARE(address, QString::fromStdString(main_url));
+    QVERIFY(services.messages.isEmpty());
+    QVERIFY(QFile::exists(QStringLiteral("sub/plan.ini")));
+    QVERIFY(!QFile::exists(QStringLiteral("bz.ini")));
+    window.Settings().Close();
+  }
+
+  void unopenableSettingsFileIsReported() {
+    TempWorkDir dir;
+    FakeServices services;
+    MainWindow window(&services);
+    StartSetup start;
+    start.settings_file = "missing-folder/plan.ini";
+    window.SetStartSetup(start);
+    window.OnMainWindowCreated();
+    QCOMPARE(services.messages, QStringList{U(u8"配置文件打开失败！")});
+    QVERIFY(services.modal_titles.isEmpty());
+  }
+
+  // The built program: help, version and refusals come before any window.
+  // An unknown platform plugin makes any attempt to open a window abort, so
+  // a clean exit code shows none was tried.
+  void programAnswersBeforeAnyWindow_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exit_code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "--draw-service" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "lottery-plan 1.1.0\n" << "";
+    QTest::newRow("bad draw service")
+        << QStringList{"--draw-service", "gopher://h"} << 2 << "" << "--draw-service";
+    QTest::newRow("no host") << QStringList{"--main-server", "http://:80/"} << 2 << "" << "no host";
+    QTest::newRow("control character")
+        << QStringList{"--backup-server", "http://h/\t"} << 2 << "" << "control character";
+  }
+  void programAnswersBeforeAnyWindow() {
+    QFETCH(QStringList, arguments);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(LT_PROGRAM_PATH), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "exit_code");
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString shown = QString::fromUtf8(program.readAllStandardOutput());
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    if (out.isEmpty()) {
+      QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    } else {
+      QVERIFY2(shown.contains(out), qPrintable(shown));
+    }
+    if (err.isEmpty()) {
+      QVERIFY2(errors.isEmpty(), qPrintable(errors));
+    } else {
+      QVERIFY2(errors.contains(err), qPrintable(errors));
+    }
+  }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "command_line_test.moc"
