@@ -119,7 +119,8 @@ std::optional<std::string> DrawTime(std::string_view text) {
   const std::optional<int> minute = parts[1].size() == 2 ? SmallNumber(parts[1], 59) : std::nullopt;
   if (!hour || !minute) return std::nullopt;
   if (parts.size() == 3 && (parts[2].size() != 2 || !SmallNumber(parts[2], 59))) return std::nullopt;
-  std::string hhmm = (*hour < 10 ? "0" : "") + std::to_string(*hour) + ":" + parts[1];
+  std::string hhmm = {static_cast<char>('0' + *hour / 10), static_cast<char>('0' + *hour % 10), ':'};
+  hhmm += parts[1];
   return hhmm;
 }
 

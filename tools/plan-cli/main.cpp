@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   lt::RegisterExprOps(ops, commands);
   lt::RegisterReportOps(ops, commands);
   lt::RegisterSearchOps(ops, commands);
+  lt::RegisterImportOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {
