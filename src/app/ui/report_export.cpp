@@ -45,9 +45,12 @@ ReportExport::ReportExport(MainWindow* window) : QObject(window), window_(window
 }
 
 QMenu* ReportExport::MakeReportMenu(QWidget* parent) {
-  // The box's own entries (copy the selection, select all) stay first.
-  QMenu* menu = window_->Controls().report_box->createStandardContextMenu();
-  menu->setParent(parent, menu->windowFlags());
+  // The box's own entries first, in the window's language.
+  QPlainTextEdit* box = window_->Controls().report_box;
+  auto* menu = new QMenu(parent);
+  QAction* copy_selection = menu->addAction(Utf8Text(u8"复制选中文字"), box, &QPlainTextEdit::copy);
+  copy_selection->setEnabled(box->textCursor().hasSelection());
+  menu->addAction(Utf8Text(u8"全选"), box, &QPlainTextEdit::selectAll);
   menu->addSeparator();
   menu->addAction(Utf8Text(u8"复制报告"), this, &ReportExport::CopyReport);
   menu->addAction(Utf8Text(u8"另存为文本文件…"), this, &ReportExport::SaveReport);

@@ -198,6 +198,9 @@ class ImportExportWindowTest : public QObject {
     auto* exporter = window_->findChild<ReportExport*>();
     QVERIFY(exporter != nullptr);
 
+    // Nothing selected in the box: only its own selection copy is off.
+    QCOMPARE(EnabledEntries(exporter->MakeReportMenu(c.report_box)),
+             (QStringList{U(u8"全选"), U(u8"复制报告"), U(u8"另存为文本文件…")}));
     Choose(exporter->MakeReportMenu(c.report_box), u8"复制报告");
     QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\n第二行 对"));
 
