@@ -32,7 +32,10 @@ DrawImportExport::DrawImportExport(MainWindow* window) : QObject(window), window
   const MainControls& c = window_->Controls();
   // Several rows can be picked for copying.
   c.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  for (QWidget* source : {static_cast<QWidget*>(c.grid), static_cast<QWidget*>(c.loading_label)}) {
+  // The menu opens on the grid, on the loading label over it and on the
+  // footer below it (reload link and record count).
+  for (QWidget* source : {static_cast<QWidget*>(c.grid), static_cast<QWidget*>(c.loading_label),
+                          static_cast<QWidget*>(c.grid_footer)}) {
     source->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(source, &QWidget::customContextMenuRequested, this,
             [this, source](const QPoint& at) { ShowMenu(source, at); });

@@ -18,8 +18,8 @@ class DrawImportExport : public QObject {
   Q_OBJECT
 
  public:
-  // Becomes the window's child; gives the grid (and the loading label over
-  // it) the context menu.
+  // Becomes the window's child; gives the grid, the loading label over it
+  // and the footer below it the context menu.
   explicit DrawImportExport(MainWindow* window);
 
   // The context menu as the user sees it, owned by the caller.

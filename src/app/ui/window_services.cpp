@@ -47,10 +47,6 @@ void QtWindowServices::EndProgram(int code) {
   QCoreApplication::exit(code);
 }
 
-}  // namespace lt::ui
-
-namespace lt::ui {
-
 std::optional<QString> QtWindowServices::ChooseOpenFile(QWidget* parent, const QString& title,
                                                         const QStringList& filters) {
   const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));

@@ -101,6 +101,7 @@ class ImportExportWindowTest : public QObject {
   void importedFileReplacesTheGridAndItsCsvExportReadsBack() {
     const MainControls& c = StartWindowWithDraws(10);
     QCOMPARE(c.grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(c.grid_footer->contextMenuPolicy(), Qt::CustomContextMenu);
     // Oldest first, GBK with a header, a quoted comma code in CSV.
     WriteAll(dir_->File("draws.csv"),
              QByteArray::fromStdString(Gbk(u8"开奖期号,开奖号,时间") +
