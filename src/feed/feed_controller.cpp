@@ -7,6 +7,7 @@
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
+#include "feed/draw_import.h"
 #include "feed/history_scan.h"
 #include "feed/live_monitor.h"
 #include "feed/lottery_catalogue.h"
@@ -80,6 +81,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
 
   unsigned StartLoad() {
     ++load_generation;
+    ++import_generation;  // an import still being read is dropped
     // Fetches started before this load must not write into the history it
     // rebuilds, nor into the next lottery's.
     fetch_floor = fetch_counter;
@@ -132,6 +134,42 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     state.timer_running = true;
     return FeedChange::kHistoryRebuilt | FeedChange::kVerificationRebuilt | FeedChange::kNewestDraw |
            FeedChange::kSwitchLink | FeedChange::kLoading | FeedChange::kTimer;
+  }
+
+  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused) {
+    const std::uint64_t generation = ++import_generation;
+    std::weak_ptr<Impl> weak = weak_from_this();
+    workers->Start([file = std::move(file), on_refused = std::move(on_refused), weak,
+                    generation]() mutable -> std::function<void()> {
+      auto imported = std::make_shared<DrawImport>(ImportDrawFile(file));
+      std::optional<LoadResult> result;
+      if (imported->ok) {
+        result.emplace();
+        result->verification_items = VerificationStartItems(imported->draws);
+        result->history = std::make_shared<const DrawList>(std::move(imported->draws));
+      }
+      return [weak, generation, imported, result = std::move(result),
+              on_refused = std::move(on_refused)]() mutable {
+        auto self = weak.lock();
+        if (!self || self->shut_down || generation != self->import_generation) return;
+        if (!result) {
+          if (on_refused) on_refused(imported->message);
+          return;
+        }
+        self->ApplyImport(std::move(*result));
+      };
+    });
+  }
+
+  // The imported draws go in as a load's do; the load still running (if
+  // any) and the live fetches become stale, and the monitor stays off.
+  void ApplyImport(LoadResult result) {
+    ++load_generation;
+    Cancel(load_cancel);
+    StopLiveFetch();
+    unsigned changes = Finish(std::move(result));
+    state.timer_running = false;
+    Notify(changes);
   }
 
   void StartLiveFetch() {
@@ -188,6 +226,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   std::shared_ptr<WorkerGroup> workers;
   TickCounter ticks;
   std::uint64_t load_generation = 0;
+  std::uint64_t import_generation = 0;  // imports before this one are dropped
   std::uint64_t fetch_counter = 0;     // generation of the newest fetch started
   std::uint64_t fetch_floor = 0;       // fetches up to this one are stale
   std::uint64_t last_fetch_taken = 0;  // the newest fetch whose result was taken
@@ -237,6 +276,12 @@ void FeedController::StartLoad() {
   impl_->Notify(impl_->StartLoad());
 }
 
+void FeedController::StartImport(std::filesystem::path file,
+                                 std::function<void(const std::string&)> on_refused) {
+  if (impl_->shut_down) return;
+  impl_->StartImport(std::move(file), std::move(on_refused));
+}
+
 void FeedController::OnDrawTimerTick() {
   Impl& impl = *impl_;
   if (impl.shut_down || !impl.state.timer_running) return;
@@ -261,6 +306,7 @@ void FeedController::Shutdown() {
   if (impl.shut_down) return;
   impl.shut_down = true;
   ++impl.load_generation;
+  ++impl.import_generation;
   Cancel(impl.load_cancel);
   impl.StopLiveFetch();
   impl.workers->Close();

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,15 @@ class FeedController {
   // Starts a history load of the current lottery; a load still running and
   // any live fetch become stale.
   void StartLoad();
+  // Imports the draws of a file (see draw_import.h) on a worker. When the
+  // file is good its draws replace the history as a load's do (newest first,
+  // the verification-start list rebuilt, the labels updated, a load still
+  // running dropped) and the draw timer stops: the live monitor leaves the
+  // imported draws alone until the next lottery pick or reload. A refused
+  // file changes nothing; `on_refused` gets the importer's message (GBK) on
+  // the user-interface thread. A load, a lottery pick or another import
+  // started meanwhile drops this import's result, its refusal included.
+  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused);
   // A tick of the draw timer: the indicator follows the clock second; every
   // third tick starts a live fetch. Ignored while the timer is stopped.
   void OnDrawTimerTick();

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   lt::RegisterReportOps(ops, commands);
   lt::RegisterSearchOps(ops, commands);
   lt::RegisterFetchOps(ops, commands);
+  lt::RegisterImportOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {

@@ -14,6 +14,7 @@
 // Utf8FromGbk at the edge.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -22,6 +23,8 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "feed/draw_record.h"
 
 namespace lt {
 
@@ -56,6 +59,13 @@ int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);
 void RegisterExprOps(OpTable& ops, CommandTable& commands);
 // Op report; command report (ops_report.cpp).
 void RegisterReportOps(OpTable& ops, CommandTable& commands);
+
+// The history of a draw file: a saved reply of the draw data service (read as
+// a load reads the reply) or a text/CSV file the window can import. False,
+// with a UTF-8 *problem, when it cannot be read or is refused.
+bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, std::string* problem);
+// Command export-csv (ops_import.cpp).
+void RegisterImportOps(OpTable& ops, CommandTable& commands);
 
 // Op score (the verification walk of one formula); command search (the
 // formula search over a saved reply of the draw data service).

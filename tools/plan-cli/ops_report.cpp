@@ -102,8 +102,9 @@ constexpr const char* kUsage =
     "report REPLY_FILE BZ_INI [--type 定位|二码|三码|四码|五码] [--position NAME]\n"
     "                  [--start INDEX|ISSUE] [--formula FORMULA] [--periods N] [--count N]\n"
     "  Runs the plan as the program does right after loading the saved reply of the\n"
-    "  draw data service, with the settings of BZ_INI (the initial settings when the\n"
-    "  file does not exist; the file is never changed), and prints the report box.\n"
+    "  draw data service (or importing a text/CSV file of draws), with the settings\n"
+    "  of BZ_INI (the initial settings when the file does not exist; the file is\n"
+    "  never changed), and prints the report box.\n"
     "  The options stand for changing a control before pressing 开始计划: the plan\n"
     "  type (default 定位), its position, the verification start (an index of the\n"
     "  list, 0-2 being 最近20期/最近40期/最近60期, or an issue; default 1), the formula,\n"
@@ -235,9 +236,10 @@ int ReportCommand(int argc, char** argv) {
     else return Usage();
   }
 
-  std::string reply;
-  if (!ReadFile(reply_path, &reply)) {
-    std::fprintf(stderr, "plan-cli: cannot read %s\n", reply_path.string().c_str());
+  DrawList history;
+  std::string reply_problem;
+  if (!ReadDrawHistoryFile(reply_path, &history, &reply_problem)) {
+    std::fprintf(stderr, "plan-cli: %s: %s\n", reply_path.string().c_str(), reply_problem.c_str());
     return 2;
   }
   std::vector<std::string> fields;
@@ -268,7 +270,6 @@ int ReportCommand(int argc, char** argv) {
   if (count_option != nullptr) controls.count = GbkFromUtf8(count_option);
 
   // The load: the history, the verification-start list with 最近40期 selected.
-  const DrawList history = ParseHistory(BytesToText(reply));
   const std::vector<std::string> items = VerificationStartItems(history);
   int selected = kDefaultVerificationSelection;
   if (start_option != nullptr) {

@@ -105,7 +105,7 @@ class TaskQueue {
 constexpr const char8_t* kSearchUsage =
     u8"usage: plan-cli search REPLY_FILE [--start N] [--periods P] [--count C] [--target T]\n"
     u8"                       [--type TYPE] [--position POSITION] [--seconds S]\n"
-    u8"  REPLY_FILE  a saved reply of the draw data service\n"
+    u8"  REPLY_FILE  a saved reply of the draw data service, or a text/CSV file of draws\n"
     u8"  --start     verification start selection: 0 最近20期, 1 最近40期 (default), 2 最近60期,\n"
     u8"              k >= 3 the issue of history row k - 2\n"
     u8"  --periods, --count, --target  as typed into the window (defaults 3, 5, 90)\n"
@@ -156,13 +156,13 @@ int SearchCommand(int argc, char** argv) {
   }
   inputs.position = position_text.empty() ? PlanTypePositions(inputs.plan_type).front() : GbkFromUtf8(position_text);
 
-  std::ifstream file(argv[1], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "cannot read %s\n", argv[1]);
+  DrawList rows;
+  std::string problem;
+  if (!ReadDrawHistoryFile(argv[1], &rows, &problem)) {
+    std::fprintf(stderr, "cannot read %s: %s\n", argv[1], problem.c_str());
     return 1;
   }
-  const std::string reply{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  auto history = std::make_shared<const DrawList>(ParseHistory(reply));
+  auto history = std::make_shared<const DrawList>(std::move(rows));
 
   TaskQueue queue;
   bool ended = false;

@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 
 #include "app/ui/colour_picker.h"
+#include "app/ui/draw_import_export.h"
 #include "app/ui/link_label.h"
 #include "app/ui/lottery_list.h"
+#include "app/ui/report_export.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "search/search_engine.h"
@@ -24,6 +26,10 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
   ConnectEvents();
   BindFeed();
   BindSearch();
+  // The context menus that bring draws in and take the history and the
+  // results out.
+  new DrawImportExport(this);
+  new ReportExport(this);
 }
 
 // The search goes first (its worker posts into this window), then the feed.

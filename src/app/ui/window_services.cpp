@@ -3,11 +3,24 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+
+#include <algorithm>
 
 #include "app/ui/qt_text.h"
 
 namespace lt::ui {
+
+std::optional<QString> WindowServices::ChooseOpenFile(QWidget*, const QString&, const QStringList&) {
+  return std::nullopt;
+}
+
+std::optional<WindowServices::SaveChoice> WindowServices::ChooseSaveFile(QWidget*, const QString&,
+                                                                         const QStringList&,
+                                                                         const QString&) {
+  return std::nullopt;
+}
 
 void QtWindowServices::ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
@@ -32,6 +45,22 @@ void QtWindowServices::EndProgram(int code) {
   exit_code_ = code;
   // Leaves every running event loop, the modal welcome window's included.
   QCoreApplication::exit(code);
+}
+
+std::optional<QString> QtWindowServices::ChooseOpenFile(QWidget* parent, const QString& title,
+                                                        const QStringList& filters) {
+  const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<WindowServices::SaveChoice> QtWindowServices::ChooseSaveFile(
+    QWidget* parent, const QString& title, const QStringList& filters, const QString& suggested_name) {
+  QString selected = filters.value(0);
+  const QString path =
+      QFileDialog::getSaveFileName(parent, title, suggested_name, filters.join(";;"), &selected);
+  if (path.isEmpty()) return std::nullopt;
+  return SaveChoice{path, std::max<int>(0, static_cast<int>(filters.indexOf(selected)))};
 }
 
 }  // namespace lt::ui

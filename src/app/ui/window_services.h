@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,21 @@ class WindowServices {
   // Ends the program with the exit code. The caller returns normally after
   // the call; the program ends once control is back in the event loop.
   virtual void EndProgram(int code) = 0;
+
+  // A file the user picked to save to, and the index of the file type chosen
+  // in the dialog's list of `filters`.
+  struct SaveChoice {
+    QString path;
+    int filter = 0;
+  };
+  // The open-file dialog: the file picked, nothing when the user cancels.
+  // Without a desktop to ask, nothing is picked.
+  virtual std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
+                                                const QStringList& filters);
+  // The save-file dialog, proposing `suggested_name`; nothing when cancelled.
+  virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* parent, const QString& title,
+                                                   const QStringList& filters,
+                                                   const QString& suggested_name);
 };
 
 class QtWindowServices : public WindowServices {
@@ -34,6 +50,11 @@ class QtWindowServices : public WindowServices {
   std::optional<std::uint32_t> ChooseColour(QWidget* parent, std::uint32_t current) override;
   void RunModal(QDialog* dialog) override;
   void EndProgram(int code) override;
+  std::optional<QString> ChooseOpenFile(QWidget* parent, const QString& title,
+                                        const QStringList& filters) override;
+  std::optional<SaveChoice> ChooseSaveFile(QWidget* parent, const QString& title,
+                                           const QStringList& filters,
+                                           const QString& suggested_name) override;
 
   // Set once EndProgram has been called; the entry then returns this code
   // without entering the event loop.

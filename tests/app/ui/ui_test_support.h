@@ -21,8 +21,9 @@
 
 namespace lt::ui::test {
 
-// Records every request; answers the colour dialog with `colour_answer` and
-// runs `on_modal` in place of a modal window's own loop.
+// Records every request; answers the colour dialog with `colour_answer`, the
+// file dialogs with `open_answer` and `save_answer`, and runs `on_modal` in
+// place of a modal window's own loop.
 class FakeServices : public WindowServices {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override {
@@ -38,6 +39,16 @@ class FakeServices : public WindowServices {
     if (on_modal) on_modal(dialog);
   }
   void EndProgram(int code) override { exit_codes.push_back(code); }
+  std::optional<QString> ChooseOpenFile(QWidget*, const QString& title, const QStringList&) override {
+    file_dialog_titles.append(title);
+    return open_answer;
+  }
+  std::optional<SaveChoice> ChooseSaveFile(QWidget*, const QString& title, const QStringList& filters,
+                                           const QString&) override {
+    file_dialog_titles.append(title);
+    save_filters = filters;
+    return save_answer;
+  }
 
   QStringList messages;
   std::vector<QWidget*> message_parents;
@@ -46,6 +57,11 @@ class FakeServices : public WindowServices {
   QStringList modal_titles;
   std::function<void(QDialog*)> on_modal;
   std::vector<int> exit_codes;
+  // The file dialogs: the answers given, the titles and file types asked.
+  std::optional<QString> open_answer;
+  std::optional<SaveChoice> save_answer;
+  QStringList file_dialog_titles;
+  QStringList save_filters;
 };
 
 // Makes a fresh empty directory the working directory for its lifetime.

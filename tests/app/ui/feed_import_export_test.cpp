@@ -1,0 +1,279 @@
+// Draws in and results out through the context menus: importing a file into
+// the grid (and refusing a bad one), exporting the history as CSV and reading
+// it back, copying grid rows, the report and search results, and saving the
+// report as GBK or UTF-8.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/controls.h"
+#include "app/ui/draw_import_export.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/main_window.h"
+#include "app/ui/report_export.h"
+#include "expr/gbk.h"
+#include "feed_test_support.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+using namespace std::chrono_literals;
+using lt::test::FakeDrawService;
+using lt::test::MakeDraws;
+using lt::test::ServiceReply;
+
+namespace {
+
+const std::string kStartCode = "BABTCFFC";
+
+std::vector<std::string> GridIssues(const HistoryGrid* grid) {
+  std::vector<std::string> issues;
+  for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
+  return issues;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "(unreadable)";
+  return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Triggers the menu entry with this text; fails when it is missing or off.
+void Choose(QMenu* menu, std::u8string_view text) {
+  std::unique_ptr<QMenu> owned(menu);
+  for (QAction* action : menu->actions()) {
+    if (action->text() == Utf8Text(text)) {
+      QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+      action->trigger();
+      return;
+    }
+  }
+  QFAIL(qPrintable(QStringLiteral("no menu entry ") + Utf8Text(text)));
+}
+
+QStringList EnabledEntries(QMenu* menu) {
+  std::unique_ptr<QMenu> owned(menu);
+  QStringList texts;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator() && action->isEnabled()) texts << action->text();
+  }
+  return texts;
+}
+
+}  // namespace
+
+class ImportExportWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    service_ = std::make_unique<FakeDrawService>();
+    services_ = std::make_unique<FakeServices>();
+  }
+
+  void cleanup() {
+    window_.reset();
+    service_.reset();
+    dir_.reset();
+  }
+
+  void importedFileReplacesTheGridAndItsCsvExportReadsBack() {
+    const MainControls& c = StartWindowWithDraws(10);
+    QCOMPARE(c.grid->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(c.grid_footer->contextMenuPolicy(), Qt::CustomContextMenu);
+    // Oldest first, GBK with a header, a quoted comma code in CSV.
+    WriteAll(dir_->File("draws.csv"),
+             QByteArray::fromStdString(Gbk(u8"开奖期号,开奖号,时间") +
+                                       "\r\n20240301-001,\"0,1,2,3,4\",08:00\r\n20240301-002,55555,08:01\r\n"
+                                       "20240301-003,98765,2024-03-01 08:02:30\r\n"));
+    services_->open_answer = dir_->File("draws.csv");
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
+
+    QCOMPARE(services_->file_dialog_titles, QStringList{U(u8"导入开奖记录")});
+    QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
+    QCOMPARE(c.grid->Cell(3, 2), std::optional<std::string>("01234"));
+    QCOMPARE(c.grid->Cell(1, 3), std::optional<std::string>("08:02"));
+    QCOMPARE(Caption(c.issue_label), std::string("20240301-003"));
+    QCOMPARE(Caption(c.digit_labels[0]), std::string("9"));
+    QCOMPARE(Caption(c.digit_labels[4]), std::string("5"));
+    QCOMPARE(Caption(c.record_count_label), std::string("3"));
+    QCOMPARE(ItemCount(c.verify_start_combo), 6);
+    QCOMPARE(ItemText(c.verify_start_combo, 3), std::string("20240301-003"));
+    QCOMPARE(Selection(c.verify_start_combo), 1);
+    QVERIFY(c.grid->isVisible());
+    QVERIFY(c.loading_label->isHidden());
+    // The live monitor leaves the imported draws alone.
+    QCOMPARE(Period(c.draw_timer), 0);
+    QVERIFY(services_->messages.isEmpty());
+
+    services_->save_answer = WindowServices::SaveChoice{dir_->File("out"), 0};
+    Choose(Menu(), u8"导出为CSV文件…");
+    QCOMPARE(ReadAll(dir_->File("out.csv")),
+             QByteArray("\xEF\xBB\xBF") + U(u8"开奖期号,开奖号,时间").toUtf8() +
+                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,08:00\r\n");
+
+    // The exported file imports to the same grid after a reload.
+    window_->OnReloadLinkPressed();
+    QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 11, 10000);
+    QCOMPARE(Period(c.draw_timer), 1000);
+    services_->open_answer = dir_->File("out.csv");
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
+    QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
+    QCOMPARE(c.grid->Cell(3, 2), std::optional<std::string>("01234"));
+  }
+
+  void aRefusedFileShowsTheLineAndChangesNothing() {
+    const MainControls& c = StartWindowWithDraws(10);
+    const std::vector<std::string> before = GridIssues(c.grid);
+    WriteAll(dir_->File("bad.txt"), "7 12345 10:00\n6 1234 <b>x</b>\n");
+    services_->open_answer = dir_->File("bad.txt");
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(services_->messages.size(), 1, 10000);
+
+    QCOMPARE(services_->messages[0], U(u8"无法导入开奖记录“bad.txt”：\n第2行：开奖号“1234”不是五位数字"));
+    QCOMPARE(services_->message_parents[0], static_cast<QWidget*>(window_.get()));
+    QCOMPARE(GridIssues(c.grid), before);
+    QCOMPARE(Caption(c.record_count_label), std::string("10"));
+    QCOMPARE(ItemCount(c.verify_start_combo), 13);
+    QCOMPARE(Period(c.draw_timer), 1000);
+  }
+
+  void cancellingTheDialogsDoesNothing() {
+    const MainControls& c = StartWindowWithDraws(10);
+    Choose(Menu(), u8"导入开奖记录…");
+    Choose(Menu(), u8"导出为CSV文件…");
+    QTest::qWait(50);
+    QCOMPARE(c.grid->RowCount(), 11);
+    QVERIFY(services_->messages.isEmpty());
+    QCOMPARE(QDir(dir_->Path()).entryList(QDir::Files), QStringList{QStringLiteral("bz.ini")});
+  }
+
+  void gridCopiesTheSelectedRows() {
+    const MainControls& c = StartWindowWithDraws(10);
+    // Nothing selected: copying is off.
+    QVERIFY(!EnabledEntries(Menu()).contains(U(u8"复制选中行")));
+    const DrawList& rows = c.grid->Model()->Rows();
+    QItemSelectionModel* selection = c.grid->selectionModel();
+    selection->select(c.grid->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(c.grid->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Choose(Menu(), u8"复制选中行");
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromStdString(rows[0].issue + "\t" + rows[0].code + "\t" + rows[0].time + "\n" + rows[2].issue +
+                                    "\t" + rows[2].code + "\t" + rows[2].time + "\n"));
+  }
+
+  void emptyHistoryOffersOnlyTheImport() {
+    service_->SetReply(kStartCode, "");
+    const MainControls& c = StartWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QCOMPARE(EnabledEntries(Menu()), QStringList{U(u8"导入开奖记录…")});
+  }
+
+  void reportIsCopiedAndSavedInTheChosenEncoding() {
+    const MainControls& c = StartWindowWithDraws(10);
+    const std::string report = Gbk(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对");
+    SetText(c.report_box, report);
+    auto* exporter = window_->findChild<ReportExport*>();
+    QVERIFY(exporter != nullptr);
+
+    // Nothing selected in the box: only its own selection copy is off.
+    QCOMPARE(EnabledEntries(exporter->MakeReportMenu(c.report_box)),
+             (QStringList{U(u8"全选"), U(u8"复制报告"), U(u8"另存为文本文件…")}));
+    Choose(exporter->MakeReportMenu(c.report_box), u8"复制报告");
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\n第二行 对"));
+
+    services_->save_answer = WindowServices::SaveChoice{dir_->File("gbk.txt"), ReportExport::kGbk};
+    Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
+    QCOMPARE(ReadAll(dir_->File("gbk.txt")), QByteArray::fromStdString(report));
+    QCOMPARE(services_->save_filters.size(), 2);
+    QVERIFY(services_->save_filters[ReportExport::kGbk].contains(QStringLiteral("GBK")));
+    QVERIFY(services_->save_filters[ReportExport::kUtf8].contains(QStringLiteral("UTF-8")));
+
+    services_->save_answer = WindowServices::SaveChoice{dir_->File("utf8"), ReportExport::kUtf8};
+    Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
+    QCOMPARE(ReadAll(dir_->File("utf8.txt")), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对").toUtf8());
+
+    // A folder that does not exist: the user is told, nothing is written.
+    services_->save_answer = WindowServices::SaveChoice{dir_->File("none/r.txt"), ReportExport::kGbk};
+    Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
+    QCOMPARE(services_->messages, QStringList{U(u8"无法写入文件：") + dir_->File("none/r.txt")});
+  }
+
+  void searchResultsAreCopied() {
+    const MainControls& c = StartWindowWithDraws(10);
+    auto* exporter = window_->findChild<ReportExport*>();
+    QVERIFY(exporter != nullptr);
+    // The plan type's saved formulas fill the list at start; an empty list
+    // has nothing to copy.
+    DeleteAllItems(c.result_list);
+    QCOMPARE(EnabledEntries(exporter->MakeResultMenu(c.result_list)), QStringList());
+    for (const char* formula : {"A+B", "C*7", "E-1"}) {
+      const int item = InsertItem(c.result_list, formula, -1);
+      SetItemText(c.result_list, item, 1, "90%");
+      SetItemText(c.result_list, item, 2, Gbk(u8"个位"));
+    }
+    c.result_list->topLevelItem(1)->setSelected(true);
+    Choose(exporter->MakeResultMenu(c.result_list), u8"复制选中行");
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"C*7\t90%\t个位\n"));
+    Choose(exporter->MakeResultMenu(c.result_list), u8"复制全部行");
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"A+B\t90%\t个位\nC*7\t90%\t个位\nE-1\t90%\t个位\n"));
+  }
+
+ private:
+  QMenu* Menu() {
+    auto* panel = window_->findChild<DrawImportExport*>();
+    if (panel == nullptr) qFatal("no DrawImportExport");
+    return panel->MakeMenu(window_->Controls().grid);
+  }
+
+  const MainControls& StartWindowWithDraws(int count) {
+    service_->SetReply(kStartCode, ServiceReply(MakeDraws(count, 800)));
+    const MainControls& c = StartWindow();
+    if (!QTest::qWaitFor([&] { return c.grid->RowCount() == count + 1; }, 15000)) qFatal("no load");
+    return c;
+  }
+
+  const MainControls& StartWindow() {
+    window_ = std::make_unique<MainWindow>(services_.get());
+    FeedSetup setup;
+    setup.base_url = service_->BaseUrl();
+    setup.http.connect_timeout = 2s;
+    setup.http.total_timeout = 10s;
+    setup.clock_second = [] { return 0; };
+    window_->SetFeedSetup(std::move(setup));
+    window_->show();
+    window_->OnMainWindowCreated();
+    return window_->Controls();
+  }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeDrawService> service_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+QTEST_MAIN(ImportExportWindowTest)
+#include "feed_import_export_test.moc"

@@ -1,0 +1,80 @@
+// plan-cli's draw files: the history of a saved reply of the draw data
+// service or of a text/CSV file the window can import, for the commands that
+// take a reply; and the command export-csv, which writes such a history as
+// the window's CSV export does.
+#include <cstdio>
+#include <string>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "feed/draw_csv.h"
+#include "feed/draw_import.h"
+#include "feed/file_bytes.h"
+#include "feed/history_scan.h"
+#include "ops.h"
+
+namespace lt {
+
+bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, std::string* problem) {
+  std::string bytes;
+  switch (ReadFileBytes(path, kMaxImportFileBytes, &bytes)) {
+    case FileReadStatus::kRead:
+      break;
+    case FileReadStatus::kTooLarge:
+      *problem = "larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
+      return false;
+    case FileReadStatus::kCannotRead:
+      *problem = "cannot read the file";
+      return false;
+  }
+  // A saved reply is read exactly as a load reads the service's reply.
+  if (LooksLikeServiceReply(bytes)) {
+    *history = ParseHistory(BytesToText(bytes));
+    return true;
+  }
+  DrawImport imported = ImportDraws(bytes);
+  if (!imported.ok) {
+    *problem = Utf8FromGbk(imported.message);
+    return false;
+  }
+  *history = std::move(imported.draws);
+  return true;
+}
+
+namespace {
+
+constexpr const char8_t* kExportUsage =
+    u8"usage: plan-cli export-csv FILE [OUT_FILE]\n"
+    u8"  Writes the draw history of FILE (a saved reply of the draw data service, or a\n"
+    u8"  text/CSV file of draws the window can import) as CSV: UTF-8 with a byte-order\n"
+    u8"  mark, the header 开奖期号,开奖号,时间, newest draw first. To OUT_FILE when given,\n"
+    u8"  else to standard output. Exit code 1 when FILE cannot be read or is refused.\n";
+
+int ExportCsvCommand(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fputs(reinterpret_cast<const char*>(kExportUsage), stderr);
+    return 2;
+  }
+  DrawList history;
+  std::string problem;
+  if (!ReadDrawHistoryFile(argv[1], &history, &problem)) {
+    std::fprintf(stderr, "plan-cli: %s: %s\n", argv[1], problem.c_str());
+    return 1;
+  }
+  const std::string csv = DrawsToCsv(history);
+  if (argc == 3) {
+    if (!WriteFileBytes(argv[2], csv)) {
+      std::fprintf(stderr, "plan-cli: cannot write %s\n", argv[2]);
+      return 1;
+    }
+    return 0;
+  }
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void RegisterImportOps(OpTable&, CommandTable& commands) { commands["export-csv"] = ExportCsvCommand; }
+
+}  // namespace lt
