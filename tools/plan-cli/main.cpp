@@ -2,6 +2,7 @@
 //   plan-cli eval FORMULA | normalize FORMULA | digits FORMULA DRAW COUNT
 //   plan-cli batch   (JSON Lines on standard input, one answer line each)
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "ops.h"
@@ -28,5 +29,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  return command->second(argc - 1, argv + 1);
+  try {
+    return command->second(argc - 1, argv + 1);
+  } catch (const std::exception& e) {
+    // A failure no command foresaw still ends with a message, not an abort.
+    std::fprintf(stderr, "plan-cli: %s\n", e.what());
+    return 2;
+  }
 }
