@@ -30,10 +30,11 @@ constexpr std::uint32_t kContactText = 0x0000FF;       // red
 }  // namespace
 
 WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window,
-                             WelcomeServers servers)
+                             WelcomeServers servers, VersionSource current_version)
     : QDialog(main_window),
       services_(services),
-      logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url)),
+      logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url),
+             std::move(current_version)),
       timeout_seconds_(servers.timeout_seconds) {
   BuildLayout();
   connect(c_.server_combo, &QComboBox::activated, this, &WelcomeWindow::OnServerChosen);

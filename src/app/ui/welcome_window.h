@@ -46,8 +46,10 @@ class WelcomeWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // `main_window` is the parent the window is modal over.
-  WelcomeWindow(WindowServices* services, QWidget* main_window, WelcomeServers servers = {});
+  // `main_window` is the parent the window is modal over; `current_version`
+  // reads its 版本号标签 (CurrentVersionText() when not given).
+  WelcomeWindow(WindowServices* services, QWidget* main_window, WelcomeServers servers = {},
+                VersionSource current_version = {});
 
   const WelcomeControls& Controls() const { return c_; }
   WindowServices* Services() const { return services_; }
