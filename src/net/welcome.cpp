@@ -133,7 +133,7 @@ void WelcomeLogic::ApplyNotice(std::string_view reply) {
     return;
   }
   const std::string& newest = fields[0];
-  const std::string current = current_version_();
+  const std::string current = CurrentVersion();
   if (newest != current) {
     if (fields[1] != UseWithoutUpdate()) {
       // A mandatory update: the enter button keeps its state and caption.

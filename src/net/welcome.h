@@ -103,6 +103,8 @@ class WelcomeLogic {
   const WelcomeView& View() const { return view_; }
   bool Connecting() const { return connecting_; }
   bool Closed() const { return closed_; }
+  // The running version as the version source gives it now.
+  std::string CurrentVersion() const { return current_version_(); }
 
   // The window was created: selects the main server and starts connecting
   // (the caller runs FetchNotice next).

@@ -56,6 +56,8 @@ class WelcomeWindow : public QDialog {
   // True while the window waits for an answer of the announcement server
   // (also after it has been closed meanwhile, until the request has ended).
   bool Waiting() const { return fetch_depth_ > 0; }
+  // The version a notice is compared with, read now from its source.
+  std::string CurrentVersion() const { return logic_.CurrentVersion(); }
 
  public slots:
   // Runs once, from the event loop, after the window has first been shown:
