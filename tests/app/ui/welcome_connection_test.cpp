@@ -282,6 +282,10 @@ class WelcomeConnectionTest : public QObject {
     QCOMPARE(box->document()->toPlainText(), FromGbk(lt::ReplaceAll(text, "\r\n", "\n")));
     QVERIFY(box->toolTip().isEmpty());
     QVERIFY(w.toolTip().isEmpty());
+    for (const QLabel* label : w.findChildren<QLabel*>()) {
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+      QVERIFY(label->toolTip().isEmpty());
+    }
     QCOMPARE(Text(w.Controls().contact_box), lt::WelcomeContactText());
     QVERIFY(services.exit_codes.empty());
   }
