@@ -145,10 +145,9 @@ class WelcomeLogic {
 
   // The window is about to be destroyed (system close box, or closing after
   // OnEnterClicked): kEndProgram when the enter button is disabled, otherwise
-  // kCloseWindow. During a connection, "disabled" is the button's own state,
-  // not its look: a server change leaves the button as it was, a first
-  // connection and a re-login have it disabled. A reply that arrives later is
-  // dropped.
+  // kCloseWindow. During a connection a server change leaves the button as
+  // it was, a first connection and a re-login have it disabled. A reply that
+  // arrives later is dropped.
   WelcomeAction OnWelcomeDestroying();
 
  private:
