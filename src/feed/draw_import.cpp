@@ -290,7 +290,11 @@ DrawImport ImportReply(std::string_view bytes) {
     if (p < 1) break;
     line += static_cast<int>(std::count(text.begin() + counted_to, text.begin() + (p - 1), '\n'));
     counted_to = p - 1;
-    DrawRecord record = ReadRecordAt(text, p);
+    const std::optional<DrawRecord> read = ReadRecordAt(text, p);
+    if (!read) {
+      return Refused(line, Gbk(u8"期号、开奖号或时间超过") + std::to_string(kMaxRecordValueBytes) + Gbk(u8"字节"));
+    }
+    const DrawRecord& record = *read;
     if (!ValidIssue(record.issue)) {
       return Refused(line, Gbk(u8"期号") + Quoted(record.issue) + Gbk(u8"无效"));
     }

@@ -15,9 +15,12 @@ inline constexpr char kFeedUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Win
 struct HttpReadOptions {
   // Longest wait for the connection (TCP and TLS set-up).
   std::chrono::milliseconds connect_timeout{10'000};
-  // Longest time the whole read may take, so that a service that never
-  // answers cannot hold a worker forever.
-  std::chrono::milliseconds total_timeout{30'000};
+  // A read that receives fewer than `stall_bytes_per_second` for
+  // `stall_time` (whole seconds, at least 1) has stalled and ends: a service
+  // that never answers or stops sending cannot hold a worker forever, while a
+  // slow one that keeps sending is read to its end however long it takes.
+  std::chrono::seconds stall_time{30};
+  long stall_bytes_per_second = 1;
   // A PEM file of certificates to trust instead of the system's store; left
   // empty by the program (tests trust their own self-signed certificate).
   std::string ca_file;
@@ -29,9 +32,10 @@ struct HttpReadOptions {
 // redirects followed), always from the server (the request asks for no cached
 // reply), and returns the body up to its first zero byte. The HTTP status is
 // not examined: an error page's body comes back like any other. Returns the
-// empty text when nothing could be read (bad URL, no connection, time-out, a
-// transfer that failed part way, a body over the limit) or when `cancel` is
-// set while the read runs. Thread safe; blocks the calling thread.
+// empty text when nothing could be read (bad URL, no connection within the
+// connect limit, a stalled transfer, a transfer that failed part way, a body
+// over the limit) or when `cancel` is set while the read runs. Thread safe;
+// blocks the calling thread.
 std::string HttpFileRead(const std::string& url, const HttpReadOptions& options = {},
                          const std::atomic<bool>* cancel = nullptr);
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "expr/conversions.h"
 #include "net/request_cookies.h"
@@ -125,6 +126,7 @@ struct RequestSlots {
   std::string headers;
   std::string body;
   long transfer_limit_ms = 0;
+  std::string trust_file;  // empty: the system's certificate store
 
   std::atomic<bool> abort{false};  // polled by the transfer callbacks
 
@@ -247,8 +249,16 @@ bool Perform(RequestSlots& s, Transfer& t) {
 
   const std::string url = "http://" + host + ":" + IntToText(port) + EncodePath(path);
   bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http") == CURLE_OK;
+  // The request itself is always http (the URL is built above); a redirect
+  // may lead to https. The allowed protocols bound every transfer, redirects
+  // included, so both lists must name https.
+  ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
   ok = ok && curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  if (!s.trust_file.empty()) {
+    ok = ok && curl_easy_setopt(c, CURLOPT_CAINFO, s.trust_file.c_str()) == CURLE_OK;
+  }
   ok = ok && curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
@@ -287,6 +297,7 @@ bool Perform(RequestSlots& s, Transfer& t) {
 struct RequestRegistry {
   std::atomic<bool> busy{false};
   std::mutex mutex;
+  std::string trust_file;  // guarded by mutex
   std::condition_variable threads_ended;
   int live_threads = 0;
 };
@@ -401,6 +412,10 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
   // The transport gives up by itself a little after the caller would.
   slots->transfer_limit_ms = static_cast<long>(limit.count()) + 1000;
   slots->wake = hook.wake;
+  {
+    std::lock_guard lock(registry.mutex);
+    slots->trust_file = registry.trust_file;
+  }
 
   const auto start = std::chrono::steady_clock::now();
   {
@@ -461,5 +476,11 @@ bool WaitForRequestThreads(std::chrono::milliseconds limit) {
 }
 
 void ClearRequestCookies() { RequestCookies().Clear(); }
+
+void SetRequestTrustFile(std::string pem_path) {
+  RequestRegistry& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.trust_file = std::move(pem_path);
+}
 
 }  // namespace lt

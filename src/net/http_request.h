@@ -62,7 +62,9 @@ inline constexpr int kDefaultRequestTimeoutSeconds = 90;
 inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // Performs one request and returns the complete response body whatever the
-// HTTP status, or the empty text on any failure: an unknown method (only "",
+// HTTP status, or the empty text on any failure. Redirects are followed, to
+// http or https; an https server's certificate and host name are checked.
+// Failures: an unknown method (only "",
 // "GET" and "POST"), a host or proxy that cannot be reached, a URL holding
 // control characters, no complete answer within the time-out (zero or less
 // means 90 seconds), or another request still in progress.
@@ -89,5 +91,11 @@ bool WaitForRequestThreads(std::chrono::milliseconds limit);
 
 // Forgets every stored cookie.
 void ClearRequestCookies();
+
+// A PEM file of certificates that requests trust instead of the system's
+// store when a redirect leads to https; empty (the default) for the system's
+// store. For tests, whose local servers have self-signed certificates; the
+// program never sets it. Applies to requests started afterwards.
+void SetRequestTrustFile(std::string pem_path);
 
 }  // namespace lt

@@ -60,6 +60,19 @@ const std::string& WelcomeContactText() {
   return text;
 }
 
+std::string CutAtCharacter(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = 0;
+  while (end < text.size()) {
+    // A GBK lead byte (0x81 to 0xFE) starts a two-byte character.
+    const auto b = static_cast<unsigned char>(text[end]);
+    const std::size_t width = (b >= 0x81 && b <= 0xFE) ? 2 : 1;
+    if (end + width > max_bytes) break;
+    end += width;
+  }
+  return std::string(text.substr(0, end));
+}
+
 NoticeRequest HttpNoticeRequest(WaitHook hook, int timeout_seconds) {
   return [hook = std::move(hook), timeout_seconds](const std::string& url) {
     return HttpRequest(url, {}, {}, {}, {}, timeout_seconds, hook);
@@ -68,10 +81,13 @@ NoticeRequest HttpNoticeRequest(WaitHook hook, int timeout_seconds) {
 
 WelcomeLogic::WelcomeLogic() : WelcomeLogic(MainServerBaseUrl, BackupServerBaseUrl) {}
 
-WelcomeLogic::WelcomeLogic(std::string main_base_url, std::string backup_base_url)
+WelcomeLogic::WelcomeLogic(std::string main_base_url, std::string backup_base_url,
+                           VersionSource current_version)
     : main_base_url_(std::move(main_base_url)),
       backup_base_url_(std::move(backup_base_url)),
+      current_version_(std::move(current_version)),
       enter_caption_(EnterCaption()) {
+  if (!current_version_) current_version_ = [] { return CurrentVersionText(); };
   Show();
 }
 
@@ -117,18 +133,20 @@ void WelcomeLogic::ApplyNotice(std::string_view reply) {
     return;
   }
   const std::string& newest = fields[0];
-  if (newest != CurrentVersionText()) {
+  const std::string current = CurrentVersion();
+  if (newest != current) {
     if (fields[1] != UseWithoutUpdate()) {
       // A mandatory update: the enter button keeps its state and caption.
-      notice_ = fields[2];
+      notice_ = CutAtCharacter(fields[2], kMaxNoticeShownBytes);
       state_ = WelcomeState::kUpdateRequired;
       Show();
       return;
     }
-    notice_ = Gbk(u8"当前") + CurrentVersionText() + Gbk(u8"     -->   最新") + newest + "\r\n\r\n" +
-              fields[2] + "\r\n\r\n" + fields[3];
+    notice_ = CutAtCharacter(Gbk(u8"当前") + current + Gbk(u8"     -->   最新") + newest + "\r\n\r\n" +
+                                 fields[2] + "\r\n\r\n" + fields[3],
+                             kMaxNoticeShownBytes);
   } else {
-    notice_ = fields[3];
+    notice_ = CutAtCharacter(fields[3], kMaxNoticeShownBytes);
   }
   enter_enabled_ = true;
   enter_caption_ = EnterCaption();
@@ -137,8 +155,11 @@ void WelcomeLogic::ApplyNotice(std::string_view reply) {
 }
 
 WelcomeAction WelcomeLogic::OnEnterClicked() {
-  if (connecting_ || closed_ || !enter_enabled_) return WelcomeAction::kNone;
+  if (closed_ || !enter_enabled_) return WelcomeAction::kNone;
   if (enter_caption_ == ReloginCaption()) {
+    // Connecting again while a server change connects would be a second
+    // request at once.
+    if (connecting_) return WelcomeAction::kNone;
     enter_enabled_ = false;
     connecting_ = true;
     state_ = WelcomeState::kConnecting;
@@ -167,7 +188,9 @@ void WelcomeLogic::Show() {
   view_.server_address = server_address_;
   view_.notice = notice_;
   view_.enter_caption = enter_caption_;
-  view_.enter_enabled = enter_enabled_ && !connecting_;
+  // A first connection and a re-login have the button disabled; a server
+  // change leaves it as it was (a re-login click is refused meanwhile).
+  view_.enter_enabled = enter_enabled_;
   view_.server_list_enabled = !connecting_;
   view_.state = state_;
   view_.closing_ends_program = !enter_enabled_;

@@ -19,6 +19,7 @@
 // binding must not touch its widgets when FetchNotice returns.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,9 +33,19 @@ namespace lt {
 extern const char MainServerBaseUrl[];
 extern const char BackupServerBaseUrl[];
 
-// The running version as the main window's version label shows it and as the
-// notice's first field names the newest version: "版本号：1.1.0".
+// The running version as the main window's version label is built with and
+// as the notice's first field names the newest version: "版本号：1.1.0". The
+// welcome window compares with the label's caption (see VersionSource).
 const std::string& CurrentVersionText();
+
+// The most of a notice the notice box shows: a longer text is cut at a
+// character boundary, so that no reply can make the box freeze the window
+// while it lays the text out.
+inline constexpr std::size_t kMaxNoticeShownBytes = 32 * 1024;
+
+// `text` cut to at most `max_bytes` bytes without splitting a two-byte GBK
+// character.
+std::string CutAtCharacter(std::string_view text, std::size_t max_bytes);
 
 // The text of item `index` of the server list: 0 "主服务器", 1 "备用服务器";
 // empty for any other index.
@@ -59,12 +70,16 @@ enum class WelcomeAction {
   kEndProgram,   // end the program with exit code 0
 };
 
+// Reads the running version at the moment a notice is judged: the caption of
+// the main window's 版本号标签.
+using VersionSource = std::function<std::string()>;
+
 struct WelcomeView {
   int server_index = 0;           // selected item of the server list
   std::string server_address;     // the server address label (never shown)
-  std::string notice;             // the notice box
+  std::string notice;             // the notice box (at most kMaxNoticeShownBytes)
   std::string enter_caption;      // "进入软件" or "重新登陆"
-  bool enter_enabled = false;     // as the button is shown (false while connecting)
+  bool enter_enabled = false;     // as the button is shown; a server change leaves it as it was
   bool server_list_enabled = true;  // false while connecting
   WelcomeState state = WelcomeState::kOpening;
   bool closing_ends_program = true;  // what closing the window would do now
@@ -80,12 +95,16 @@ NoticeRequest HttpNoticeRequest(WaitHook hook = {}, int timeout_seconds = 0);
 
 class WelcomeLogic {
  public:
-  WelcomeLogic();  // the build-time server addresses
-  WelcomeLogic(std::string main_base_url, std::string backup_base_url);
+  // The build-time server addresses; the running version is
+  // CurrentVersionText() unless `current_version` is given.
+  WelcomeLogic();
+  WelcomeLogic(std::string main_base_url, std::string backup_base_url, VersionSource current_version = {});
 
   const WelcomeView& View() const { return view_; }
   bool Connecting() const { return connecting_; }
   bool Closed() const { return closed_; }
+  // The running version as the version source gives it now.
+  std::string CurrentVersion() const { return current_version_(); }
 
   // The window was created: selects the main server and starts connecting
   // (the caller runs FetchNotice next).
@@ -108,14 +127,17 @@ class WelcomeLogic {
   void FetchNotice(const NoticeRequest& request);
 
   // The end of a connection with the reply to "scbz.txt" (bytes; read up to
-  // a zero byte). Ignored when no connection is in progress or the window
-  // has been closed.
+  // a zero byte). Its first field is compared with the running version as
+  // the version source gives it now. Ignored when no connection is in
+  // progress or the window has been closed.
   void ApplyNotice(std::string_view reply);
 
   // The enter button was clicked. With the caption "重新登陆" the button is
   // disabled and a new connection to the server in use begins (kStartFetch,
-  // the notice box keeps its text); with "进入软件" the window closes
-  // (kCloseWindow). kNone while the button is disabled or connecting.
+  // the notice box keeps its text), unless a connection is in progress
+  // (kNone: it would be a second request); with "进入软件" the window closes
+  // (kCloseWindow), also during a server change, whose reply is then
+  // dropped. kNone while the button is disabled.
   WelcomeAction OnEnterClicked();
 
   // The exit button: always kEndProgram.
@@ -123,10 +145,9 @@ class WelcomeLogic {
 
   // The window is about to be destroyed (system close box, or closing after
   // OnEnterClicked): kEndProgram when the enter button is disabled, otherwise
-  // kCloseWindow. During a connection, "disabled" is the button's own state,
-  // not its look: a server change leaves the button as it was, a first
-  // connection and a re-login have it disabled. A reply that arrives later is
-  // dropped.
+  // kCloseWindow. During a connection a server change leaves the button as
+  // it was, a first connection and a re-login have it disabled. A reply that
+  // arrives later is dropped.
   WelcomeAction OnWelcomeDestroying();
 
  private:
@@ -134,6 +155,7 @@ class WelcomeLogic {
 
   std::string main_base_url_;
   std::string backup_base_url_;
+  VersionSource current_version_;
   int server_index_ = 0;
   std::string server_address_;
   std::string notice_;

@@ -144,7 +144,7 @@ class RunningDemoService : public ::testing::Test {
   }
   std::string Read(const std::string& path) const {
     HttpReadOptions http;
-    http.total_timeout = 10s;
+    http.stall_time = 10s;
     return HttpFileRead(running_->Url() + path, http);
   }
   std::vector<std::string> Notice(const std::string& path) const {

@@ -181,7 +181,7 @@ class DrawFileTest : public ::testing::Test {
 TEST_F(DrawFileTest, CsvExportReadsBackAsTheSameHistory) {
   DrawList history;
   for (const test::ServiceDraw& d : test::MakeDraws(250, 3000)) {
-    history.push_back(ReadRecordAt(test::ServiceReply({d}), 1));
+    history.push_back(ReadRecordAt(test::ServiceReply({d}), 1).value());
   }
   history[3].time.clear();  // a draw whose time the service sent short
   const std::filesystem::path file = dir_ / "history.csv";

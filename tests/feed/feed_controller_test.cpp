@@ -62,7 +62,7 @@ class FeedControllerTest : public ::testing::Test {
   static HttpReadOptions QuickHttp() {
     HttpReadOptions http;
     http.connect_timeout = 2s;
-    http.total_timeout = 10s;
+    http.stall_time = 10s;
     return http;
   }
 
@@ -182,7 +182,7 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
 TEST_F(FeedControllerTest, FailedLoadsLeaveAnEmptyHistory) {
   test::SilentServer silent;
   HttpReadOptions impatient = QuickHttp();
-  impatient.total_timeout = 300ms;
+  impatient.stall_time = 1s;
   const struct {
     const char* name;
     std::string base_url;

@@ -43,7 +43,7 @@ class FeedImportTest : public ::testing::Test {
     options.post = queue_.Poster();
     options.base_url = service_->BaseUrl();
     options.http.connect_timeout = 2s;
-    options.http.total_timeout = 10s;
+    options.http.stall_time = 10s;
     options.on_changed = [this](unsigned changes) { changes_.push_back(changes); };
     options.clock_second = [] { return 0; };
     controller_ = std::make_unique<FeedController>(std::move(options));

@@ -2,10 +2,6 @@
 #include "feed/http_file_read.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <cstdio>
@@ -13,8 +9,10 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
+#include "../support/self_signed.h"
 #include "feed_test_support.h"
 
 namespace lt {
@@ -79,7 +77,7 @@ class EchoServer {
 HttpReadOptions ShortTimeouts() {
   HttpReadOptions options;
   options.connect_timeout = 2s;
-  options.total_timeout = 5s;
+  options.stall_time = 5s;
   return options;
 }
 
@@ -117,7 +115,7 @@ TEST(HttpFileRead, GivesNothingWhenNothingCouldBeRead) {
   EchoServer server;
   test::SilentServer silent;
   HttpReadOptions quick = ShortTimeouts();
-  quick.total_timeout = 300ms;
+  quick.stall_time = 1s;
   HttpReadOptions small = ShortTimeouts();
   small.max_body_bytes = 4096;
   const struct {
@@ -138,10 +136,62 @@ TEST(HttpFileRead, GivesNothingWhenNothingCouldBeRead) {
   EXPECT_EQ(HttpFileRead(server.Url("/big"), small).size(), 5000u);
 }
 
+// Sends `chunks` chunks of 1000 bytes, one every 125 ms, then, when `stall`
+// is set, nothing more until the client goes away.
+class TricklingServer {
+ public:
+  TricklingServer(int chunks, bool stall) {
+    server_.Get("/trickle", [this, chunks, stall](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/plain", [this, chunks, stall](std::size_t, httplib::DataSink& sink) {
+        for (int i = 0; i < chunks; ++i) {
+          if (i > 0) std::this_thread::sleep_for(125ms);
+          if (!sink.write(std::string(1000, static_cast<char>('a' + i % 26)).data(), 1000)) return false;
+        }
+        if (stall) {
+          while (!stopping_.load() && sink.is_writable()) std::this_thread::sleep_for(20ms);
+          return false;
+        }
+        sink.done();
+        return true;
+      });
+    });
+    running_ = std::make_unique<test::Running<httplib::Server>>(server_);
+  }
+  ~TricklingServer() {
+    stopping_ = true;
+    running_.reset();
+  }
+  std::string Url() const { return running_->Url() + "/trickle"; }
+
+ private:
+  std::atomic<bool> stopping_{false};
+  httplib::Server server_;
+  std::unique_ptr<test::Running<httplib::Server>> running_;
+};
+
+TEST(HttpFileRead, ASlowReplyThatKeepsSendingIsReadAndAStalledOneEnds) {
+  HttpReadOptions options = ShortTimeouts();
+  options.stall_time = 1s;
+  options.stall_bytes_per_second = 500;
+  {
+    // 20 chunks over 2.4 s: well past the stall time, never stalled.
+    TricklingServer steady(20, false);
+    const std::string body = HttpFileRead(steady.Url(), options);
+    ASSERT_EQ(body.size(), 20000u);
+    EXPECT_EQ(body.substr(19000), std::string(1000, 't'));
+  }
+  {
+    TricklingServer stalled(1, true);
+    auto read = std::async(std::launch::async, [&] { return HttpFileRead(stalled.Url(), options); });
+    ASSERT_EQ(read.wait_for(30s), std::future_status::ready) << "the stalled read did not end";
+    EXPECT_EQ(read.get(), "");
+  }
+}
+
 TEST(HttpFileRead, EndsAWaitingReadWhenCancelled) {
   test::SilentServer silent;
   HttpReadOptions patient;
-  patient.total_timeout = 120s;
+  patient.stall_time = 120s;
   std::atomic<bool> cancel{false};
   auto read = std::async(std::launch::async, [&] { return HttpFileRead(silent.Url(), patient, &cancel); });
   EXPECT_EQ(read.wait_for(200ms), std::future_status::timeout);  // it is waiting for the reply
@@ -154,54 +204,10 @@ TEST(HttpFileRead, EndsAWaitingReadWhenCancelled) {
   EXPECT_EQ(HttpFileRead(server.Url("/body"), ShortTimeouts(), &already), "");
 }
 
-// A key and a self-signed certificate for the IP address `ip`, made with the
-// crypto library at test time.
-struct SelfSigned {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{nullptr, EVP_PKEY_free};
-  std::unique_ptr<X509, decltype(&X509_free)> cert{nullptr, X509_free};
-
-  explicit SelfSigned(const std::string& ip) {
-    key.reset(EVP_EC_gen("P-256"));
-    cert.reset(X509_new());
-    X509* c = cert.get();
-    X509_set_version(c, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(c), 4711);
-    X509_gmtime_adj(X509_getm_notBefore(c), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(c), 3600L * 24);
-    X509_set_pubkey(c, key.get());
-    X509_NAME* name = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(ip.c_str()), -1, -1, 0);
-    X509_set_issuer_name(c, name);
-    X509V3_CTX context;
-    X509V3_set_ctx_nodb(&context);
-    X509V3_set_ctx(&context, c, c, nullptr, nullptr, 0);
-    const std::string alt_name = "IP:" + ip;
-    for (const auto& [nid, value] : {std::pair{NID_basic_constraints, std::string("critical,CA:TRUE")},
-                                     std::pair{NID_subject_alt_name, alt_name},
-                                     std::pair{NID_subject_key_identifier, std::string("hash")}}) {
-      X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
-      X509_add_ext(c, extension, -1);
-      X509_EXTENSION_free(extension);
-    }
-    X509_sign(c, key.get(), EVP_sha256());
-  }
-
-  // Writes the certificate as PEM to a new file and returns its path.
-  std::string WritePem(const std::string& stem) const {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              (stem + "-" + std::to_string(::getpid()) + ".pem")).string();
-    FILE* file = std::fopen(path.c_str(), "w");
-    PEM_write_X509(file, cert.get());
-    std::fclose(file);
-    return path;
-  }
-};
-
 class HttpsRead : public ::testing::Test {
  protected:
   void Serve(const std::string& certificate_ip) {
-    certificate_ = std::make_unique<SelfSigned>(certificate_ip);
+    certificate_ = std::make_unique<test::SelfSigned>(certificate_ip);
     server_ = std::make_unique<httplib::SSLServer>(certificate_->cert.get(), certificate_->key.get());
     ASSERT_TRUE(server_->is_valid());
     server_->Get("/api", [](const httplib::Request& request, httplib::Response& response) {
@@ -217,7 +223,7 @@ class HttpsRead : public ::testing::Test {
     if (!ca_file_.empty()) std::filesystem::remove(ca_file_);
   }
 
-  std::unique_ptr<SelfSigned> certificate_;
+  std::unique_ptr<test::SelfSigned> certificate_;
   std::unique_ptr<httplib::SSLServer> server_;
   std::unique_ptr<test::Running<httplib::SSLServer>> running_;
   std::string ca_file_;

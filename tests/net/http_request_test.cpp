@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../support/self_signed.h"
 #include "local_server.h"
 #include "net/http_request.h"
 
@@ -225,6 +227,66 @@ TEST_F(HttpRequestTest, RedirectsAreFollowed) {
   });
   server.Start();
   EXPECT_EQ(HttpRequest(server.Url("/old")), "moved here");
+}
+
+// A TLS server on 127.0.0.1 with a self-signed certificate made for
+// `certificate_ip`, answering "/notice".
+class HttpsNoticeServer {
+ public:
+  explicit HttpsNoticeServer(const std::string& certificate_ip)
+      : certificate_(certificate_ip), server_(certificate_.cert.get(), certificate_.key.get()) {
+    server_.Get("/notice", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("secure notice", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    pem_ = certificate_.WritePem("net-test-ca-" + certificate_ip);
+  }
+  ~HttpsNoticeServer() {
+    server_.stop();
+    thread_.join();
+    std::filesystem::remove(pem_);
+  }
+  bool Valid() { return server_.is_valid(); }
+  std::string Url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+  const std::string& Pem() const { return pem_; }
+
+ private:
+  test::SelfSigned certificate_;
+  httplib::SSLServer server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::string pem_;
+};
+
+class HttpsRedirectTest : public HttpRequestTest {
+ protected:
+  void TearDown() override {
+    SetRequestTrustFile({});
+    HttpRequestTest::TearDown();
+  }
+};
+
+TEST_F(HttpsRedirectTest, FollowsARedirectToHttpsWithTheCertificateChecked) {
+  HttpsNoticeServer trusted("127.0.0.1");
+  HttpsNoticeServer other_host("127.0.0.2");  // its certificate names another address
+  ASSERT_TRUE(trusted.Valid());
+  LocalServer server;
+  server.server().Get("/to-trusted", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(trusted.Url("/notice"));
+  });
+  server.server().Get("/to-other-host", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(other_host.Url("/notice"));
+  });
+  server.Start();
+
+  // The system's store does not know the test's certificates.
+  EXPECT_EQ(HttpRequest(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "");
+  SetRequestTrustFile(trusted.Pem());
+  EXPECT_EQ(HttpRequest(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "secure notice");
+  SetRequestTrustFile(other_host.Pem());
+  EXPECT_EQ(HttpRequest(server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
 }
 
 TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {

@@ -193,10 +193,10 @@ TEST(WelcomeLogicTest, FailureThenBackupServer) {
   EXPECT_EQ(v.server_index, 1);
   EXPECT_EQ(v.server_address, kBackup);
   EXPECT_EQ(v.notice, Connecting(u8"备用服务器"));
-  EXPECT_FALSE(v.enter_enabled);  // shown disabled while connecting
+  EXPECT_TRUE(v.enter_enabled);  // a server change leaves the button as it was
   EXPECT_FALSE(v.server_list_enabled);
   EXPECT_EQ(v.enter_caption, G(u8"重新登陆"));
-  EXPECT_FALSE(v.closing_ends_program);  // the button itself stays enabled
+  EXPECT_FALSE(v.closing_ends_program);
 
   fake.urls.clear();
   Connect(logic, fake, EqualNotice());
@@ -276,9 +276,11 @@ TEST(WelcomeLogicTest, NoSecondConnectionWhileOneIsInProgress) {
   int handled = 0;
   fake.during_wait = [&](const std::string&) {
     if (handled++ > 0) return;
-    // Events that arrive while the first request waits.
+    // Events that arrive while the first request waits: the re-login button
+    // stays as it was, but neither it nor the list starts a connection.
     EXPECT_FALSE(logic.View().server_list_enabled);
-    EXPECT_FALSE(logic.View().enter_enabled);
+    EXPECT_TRUE(logic.View().enter_enabled);
+    EXPECT_EQ(logic.View().enter_caption, G(u8"重新登陆"));
     EXPECT_FALSE(logic.OnServerChosen(1));
     EXPECT_EQ(logic.View().server_index, 0);
     EXPECT_EQ(logic.View().server_address, kMain);
@@ -290,6 +292,96 @@ TEST(WelcomeLogicTest, NoSecondConnectionWhileOneIsInProgress) {
   EXPECT_EQ(fake.urls, (std::vector<std::string>{kMain + "ip.asp?a=sc", kMain + "scbz.txt"}));
   EXPECT_EQ(logic.View().state, WelcomeState::kReady);
   EXPECT_TRUE(logic.OnServerChosen(1));  // allowed again afterwards
+}
+
+TEST(WelcomeLogicTest, EnterDuringAServerChangeLetsTheUserInAndSendsNoMore) {
+  WelcomeLogic logic(kMain, kBackup);
+  FakeServer fake;
+  logic.OnWelcomeCreated();
+  Connect(logic, fake, EqualNotice());
+  ASSERT_TRUE(logic.OnServerChosen(1));
+  EXPECT_TRUE(logic.View().enter_enabled);
+  EXPECT_EQ(logic.View().enter_caption, G(u8"进入软件"));
+  EXPECT_FALSE(logic.View().server_list_enabled);
+  WelcomeAction during = WelcomeAction::kNone;
+  fake.during_wait = [&](const std::string&) {
+    if (logic.Closed()) return;
+    EXPECT_TRUE(logic.View().enter_enabled);
+    during = logic.OnEnterClicked();
+  };
+  fake.urls.clear();
+  Connect(logic, fake, MandatoryNotice());
+  EXPECT_EQ(during, WelcomeAction::kCloseWindow);
+  EXPECT_TRUE(logic.Closed());
+  EXPECT_EQ(fake.urls, (std::vector<std::string>{kBackup + "ip.asp?a=sc"}));
+  EXPECT_EQ(logic.View().state, WelcomeState::kConnecting);  // the reply never counted
+  EXPECT_EQ(logic.OnWelcomeDestroying(), WelcomeAction::kCloseWindow);
+}
+
+TEST(WelcomeLogicTest, ComparesWithTheVersionTheSourceGivesWhenTheNoticeArrives) {
+  std::string label = G(u8"版本号：2.0.0");
+  WelcomeLogic logic(kMain, kBackup, [&label] { return label; });
+  FakeServer fake;
+  logic.OnWelcomeCreated();
+  label = V120();  // the caption changed after the window opened
+  Connect(logic, fake, Notice({V120(), G(u8"必须更新"), "update text", "announcement", "end"}));
+  EXPECT_EQ(logic.View().state, WelcomeState::kReady);
+  EXPECT_EQ(logic.View().notice, "announcement");
+
+  // The built-in text is not consulted any more.
+  ASSERT_TRUE(logic.OnServerChosen(1));
+  Connect(logic, fake, Notice({V110(), Optional(), "update text", "announcement", "end"}));
+  EXPECT_EQ(logic.View().notice, G(u8"当前版本号：1.2.0     -->   最新版本号：1.1.0") +
+                                     "\r\n\r\nupdate text\r\n\r\nannouncement");
+}
+
+TEST(WelcomeLogicTest, HugeNoticeIsShownCutAtACharacter) {
+  // One line of 10 MB: an odd ASCII prefix, then two-byte characters, so a
+  // cut at the byte limit would split a character.
+  std::string huge = "x";
+  const std::string word = G(u8"公告");
+  while (huge.size() < 10u * 1024 * 1024) huge += word;
+  const struct {
+    const char* name;
+    std::string reply;
+    std::string shown_from;  // the text the box shows the start of
+  } cases[] = {
+      {"equal version", Notice({V110(), "x", "update", huge, "end"}), huge},
+      {"mandatory update", Notice({V120(), G(u8"必须更新"), huge, "ann", "end"}), huge},
+      {"optional update", Notice({V120(), Optional(), "update", huge, "end"}),
+       G(u8"当前版本号：1.1.0     -->   最新版本号：1.2.0") + "\r\n\r\nupdate\r\n\r\n" + huge},
+  };
+  for (const auto& c : cases) {
+    WelcomeLogic logic(kMain, kBackup);
+    FakeServer fake;
+    logic.OnWelcomeCreated();
+    Connect(logic, fake, c.reply);
+    const std::string& shown = logic.View().notice;
+    EXPECT_LE(shown.size(), kMaxNoticeShownBytes) << c.name;
+    EXPECT_GE(shown.size(), kMaxNoticeShownBytes - 1) << c.name;
+    EXPECT_EQ(shown, c.shown_from.substr(0, shown.size())) << c.name;
+    // Whole characters only: the text ends after a complete "公告" pair half.
+    const std::string rest = c.shown_from.substr(shown.size());
+    EXPECT_TRUE(rest.starts_with(G(u8"公")) || rest.starts_with(G(u8"告"))) << c.name;
+  }
+}
+
+TEST(WelcomeTexts, CutAtCharacterKeepsWholeGbkCharacters) {
+  const std::string gong = G(u8"公");  // two bytes
+  const struct {
+    std::string text;
+    std::size_t max;
+    std::string expected;
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"abcd", 3, "abc"},
+      {gong + gong, 3, gong},
+      {"a" + gong, 2, "a"},
+      {"a" + gong, 3, "a" + gong},
+      {"", 0, ""},
+      {gong, 1, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CutAtCharacter(c.text, c.max), c.expected) << c.text << " " << c.max;
 }
 
 TEST(WelcomeLogicTest, ClosingDuringAConnectionDropsTheReply) {

@@ -291,5 +291,27 @@ TEST_F(PlanCliReportTest, CommandUsageAndFileErrorsExitWithTwo) {
   for (const std::string& args : cases) EXPECT_EQ(RunCommand(args).exit_code, 2) << args;
 }
 
+TEST_F(PlanCliReportTest, CommandNamesAFileItCannotReadAndExitsWithTwo) {
+  const std::string reply = Write("reply.json", Reply());
+  const std::string settings = Settings({});
+  const std::string folder = dir_.string();
+  const struct {
+    std::string args;
+    std::string named;  // the path the message must name
+  } cases[] = {
+      {"report '" + folder + "' '" + settings + "'", folder},
+      {"report '" + folder + "' '" + (dir_ / "x.ini").string() + "'", folder},
+      {"report '" + reply + "' '" + folder + "'", folder},
+      {"report '" + (dir_ / "no-reply.json").string() + "' '" + settings + "'", (dir_ / "no-reply.json").string()},
+  };
+  for (const auto& c : cases) {
+    const test::PlanCliErrorResult r = test::RunPlanCliWithErrors(c.args);
+    EXPECT_EQ(r.result.exit_code, 2) << c.args;
+    EXPECT_EQ(r.result.out, "") << c.args;
+    EXPECT_TRUE(r.err.starts_with("plan-cli: cannot read " + c.named + ":")) << c.args << " -> " << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace lt

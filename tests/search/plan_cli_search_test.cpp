@@ -199,4 +199,43 @@ TEST(PlanCliSearch, SearchRefusesWhatCannotRun) {
   }
 }
 
+TEST(PlanCliSearch, SearchRefusesOptionValuesAndFilesItCannotUse) {
+  const std::string reply = SaveReply("plan_cli_reply_options.txt", 60);
+  const std::string folder = ::testing::TempDir();
+  struct Case {
+    std::string arguments;
+    int exit_code;
+    std::string message;  // the start of what standard error says
+  };
+  const Case cases[] = {
+      {"search '" + reply + "' --start abc", 2, "--start abc is not a selection"},
+      {"search '" + reply + "' --start 1.5", 2, "--start 1.5 is not a selection"},
+      {"search '" + reply + "' --start -1", 2, "--start -1 is not a selection"},
+      {"search '" + reply + "' --start ''", 2, "--start  is not a selection"},
+      {"search '" + reply + "' --start 99999999999", 2, "--start 99999999999 is not a selection"},
+      {"search '" + reply + "' --seconds abc", 2, "--seconds abc is not a number of seconds"},
+      {"search '" + reply + "' --seconds -1", 2, "--seconds -1 is not a number of seconds"},
+      {"search '" + reply + "' --seconds 5x", 2, "--seconds 5x is not a number of seconds"},
+      {"search '" + folder + "'", 1, "cannot read " + folder + ": it is a folder"},
+  };
+  for (const Case& c : cases) {
+    const lt::test::PlanCliErrorResult r = lt::test::RunPlanCliWithErrors(c.arguments);
+    EXPECT_EQ(r.result.exit_code, c.exit_code) << c.arguments;
+    EXPECT_EQ(r.result.out, "") << c.arguments;
+    EXPECT_TRUE(r.err.starts_with(c.message)) << c.arguments << " -> " << r.err;
+  }
+}
+
+TEST(PlanCliSearch, SearchTakesAHugeTimeLimitAsNoLimit) {
+  const std::string reply = SaveReply("plan_cli_reply_huge_seconds.txt", 120);
+  // Ten plan digits: every candidate reaches 100, so only the 15-row stop
+  // ends the run; a limit that overflowed the clock would end it at once.
+  for (const char* seconds : {"1e300", "1e19", "100000000000000000000000000"}) {
+    const Result result =
+        RunPlanCli("search '" + reply + "' --count 10 --position " + Utf8(u8"十位") + " --seconds " + seconds);
+    EXPECT_EQ(result.exit_code, 0) << seconds;
+    EXPECT_EQ(Lines(result.out).size(), 15u) << seconds;
+  }
+}
+
 }  // namespace

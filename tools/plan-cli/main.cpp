@@ -3,6 +3,7 @@
 //   plan-cli batch   (JSON Lines on standard input, one answer line each)
 //   plan-cli fetch [--draw-service URL] LOTTERY   (a reply of the draw service)
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "ops.h"
@@ -31,5 +32,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "\n");
     return 2;
   }
-  return command->second(argc - 1, argv + 1);
+  try {
+    return command->second(argc - 1, argv + 1);
+  } catch (const std::exception& e) {
+    // A failure no command foresaw still ends with a message, not an abort.
+    std::fprintf(stderr, "plan-cli: %s\n", e.what());
+    return 2;
+  }
 }

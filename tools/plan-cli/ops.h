@@ -51,6 +51,11 @@ std::string HexField(const nlohmann::json& request, const char* name);
 // into [min, max]. Throws OpError when missing, not a number or out of range.
 int IntField(const nlohmann::json& request, const char* name, int min, int max);
 
+// The whole content of the regular file at `path`. False, with a message
+// naming the file and the reason in *problem, when it is missing, a folder or
+// anything else that is not a regular file, or cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::string* problem);
+
 // Answers every JSON line of `in` with one JSON line on `out`, in order.
 // Returns the exit code (0).
 int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);

@@ -1,6 +1,11 @@
 // Hex transport of byte strings, request fields and the batch loop.
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <istream>
+#include <iterator>
+#include <system_error>
 #include <ostream>
 #include <string>
 
@@ -66,6 +71,44 @@ int IntField(const nlohmann::json& request, const char* name, int min, int max) 
                   std::to_string(max));
   }
   return static_cast<int>(value);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::string* problem) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) {
+    *problem = "cannot read " + path.string() + ": no such file";
+    return false;
+  }
+  if (ec) {
+    *problem = "cannot read " + path.string() + ": " + ec.message();
+    return false;
+  }
+  if (status.type() == fs::file_type::directory) {
+    *problem = "cannot read " + path.string() + ": it is a folder, not a file";
+    return false;
+  }
+  if (status.type() != fs::file_type::regular) {
+    *problem = "cannot read " + path.string() + ": not a regular file";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *problem = "cannot read " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  try {
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    *problem = "cannot read " + path.string() + ": " + e.what();
+    return false;
+  }
+  if (in.bad()) {
+    *problem = "cannot read " + path.string() + ": read error";
+    return false;
+  }
+  return true;
 }
 
 int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out) {

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -115,13 +114,6 @@ int Usage() {
   return 2;
 }
 
-bool ReadFile(const fs::path& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // The controls the plan run reads, with the defaults of the window layout.
 struct Controls {
   PlanType type = PlanType::kDingwei;
@@ -180,13 +172,12 @@ void RestoreConfig(Controls& controls, const std::string& record) {
 // files for writing (and repairs them), so it works on a private copy.
 bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, std::string* problem) {
   std::string image;
-  if (!fs::exists(path)) {
+  std::error_code ec;
+  if (fs::status(path, ec).type() == fs::file_type::not_found) {
     image = InitialSettingsImage();
-  } else if (!ReadFile(path, &image)) {
-    *problem = "cannot read " + path.string();
+  } else if (!ReadWholeFile(path, &image, problem)) {
     return false;
   }
-  std::error_code ec;
   const fs::path copy = fs::temp_directory_path(ec) / ("plan-cli-bz-" + std::to_string(getpid()) + ".ini");
   if (ec) {
     *problem = "no folder for temporary files";
@@ -196,7 +187,7 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
     if (!out) {
-      *problem = "cannot write " + copy.string();
+      *problem = "cannot write the temporary copy " + copy.string();
       fs::remove(copy, ec);
       return false;
     }
@@ -209,7 +200,7 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
   }
   store.Close();
   fs::remove(copy, ec);
-  if (!opened) *problem = Utf8FromGbk(Gbk(u8"配置文件打开失败！"));
+  if (!opened) *problem = path.string() + ": " + Utf8FromGbk(Gbk(u8"配置文件打开失败！"));
   return opened;
 }
 
@@ -237,15 +228,14 @@ int ReportCommand(int argc, char** argv) {
   }
 
   DrawList history;
-  std::string reply_problem;
-  if (!ReadDrawHistoryFile(reply_path, &history, &reply_problem)) {
-    std::fprintf(stderr, "plan-cli: %s: %s\n", reply_path.string().c_str(), reply_problem.c_str());
+  std::string problem;
+  if (!ReadDrawHistoryFile(reply_path, &history, &problem)) {
+    std::fprintf(stderr, "plan-cli: %s: %s\n", reply_path.string().c_str(), problem.c_str());
     return 2;
   }
   std::vector<std::string> fields;
-  std::string problem;
   if (!ReadSettingsFields(settings_path, &fields, &problem)) {
-    std::fprintf(stderr, "plan-cli: %s: %s\n", settings_path.string().c_str(), problem.c_str());
+    std::fprintf(stderr, "plan-cli: %s\n", problem.c_str());
     return 2;
   }
 

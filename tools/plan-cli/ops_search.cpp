@@ -2,12 +2,12 @@
 // verification walk of one formula) and the command "search" (a headless
 // search over a saved reply of the draw service).
 #include <chrono>
+#include <cctype>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +102,32 @@ class TaskQueue {
   std::deque<SearchEngine::Task> tasks_;
 };
 
+// The verification start selection of --start: a whole number, 0 to this.
+constexpr int kMaxStartSelection = 1 << 30;
+// A time limit of --seconds beyond this (about three years) means no limit:
+// a deadline that far ahead would not fit the clock's count.
+constexpr double kMaxSeconds = 1e8;
+
+// A whole number of decimal digits in [0, max]; false for anything else.
+bool ParseSelection(const std::string& text, int max, int* value) {
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long long n = std::stoll(text);
+  if (n > max) return false;
+  *value = static_cast<int>(n);
+  return true;
+}
+
+// A number of seconds, at least 0 ("0.5", "30", "1e9"); false for anything
+// else. A number too large for a double reads as infinity (no limit).
+bool ParseSeconds(const std::string& text, double* value) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.')) return false;
+  char* end = nullptr;
+  const double n = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || std::isnan(n) || n < 0) return false;
+  *value = n;
+  return true;
+}
+
 constexpr const char8_t* kSearchUsage =
     u8"usage: plan-cli search REPLY_FILE [--start N] [--periods P] [--count C] [--target T]\n"
     u8"                       [--type TYPE] [--position POSITION] [--seconds S]\n"
@@ -110,7 +136,8 @@ constexpr const char8_t* kSearchUsage =
     u8"              k >= 3 the issue of history row k - 2\n"
     u8"  --periods, --count, --target  as typed into the window (defaults 3, 5, 90)\n"
     u8"  --type      定位 (default), 二码, 三码, 四码 or 五码; --position defaults to the type's first\n"
-    u8"  --seconds   stop after this many seconds (default: run until 15 formulas are found)\n"
+    u8"  --seconds   stop after this many seconds (default, or more than 1e8: run until 15\n"
+    u8"              formulas are found)\n"
     u8"Prints every accepted formula as it is found: formula, accuracy and position, tab-separated.\n";
 
 // plan-cli search REPLY_FILE [options]: the formula search without windows.
@@ -132,7 +159,11 @@ int SearchCommand(int argc, char** argv) {
     }
     const std::string value = argv[i + 1];
     if (option == "--start") {
-      inputs.start_selection = TruncateToInteger(TextToNumber(value));
+      if (!ParseSelection(value, kMaxStartSelection, &inputs.start_selection)) {
+        std::fprintf(stderr, "--start %s is not a selection: give a whole number from 0 to %d\n", value.c_str(),
+                     kMaxStartSelection);
+        return 2;
+      }
     } else if (option == "--periods") {
       inputs.periods = GbkFromUtf8(value);
     } else if (option == "--count") {
@@ -144,7 +175,10 @@ int SearchCommand(int argc, char** argv) {
     } else if (option == "--position") {
       position_text = value;
     } else if (option == "--seconds") {
-      seconds = TextToNumber(value);
+      if (!ParseSeconds(value, &seconds)) {
+        std::fprintf(stderr, "--seconds %s is not a number of seconds (0 or more)\n", value.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "unknown option %s\n%s", option.c_str(), usage);
       return 2;
@@ -185,7 +219,7 @@ int SearchCommand(int argc, char** argv) {
     return 1;
   }
 
-  const auto deadline = seconds >= 0
+  const auto deadline = seconds >= 0 && seconds <= kMaxSeconds
                             ? std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                                      std::chrono::duration<double>(seconds))
                             : std::chrono::steady_clock::time_point::max();

@@ -25,6 +25,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
+#include "net/welcome.h"
 
 namespace lt::ui {
 
@@ -198,7 +199,10 @@ void MainWindow::BuildPlanPage(QWidget* p) {
 
 void MainWindow::BuildAboutPage(QWidget* p) {
   c_.program_name_label = MakeLabel(p, u8"标签3", u8"岚栖数字彩计划软件", {8, 40, 248, 24});
-  c_.version_label = MakeLabel(p, u8"版本号标签", u8"版本号：1.1.0", {144, 72, 88, 24});
+  // The running version has one source; the welcome window reads it back
+  // from this label's caption.
+  c_.version_label = MakeLabel(p, u8"版本号标签", u8"", {144, 72, 88, 24});
+  SetCaption(c_.version_label, CurrentVersionText());
 }
 
 void MainWindow::BuildWindowControls() {

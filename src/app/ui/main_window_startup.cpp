@@ -102,7 +102,8 @@ void MainWindow::RestoreConfiguration() {
 }
 
 void MainWindow::RunWelcomeWindow() {
-  WelcomeWindow welcome(services_, this, start_.welcome);
+  // The version check reads the caption of 版本号标签 when a notice arrives.
+  WelcomeWindow welcome(services_, this, start_.welcome, [this] { return Caption(c_.version_label); });
   welcome_ = &welcome;
   services_->RunModal(&welcome);
   welcome_ = nullptr;

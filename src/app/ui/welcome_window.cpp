@@ -31,10 +31,11 @@ constexpr std::uint32_t kContactText = 0x0000FF;       // red
 }  // namespace
 
 WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window,
-                             WelcomeServers servers)
+                             WelcomeServers servers, VersionSource current_version)
     : QDialog(main_window),
       services_(services),
-      logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url)),
+      logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url),
+             std::move(current_version)),
       timeout_seconds_(servers.timeout_seconds) {
   BuildLayout();
   connect(c_.server_combo, &QComboBox::activated, this, &WelcomeWindow::OnServerChosen);
@@ -62,6 +63,8 @@ void WelcomeWindow::BuildLayout() {
   c_.server_label = MakeLabel(this, u8"服务器地址标签", u8"标签", {24, 256, 480, 16});
   c_.server_label->hide();
   c_.server_caption = MakeLabel(this, u8"标签1", u8"选择服务器：", {160, 282, 72, 16});
+  // Whatever a label here shows is shown literally, never read as markup.
+  for (QLabel* label : {c_.server_label, c_.server_caption}) label->setTextFormat(Qt::PlainText);
   c_.server_combo = Place(new QComboBox(this), u8"组合框1", {232, 280, 92, 20});
   c_.server_combo->addItem(Utf8Text(u8"主服务器"));
   c_.server_combo->addItem(Utf8Text(u8"备用服务器"));

@@ -46,14 +46,18 @@ class WelcomeWindow : public QDialog {
   Q_OBJECT
 
  public:
-  // `main_window` is the parent the window is modal over.
-  WelcomeWindow(WindowServices* services, QWidget* main_window, WelcomeServers servers = {});
+  // `main_window` is the parent the window is modal over; `current_version`
+  // reads its 版本号标签 (CurrentVersionText() when not given).
+  WelcomeWindow(WindowServices* services, QWidget* main_window, WelcomeServers servers = {},
+                VersionSource current_version = {});
 
   const WelcomeControls& Controls() const { return c_; }
   WindowServices* Services() const { return services_; }
   // True while the window waits for an answer of the announcement server
   // (also after it has been closed meanwhile, until the request has ended).
   bool Waiting() const { return fetch_depth_ > 0; }
+  // The version a notice is compared with, read now from its source.
+  std::string CurrentVersion() const { return logic_.CurrentVersion(); }
 
  public slots:
   // Runs once, from the event loop, after the window has first been shown:

@@ -261,7 +261,7 @@ class ImportExportWindowTest : public QObject {
     FeedSetup setup;
     setup.base_url = service_->BaseUrl();
     setup.http.connect_timeout = 2s;
-    setup.http.total_timeout = 10s;
+    setup.http.stall_time = 10s;
     setup.clock_second = [] { return 0; };
     window_->SetFeedSetup(std::move(setup));
     window_->show();

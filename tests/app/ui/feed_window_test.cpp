@@ -471,7 +471,7 @@ class FeedWindowTest : public QObject {
     FeedSetup setup;
     setup.base_url = base_url;
     setup.http.connect_timeout = 2s;
-    setup.http.total_timeout = 10s;
+    setup.http.stall_time = 10s;
     setup.clock_second = [this] { return second_; };
     window_->SetFeedSetup(std::move(setup));
     window_->show();

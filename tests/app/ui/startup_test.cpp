@@ -340,6 +340,26 @@ class StartupTest : public QObject {
     QCOMPARE(window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：2.0.7"));
   }
 
+  // The welcome window's version check reads 版本号标签 itself, at the
+  // moment it judges a notice.
+  void welcomeComparesWithTheVersionLabel() {
+    TempWorkDir dir;
+    FakeServices services;
+    MainWindow window(&services);
+    QCOMPARE(Caption(window.Controls().version_label), G(u8"版本号：1.1.0"));
+    std::vector<std::string> seen;
+    services.on_modal = [&](QDialog* dialog) {
+      auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
+      QVERIFY(welcome != nullptr);
+      seen.push_back(welcome->CurrentVersion());
+      SetCaption(window.Controls().version_label, G(u8"版本号：2.0.8"));
+      seen.push_back(welcome->CurrentVersion());
+    };
+    SetCaption(window.Controls().version_label, G(u8"版本号：2.0.7"));
+    window.OnMainWindowCreated();
+    QCOMPARE(seen, (std::vector<std::string>{G(u8"版本号：2.0.7"), G(u8"版本号：2.0.8")}));
+  }
+
   void unopenableSettingsFile_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty file") << QByteArray();

@@ -4,7 +4,12 @@
 // is in progress.
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include "app/ui/qt_text.h"
+#include "expr/conversions.h"
 
 #include "welcome_test_server.h"
 
@@ -109,8 +114,9 @@ class WelcomeConnectionTest : public QObject {
     QCOMPARE(services.exit_codes, closingEnds ? std::vector<int>{0} : std::vector<int>{});
   }
 
-  // While connecting, the box names the server, the list and the enter
-  // button are disabled and the hidden label holds the server address.
+  // While connecting, the box names the server, the list is disabled, the
+  // enter button is disabled on the first connection and as before on a
+  // server change, and the hidden label holds the server address.
   void failureThenBackupServer() {
     NoticeServers servers;
     servers.SetMain("no notice here");
@@ -146,7 +152,8 @@ class WelcomeConnectionTest : public QObject {
     QCOMPARE(during.notice, ConnectingText(u8"备用服务器"));
     QCOMPARE(during.server_index, 1);
     QVERIFY(!during.list_enabled);
-    QVERIFY(!during.enter_enabled);
+    QVERIFY(during.enter_enabled);  // as before the server change
+    QCOMPARE(during.caption, G(u8"重新登陆"));
     QCOMPARE(during.server_address, servers.BackupUrl());
 
     QCOMPARE(servers.Targets(),
@@ -252,6 +259,69 @@ class WelcomeConnectionTest : public QObject {
     QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
   }
 
+  void noticeIsShownAsPlainText_data() {
+    QTest::addColumn<QByteArray>("announcement");
+    QTest::newRow("bold") << QByteArray("<b>x</b>");
+    QTest::newRow("local image") << QByteArray("<img src=\"/dev/zero\">");
+    QTest::newRow("mixed") << QByteArray("<img src=\"/dev/zero\"><b>x</b>&amp;\r\n<i>y</i>");
+  }
+
+  // Markup from the announcement server is shown as its characters: no
+  // formatting, no file opened, nothing put into a tooltip.
+  void noticeIsShownAsPlainText() {
+    QFETCH(QByteArray, announcement);
+    const std::string text = announcement.toStdString();
+    NoticeServers servers;
+    servers.SetMain(EqualNotice(text));
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    QCOMPARE(NoticeShown(w), text);
+    const QPlainTextEdit* box = w.Controls().notice_box;
+    QCOMPARE(box->document()->toPlainText(), FromGbk(lt::ReplaceAll(text, "\r\n", "\n")));
+    QVERIFY(box->toolTip().isEmpty());
+    QVERIFY(w.toolTip().isEmpty());
+    for (const QLabel* label : w.findChildren<QLabel*>()) {
+      QCOMPARE(label->textFormat(), Qt::PlainText);
+      QVERIFY(label->toolTip().isEmpty());
+    }
+    QCOMPARE(Text(w.Controls().contact_box), lt::WelcomeContactText());
+    QVERIFY(services.exit_codes.empty());
+  }
+
+  // A valid notice whose announcement is one line of 10 MB: the box shows its
+  // beginning, the window goes on answering and 退出 ends the program.
+  void hugeNoticeKeepsTheWindowUsable() {
+    std::string huge(10u * 1024 * 1024, 'n');
+    NoticeServers servers;
+    servers.SetMain(EqualNotice(huge));
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    const std::string shown = NoticeShown(w);
+    QCOMPARE(shown, huge.substr(0, lt::kMaxNoticeShownBytes));
+    QVERIFY(w.Controls().enter_button->isEnabled());
+    QTest::qWait(20);  // a repaint of the box
+    QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
+    QCOMPARE(services.exit_codes, std::vector<int>{0});
+  }
+
+  // The version compared with the notice's first field is the one the
+  // window is given (the main window's 版本号标签), not a copy of its own.
+  void comparesWithTheVersionItIsGiven() {
+    NoticeServers servers;
+    servers.SetMain(Notice({G(u8"版本号：3.0.0"), G(u8"必须更新"), "update text", "announcement", "end"}));
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers(), [] { return G(u8"版本号：3.0.0"); });
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    QCOMPARE(NoticeShown(w), std::string("announcement"));
+    QCOMPARE(EnterCaption(w), G(u8"进入软件"));
+    QVERIFY(w.Controls().enter_button->isEnabled());
+  }
+
   void noSecondConnectionWhileConnecting_data() {
     QTest::addColumn<QString>("during");
     QTest::addColumn<QString>("poke");
@@ -275,7 +345,9 @@ class WelcomeConnectionTest : public QObject {
     std::vector<std::string> expected;
     int in_use = 0;
     if (during != "first connection") {
-      servers.SetMain(during == "re-login" ? "broken" : EqualNotice("main"));
+      // A server change after a failure: the button stays 重新登陆 and
+      // enabled, and a click on it must not connect a second time.
+      servers.SetMain("broken");
       w.show();
       QVERIFY(WaitForNotices(w, servers, 1));
       expected = {kMainIp, kMainNotice};

@@ -69,11 +69,15 @@ class WelcomeWindowTest : public QObject {
         {"ready", "escape", goes_on, rejected},
         {"ready", "exit", ends, open},
         {"ready", "enter", goes_on, accepted},
-        // Connecting to the other server after ready: the button looks
-        // disabled but keeps its own state, so closing goes on.
+        // Connecting to the other server after ready: the button stays as it
+        // was, so closing goes on and 进入软件 lets the user in at once.
         {"server change after ready", "close", goes_on, rejected},
         {"server change after ready", "exit", ends, open},
-        {"server change after ready", "enter", goes_on, open},
+        {"server change after ready", "enter", goes_on, accepted},
+        // After a failure it stays 重新登陆, whose click would be a second
+        // request: nothing happens.
+        {"server change after failure", "close", goes_on, rejected},
+        {"server change after failure", "enter", goes_on, open},
         // A re-login disables the button.
         {"re-login", "close", ends, rejected},
         {"re-login", "exit", ends, open},
@@ -92,7 +96,8 @@ class WelcomeWindowTest : public QObject {
 
     NoticeServers servers;
     servers.SetMain(state == "mandatory update" ? MandatoryNotice()
-                    : state == "failed" || state == "re-login" ? std::string("broken")
+                    : state == "failed" || state == "re-login" || state == "server change after failure"
+                        ? std::string("broken")
                                                                 : EqualNotice("main"));
     servers.SetBackup(EqualNotice("backup"));
     FakeServices services;
@@ -102,8 +107,11 @@ class WelcomeWindowTest : public QObject {
     WelcomeWindow w(&services, &main_window, servers.Servers(60));
     w.setResult(-1);
 
-    const bool during_connection =
-        state == "connecting" || state == "server change after ready" || state == "re-login";
+    const bool during_connection = state == "connecting" || state.startsWith("server change") ||
+                                   state == "re-login";
+    // A click on 进入软件 that does not close the window changes nothing: the
+    // connection runs to its end.
+    const bool stays = how == "enter" && result == -1;
     if (!during_connection) {
       w.show();
       QVERIFY(WaitForNotices(w, servers, 1));
@@ -117,7 +125,7 @@ class WelcomeWindowTest : public QObject {
         Leave(w, how);
         // Once the window is closed the held request is given up without
         // waiting for the server or for the time-out.
-        if (how == "enter") servers.Release();
+        if (stays) servers.Release();
       });
       const bool first = state == "connecting";
       if (!first) {
@@ -138,7 +146,6 @@ class WelcomeWindowTest : public QObject {
 
       const std::vector<std::string> targets = servers.Targets();
       QVERIFY(targets.size() > before);
-      const bool stays = how == "enter";
       if (stays) {
         // Nothing happened: the connection ran to its end.
         QCOMPARE(targets.size(), before + 2);
