@@ -23,8 +23,9 @@ inline constexpr std::string_view kOperandAlphabet = "1A2B3C4D5E6F7G890";
 class FormulaGenerator {
  public:
   // `source` must outlive the generator; null means a clock source owned by
-  // the generator.
-  explicit FormulaGenerator(RandomSource* source = nullptr);
+  // the generator, drawing from the given stream (ClockRandomSource): each
+  // of several generators used side by side takes its own stream.
+  explicit FormulaGenerator(RandomSource* source = nullptr, unsigned stream = 0);
 
   FormulaGenerator(const FormulaGenerator&) = delete;
   FormulaGenerator& operator=(const FormulaGenerator&) = delete;

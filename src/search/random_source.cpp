@@ -17,7 +17,10 @@ std::uint64_t Mix(std::uint64_t z) {
 
 }  // namespace
 
-ClockRandomSource::ClockRandomSource(TickFunction tick) : tick_(tick) { Reseed(); }
+ClockRandomSource::ClockRandomSource(TickFunction tick, unsigned stream)
+    : tick_(tick), stream_bits_(static_cast<std::uint64_t>(stream % kStreams) << kStreamShift) {
+  Reseed();
+}
 
 std::uint64_t ClockRandomSource::CoarseTick() {
 #if defined(CLOCK_MONOTONIC_COARSE)
@@ -36,8 +39,10 @@ void ClockRandomSource::Reseed() {
   }
   --reseeds_left_;
   // The tick never decreases and the counter always grows, so the sum
-  // strictly increases from one re-seed to the next.
-  seed_ = tick_value_ + ++counter_;
+  // strictly increases from one re-seed to the next (until its 56 bits wrap,
+  // after years); the stream sits above it.
+  constexpr std::uint64_t kClockMask = (std::uint64_t{1} << kStreamShift) - 1;
+  seed_ = ((tick_value_ + ++counter_) & kClockMask) | stream_bits_;
   state_ = seed_ * kGamma;
 }
 
