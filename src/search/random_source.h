@@ -51,6 +51,8 @@ class ClockRandomSource final : public RandomSource {
 
   // The seed of the latest re-seed (the state before any draw since).
   std::uint64_t seed() const { return seed_; }
+  // The stream the source draws from.
+  unsigned stream() const { return static_cast<unsigned>(stream_bits_ >> kStreamShift); }
 
   // The default tick: a monotonic clock read at the resolution the kernel
   // keeps anyway (a memory read, no hardware timer access).

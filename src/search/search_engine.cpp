@@ -74,7 +74,7 @@ SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource sou
 }
 
 void SearchEngine::Init(int workers, FormulaGenerator* generator) {
-  const int count = workers > 0 ? std::min(workers, static_cast<int>(ClockRandomSource::kStreams)) : 1;
+  const int count = workers > 0 ? std::min(workers, static_cast<int>(ClockRandomSource::kStreams)) : DefaultWorkers();
   slots_.resize(static_cast<std::size_t>(count));
   if (generator != nullptr) {
     // The first worker draws from the given generator (the program's, stream

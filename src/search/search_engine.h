@@ -90,7 +90,8 @@ struct SearchEvents {
 class SearchEngine {
  public:
   using Task = std::function<void()>;
-  // Queues a task for the window's thread.
+  // Queues a task for the window's thread. Called from the workers, several
+  // at a time, so it must be thread safe.
   using Poster = std::function<void(Task)>;
   // Produces the next candidate; by default the generators' GenerateFormula.
   // Called by every worker, so it must be thread safe.
@@ -103,7 +104,7 @@ class SearchEngine {
   // `generator` (default: the program-wide one) serves the first worker; the
   // others get generators of their own, each with its own random stream.
   // `generator` must outlive the engine and be used by no other thread while
-  // a search runs. `workers` 0 means one worker.
+  // a search runs. `workers` 0 means DefaultWorkers().
   SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr, int workers = 0);
   // For tests and tools: candidates from `source` instead of generators.
   SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers = 0);
@@ -156,6 +157,11 @@ class SearchEngine {
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
   // The number of workers a search runs on.
   int Workers() const { return static_cast<int>(slots_.size()); }
+  // The generator worker `worker` draws its candidates from (null when the
+  // candidates come from a CandidateSource).
+  const FormulaGenerator* WorkerGenerator(int worker) const {
+    return slots_[static_cast<std::size_t>(worker)].generator;
+  }
   // Blocks until no worker runs (for tools and tests, never the window).
   void WaitIdle();
   // The same, for at most `timeout`; false when a worker still runs.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -688,6 +689,101 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(list.size(), std::max<std::size_t>(15, static_cast<std::size_t>(c.refill_rows) + 1));
   }
+}
+
+TEST(SearchEngine, RunsOnEveryHardwareThread) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  EXPECT_EQ(SearchEngine::DefaultWorkers(), static_cast<int>(std::clamp(hardware, 1u, 256u)));
+  Window window;
+  EXPECT_EQ(SearchEngine(window.Poster(), window.Events(), [] { return std::string("1+1"); }).Workers(),
+            SearchEngine::DefaultWorkers());
+
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  SearchEngine engine(
+      window.Poster(), window.Events(),
+      [&] {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        return std::string("A+B");
+      },
+      4);
+  EXPECT_EQ(engine.Workers(), 4);
+  engine.PublishSettings(Inputs("5", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return threads.size() == 4;
+  }));
+  engine.Stop();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(threads.size(), 4u);
+}
+
+TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
+  // Every candidate is accepted (ten plan digits, target 0), so the workers
+  // race for the last rows; exactly 15 are listed, every time.
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
+    engine.PublishSettings(Inputs("10", "0"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(engine.Rows().size(), 15u);
+    window.RunPosted();
+    EXPECT_EQ(window.rows.size(), 15u);
+    EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+    std::set<std::string> distinct;
+    for (const SearchRow& row : window.rows) distinct.insert(row.formula);
+    EXPECT_EQ(distinct.size(), 15u);
+  }
+}
+
+TEST(SearchEngine, SettingsChangesReachEveryWorker) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
+  engine.PublishSettings(Inputs("10", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 40; }));
+  EXPECT_TRUE(engine.Rows().empty());
+  // The position is taken when a row is accepted: every row after the change
+  // has the new one, whichever worker found it.
+  engine.PublishSettings(Inputs("10", "0", u8"百位"));
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_EQ(engine.Rows().size(), 15u);
+  for (const SearchRow& row : engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
+}
+
+TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
+  // Generators made within one clock tick would otherwise hand out the same
+  // formulas side by side (see ClockRandomSource's stream test).
+  Window window;
+  SearchEngine engine(window.Poster(), window.Events(), nullptr, 8);
+  ASSERT_EQ(engine.Workers(), 8);
+  EXPECT_EQ(engine.WorkerGenerator(0), &ProgramFormulaGenerator());
+  std::set<int> streams;
+  for (int w = 0; w < engine.Workers(); ++w) {
+    ASSERT_NE(engine.WorkerGenerator(w), nullptr);
+    streams.insert(engine.WorkerGenerator(w)->OwnStream());
+  }
+  EXPECT_EQ(streams.size(), 8u);
+  EXPECT_EQ(streams.count(-1), 0u);
+
+  // And they find formulas side by side.
+  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  EXPECT_EQ(window.rows.size(), 15u);
 }
 
 }  // namespace

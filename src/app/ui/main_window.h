@@ -241,8 +241,8 @@ class MainWindow : public QWidget {
   // The formula search's binding (main_window_search.cpp).
   void BindSearch();
   void MakeSearch(std::function<std::string()> source, int workers);
-  // Stops the search and waits for its worker's candidate in hand: nothing
-  // is posted to the window afterwards.
+  // Stops the search and waits for its workers: nothing is posted to the
+  // window afterwards.
   void ShutDownSearch();
   SearchInputs ReadSearchInputs() const;
   // Publishes the search settings together with the grid's history.

@@ -1,8 +1,8 @@
-// The formula search in the window. The search runs on its own worker
-// (SearchEngine); the window keeps the worker's view of the settings and of
+// The formula search in the window. The search runs on its own workers
+// (SearchEngine); the window keeps the workers' view of the settings and of
 // the history current, shows the candidate being verified at display rate and
-// mirrors the found formulas and the run state in its controls. The worker
-// never touches a control: found rows and the end of a run come back as
+// mirrors the found formulas and the run state in its controls. No worker
+// ever touches a control: found rows and the end of a run come back as
 // queued calls, only for formulas that were accepted, never per candidate.
 #include <QComboBox>
 #include <QLabel>
@@ -111,8 +111,8 @@ void MainWindow::SetSearchCandidates(std::function<std::string()> source, int wo
 
 void MainWindow::ShutDownSearch() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
-  // Stops the worker and waits for the candidate it holds (a few
-  // milliseconds at most); afterwards nothing is posted here any more.
+  // Stops the workers, which give up their candidates in hand at the next
+  // tested row, and waits for them; afterwards nothing is posted here.
   search_.reset();
 }
 

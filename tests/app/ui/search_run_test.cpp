@@ -460,6 +460,8 @@ class SearchRunTest : public QObject {
     if (change == "start 3") SetSelection(c.verify_start_combo, 3);
     if (change == "history 30") c.grid->Model()->SetRows(MakeHistory(30));
     if (change == "history 0") c.grid->Model()->SetRows({});
+    // The change reaches the workers once control is back in the event loop.
+    QTest::qWait(1);
     if (!status.isEmpty()) {
       // The run ends by itself, before any plan could finish.
       QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
