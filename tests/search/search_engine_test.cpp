@@ -679,7 +679,9 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
         engine.SetListedRows(c.refill_rows);
       }
       gate.Release(1);
-      ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() == static_cast<std::uint64_t>(n); }));
+      // Candidate n is done when the worker asks for the next one or the
+      // run has ended with it.
+      ASSERT_TRUE(WaitUntil([&] { return gate.Entered() > n || !engine.Running(); }));
       run_posted();
     }
     ASSERT_TRUE(engine.WaitIdleFor(10s));
