@@ -234,10 +234,14 @@ void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version
   });
 }
 
-void SearchEngine::ShowText(const std::string& text) {
+void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last) {
   std::lock_guard lock(candidate_mutex_);
+  // Once a run has filled the list, its box keeps the formula that did, not
+  // a candidate another worker drew meanwhile.
+  if (candidate_final_ == generation) return;
   candidate_ = text;
   ++candidate_serial_;
+  if (last) candidate_final_ = generation;
 }
 
 void SearchEngine::Loop(std::size_t slot_index) {
@@ -272,7 +276,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     const State* state = states.Get();
     if (!state->settings.Usable()) {
       // Nothing can be judged: say why, and wait for usable settings.
-      ShowText(SettingsProblemText(state->settings.problem));
+      ShowText(generation, SettingsProblemText(state->settings.problem));
       WaitForChange(generation, version, std::chrono::seconds(1));
       continue;
     }
@@ -296,7 +300,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     mismatch = false;
 
     formula = source_ ? source_() : generator->GenerateFormula();
-    ShowText(formula);
+    ShowText(generation, formula);
 
     const std::int64_t walk_start = SteadyNanoseconds();
     const ScoreCounts counts =
@@ -350,7 +354,10 @@ void SearchEngine::Accept(std::uint64_t generation, const std::string& formula, 
       full = true;
     }
   }
-  if (full) wake_.notify_all();
+  if (full) {
+    ShowText(generation, formula, /*last=*/true);
+    wake_.notify_all();
+  }
   // Posted outside the lock, so a poster that runs tasks at once may call
   // back into the engine. A task checks the generation again when it runs.
   PostRow(generation, std::move(row));

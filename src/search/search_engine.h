@@ -144,7 +144,8 @@ class SearchEngine {
   void SetListedRows(int rows);
 
   // The latest text for 找公式编辑框, when it changed since the previous take:
-  // the latest candidate, or, while the settings cannot judge a candidate,
+  // the latest candidate (once the list is full: the formula that filled
+  // it), or, while the settings cannot judge a candidate,
   // the plan run's reason (SettingsProblemText). The search then waits and
   // goes on by itself once the settings are usable again.
   bool TakeCandidate(std::string* candidate);
@@ -205,7 +206,8 @@ class SearchEngine {
   // Waits until a new publication, a stop or a new start, for at most
   // `timeout`.
   void WaitForChange(std::uint64_t generation, std::uint64_t version, std::chrono::steady_clock::duration timeout);
-  void ShowText(const std::string& text);
+  // Sets the text for 找公式编辑框; `last` keeps it for the rest of the run.
+  void ShowText(std::uint64_t generation, const std::string& text, bool last = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, const std::string& formula, float accuracy,
               const std::string& position);
@@ -240,6 +242,7 @@ class SearchEngine {
   std::string candidate_;
   std::uint64_t candidate_serial_ = 0;
   std::uint64_t candidate_taken_ = 0;
+  std::uint64_t candidate_final_ = 0;  // the run whose box shows its last text
 
   std::atomic<std::uint64_t> verified_{0};
 };

@@ -738,6 +738,11 @@ TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
     ASSERT_TRUE(engine.WaitIdleFor(10s));
     EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
     EXPECT_EQ(engine.Rows().size(), 15u);
+    // The candidate box ends on the formula that filled the list, whatever
+    // the other workers drew meanwhile.
+    std::string shown;
+    ASSERT_TRUE(engine.TakeCandidate(&shown));
+    EXPECT_EQ(shown, engine.Rows().front().formula);
     window.RunPosted();
     EXPECT_EQ(window.rows.size(), 15u);
     EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
