@@ -1,9 +1,10 @@
 // Candidates verified per second by the formula search as the user runs it:
-// the main window on Qt's offscreen platform, its search worker, the settings
-// view kept by the controls, the candidate shown at display rate and found
-// formulas put into 搜索列表框 - set beside the bare scoring loop (generate,
-// walk, score on one thread, nothing else) over the same fixed 120-draw
-// history and the default settings (最近40期, periods 3, 5 digits, 定位 十位).
+// the main window on Qt's offscreen platform, its search workers (one per
+// hardware thread), the settings view kept by the controls, the candidate
+// shown at display rate and found formulas put into 搜索列表框 - set beside
+// the bare scoring loop (generate, walk, score on one thread, nothing else)
+// over the same fixed 120-draw history and the default settings (最近40期,
+// periods 3, 5 digits, 定位 十位).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
                 finding);
   }
   if (steady > 0) std::printf("search run in the window, target never reached: %.0f candidates/s\n", steady);
+  std::printf("search workers: %d (one per hardware thread)\n", lt::SearchEngine::DefaultWorkers());
   if (bare > 0 && steady > 0) std::printf("search run / bare scoring loop: %.2f\n", steady / bare);
   return 0;
 }

@@ -86,8 +86,9 @@ void BM_ScoreOnly(benchmark::State& state) {
   state.counters["plans/candidate"] = static_cast<double>(plans) / static_cast<double>(state.iterations());
 }
 
-// The engine without windows: its worker thread, the settings and history
-// views, the candidate slot and the posted rows (run here after each slice).
+// The engine without windows: its worker threads (one per hardware thread),
+// the settings and history view, the candidate slot and the posted rows (run
+// here after each slice).
 // Each slice runs a search for up to 20 ms; a search that fills its 15 rows
 // earlier ends there, and the next slice starts a new one, as a user pressing
 // the link again would. With the argument 1 the target is 101, which no
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     std::printf("headless search engine, default target, a new search whenever 15 formulas are found: %.0f candidates/s\n",
                 headless);
   }
+  std::printf("search workers: %d (one per hardware thread)\n", lt::SearchEngine::DefaultWorkers());
   if (bare > 0 && headless_steady > 0) {
     std::printf("headless search engine (target never reached): %.0f candidates/s\n", headless_steady);
     std::printf("headless search engine / bare scoring loop: %.2f\n", headless_steady / bare);

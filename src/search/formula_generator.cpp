@@ -10,8 +10,8 @@ constexpr std::string_view kRedrawOperators = "+-*/";
 
 }  // namespace
 
-FormulaGenerator::FormulaGenerator(RandomSource* source)
-    : source_(source != nullptr ? source : &own_source_) {
+FormulaGenerator::FormulaGenerator(RandomSource* source, unsigned stream)
+    : own_source_(&ClockRandomSource::CoarseTick, stream), source_(source != nullptr ? source : &own_source_) {
   formula_text_.reserve(64);
 }
 

@@ -23,8 +23,9 @@ inline constexpr std::string_view kOperandAlphabet = "1A2B3C4D5E6F7G890";
 class FormulaGenerator {
  public:
   // `source` must outlive the generator; null means a clock source owned by
-  // the generator.
-  explicit FormulaGenerator(RandomSource* source = nullptr);
+  // the generator, drawing from the given stream (ClockRandomSource): each
+  // of several generators used side by side takes its own stream.
+  explicit FormulaGenerator(RandomSource* source = nullptr, unsigned stream = 0);
 
   FormulaGenerator(const FormulaGenerator&) = delete;
   FormulaGenerator& operator=(const FormulaGenerator&) = delete;
@@ -34,6 +35,10 @@ class FormulaGenerator {
   // The operator of the latest group that found a new operator ('+', '-',
   // '*' or '/'), or '\0' before the first.
   char LastOperator() const { return last_operator_; }
+
+  // The random stream of the clock source the generator owns, when it draws
+  // from that source; -1 when it draws from a source given to it.
+  int OwnStream() const { return source_ == &own_source_ ? static_cast<int>(own_source_.stream()) : -1; }
 
  private:
   void AppendOperatorGroup();

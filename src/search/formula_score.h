@@ -2,11 +2,12 @@
 // of its plans and the accuracy they give.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "expr/conversions.h"
 #include "feed/draw_record.h"
@@ -19,9 +20,9 @@ namespace lt {
 struct ScoreCounts {
   int hits = 0;
   int misses = 0;
-  // The walk was left early because the periods setting leaves no period in
-  // a plan window (periods + 1 truncates below 1); such a candidate is not
-  // judged.
+  // The walk was left early and the candidate is not judged: the settings
+  // became unusable (periods not a whole number of at least 1, a count above
+  // the plan run's limit), or the caller asked it to stop.
   bool aborted = false;
 };
 
@@ -34,37 +35,51 @@ inline int SearchRowsNeeded(int start_row) { return start_row + 1; }
 // either way the next plan is made from the deciding draw. A plan still open
 // after row 1 counts as neither.
 //
-// `settings()` returns the settings in force and is called at every use:
-// periods at each window and again at each miss test, count at each plan,
-// plan type and position at each test. A history shorter than the walk needs,
-// or a start row below 1, gives no counts.
-template <class SettingsFn>
-  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&>
-ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row,
-                         SettingsFn&& settings) {
+// `settings()` returns the settings in force and is read for every window and
+// for every tested row (its position, its miss test and the plan made from
+// it), so a change takes effect from the next row on. Settings that are not
+// Usable() at any of these readings end the walk unjudged. `stop()` is asked
+// before every tested row; true ends the walk unjudged, so a long walk can be
+// given up at once. A history shorter than the walk needs, or a start row
+// below 1, gives no counts.
+template <class SettingsFn, class StopFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
+ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row, SettingsFn&& settings,
+                         StopFn&& stop) {
   ScoreCounts counts;
   if (start_row < 1 || history.size() < static_cast<std::size_t>(SearchRowsNeeded(start_row))) {
     return counts;
   }
   auto code = [&history](int row) -> std::string_view { return history[static_cast<std::size_t>(row) - 1].code; };
+  // The settings for one use, or none when they cannot judge the candidate.
+  auto usable = [&settings]() -> const SearchSettings* {
+    const SearchSettings& s = settings();
+    return s.Usable() ? &s : nullptr;
+  };
+  auto unjudged = [&counts] {
+    counts.aborted = true;
+    return counts;
+  };
   int l = start_row;
-  std::string plan = MakePlanDigits(formula, code(l + 1), settings().count);
+  const SearchSettings* s = usable();
+  if (s == nullptr) return unjudged();
+  std::string plan = MakePlanDigits(formula, code(l + 1), s->count);
   while (l > 0) {
-    const int last_period = TruncateToInteger(settings().periods + 1);
-    if (last_period < 1) {
-      counts.aborted = true;
-      return counts;
-    }
-    for (int i = 1; i <= last_period; ++i) {
+    if ((s = usable()) == nullptr) return unjudged();
+    const std::int64_t last_period = s->whole_periods + 1;
+    for (std::int64_t i = 1; i <= last_period; ++i) {
+      if (stop()) return unjudged();
+      // One reading serves the tests and the next plan of this row.
+      if ((s = usable()) == nullptr) return unjudged();
       const std::string_view target = code(l);
-      if (PlanCovers(plan, target, settings().positions)) {
-        plan = MakePlanDigits(formula, target, settings().count);
+      if (PlanCovers(plan, target, s->positions)) {
+        plan = MakePlanDigits(formula, target, s->count);
         --l;
         ++counts.hits;
         break;
       }
-      if (std::fabs(i - settings().periods) <= 1e-7) {
-        plan = MakePlanDigits(formula, target, settings().count);
+      if (i == s->whole_periods) {
+        plan = MakePlanDigits(formula, target, s->count);
         --l;
         ++counts.misses;
         break;
@@ -74,6 +89,12 @@ ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int 
     }
   }
   return counts;
+}
+
+template <class SettingsFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&>
+ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row, SettingsFn&& settings) {
+  return ScoreFormula(formula, history, start_row, std::forward<SettingsFn>(settings), [] { return false; });
 }
 
 inline ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row,

@@ -1,5 +1,6 @@
 #include "search/search_engine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "expr/conversions.h"
@@ -8,15 +9,31 @@
 
 namespace lt {
 
+namespace {
+
+std::int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A run that ended says so; a refused start says that nothing was started.
+std::string Ending(const SearchOutcome& outcome) {
+  return outcome.ended ? Gbk(u8"，搜索已停止") : Gbk(u8"，搜索未开始");
+}
+
+}  // namespace
+
 std::string SearchStatusText(const SearchOutcome& outcome) {
   switch (outcome.status) {
     case SearchStatus::kNoHistory:
       return Gbk(u8"请先载入开奖记录！");
     case SearchStatus::kHistoryTooShort:
       return Gbk(u8"开奖记录不足：验证开始需要") + IntToText(outcome.rows_needed) + Gbk(u8"期，现有") +
-             IntToText(outcome.rows_available) + Gbk(u8"期，搜索已停止");
+             IntToText(outcome.rows_available) + Gbk(u8"期") + Ending(outcome);
     case SearchStatus::kNothingToVerify:
-      return Gbk(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
+      return Gbk(u8"验证开始之后没有可验证的开奖记录") + Ending(outcome);
+    case SearchStatus::kBadSettings:
+      return SettingsProblemText(outcome.problem);
     default:
       return {};
   }
@@ -39,68 +56,137 @@ SearchOutcome CheckSearchStart(int start_selection, const DrawList* history) {
   return outcome;
 }
 
-SearchEngine::SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator)
-    : post_(std::move(post)),
-      shared_(std::make_shared<Shared>()),
-      generator_(generator != nullptr ? generator : &ProgramFormulaGenerator()),
-      settings_(std::make_shared<const SearchSettings>(MakeSearchSettings({}))) {
-  shared_->events = std::move(events);
+int SearchEngine::DefaultWorkers() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hardware, 1u, ClockRandomSource::kStreams));
 }
 
-SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource source)
-    : post_(std::move(post)),
-      shared_(std::make_shared<Shared>()),
-      source_(std::move(source)),
-      settings_(std::make_shared<const SearchSettings>(MakeSearchSettings({}))) {
+SearchEngine::SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator, int workers)
+    : post_(std::move(post)), shared_(std::make_shared<Shared>()) {
   shared_->events = std::move(events);
+  Init(workers, generator != nullptr ? generator : &ProgramFormulaGenerator());
+}
+
+SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers)
+    : post_(std::move(post)), shared_(std::make_shared<Shared>()), source_(std::move(source)) {
+  shared_->events = std::move(events);
+  Init(workers, nullptr);
+}
+
+void SearchEngine::Init(int workers, FormulaGenerator* generator) {
+  const int count = workers > 0 ? std::min(workers, static_cast<int>(ClockRandomSource::kStreams)) : DefaultWorkers();
+  slots_.resize(static_cast<std::size_t>(count));
+  if (generator != nullptr) {
+    // The first worker draws from the given generator (the program's, stream
+    // 0); every other one from its own stream.
+    slots_[0].generator = generator;
+    for (std::size_t i = 1; i < slots_.size(); ++i) {
+      slots_[i].own_generator = std::make_unique<FormulaGenerator>(nullptr, static_cast<unsigned>(i));
+      slots_[i].generator = slots_[i].own_generator.get();
+    }
+  }
+  state_.Publish(std::make_shared<const State>(State{MakeSearchSettings({}), nullptr}));
 }
 
 SearchEngine::~SearchEngine() {
-  std::thread worker;
   {
     std::lock_guard lock(mutex_);
+    closing_ = true;
     running_.store(false);
-    worker = std::move(worker_);
+    accepting_.store(false);
+    // The candidates in hand are given up at once; their rows would be
+    // dropped anyway.
+    shared_->generation.fetch_add(1);
   }
-  if (worker.joinable()) worker.join();
+  wake_.notify_all();
+  for (Slot& slot : slots_) {
+    if (slot.thread.joinable()) slot.thread.join();
+  }
+}
+
+void SearchEngine::PublishState(std::shared_ptr<const State> state) {
+  state_.Publish(std::move(state));
+  {
+    std::lock_guard lock(mutex_);
+    ++published_;
+  }
+  wake_.notify_all();
+}
+
+void SearchEngine::Publish(SearchInputs inputs, HistorySnapshot history) {
+  auto state = std::make_shared<const State>(State{MakeSearchSettings(std::move(inputs)), std::move(history)});
+  std::lock_guard lock(publish_mutex_);
+  PublishState(std::move(state));
 }
 
 void SearchEngine::PublishSettings(SearchInputs inputs) {
-  settings_.Publish(std::make_shared<const SearchSettings>(MakeSearchSettings(std::move(inputs))));
+  SearchSettings settings = MakeSearchSettings(std::move(inputs));
+  std::lock_guard lock(publish_mutex_);
+  HistorySnapshot history = state_.Current()->history;
+  PublishState(std::make_shared<const State>(State{std::move(settings), std::move(history)}));
 }
 
-void SearchEngine::PublishHistory(HistorySnapshot history) { history_.Publish(std::move(history)); }
+void SearchEngine::PublishHistory(HistorySnapshot history) {
+  std::lock_guard lock(publish_mutex_);
+  SearchSettings settings = state_.Current()->settings;
+  PublishState(std::make_shared<const State>(State{std::move(settings), std::move(history)}));
+}
 
 SearchOutcome SearchEngine::Start() {
   std::lock_guard lock(mutex_);
   if (running_.load()) return SearchOutcome{SearchStatus::kAlreadyRunning};
-  const auto settings = settings_.Current();
-  const auto history = history_.Current();
-  SearchOutcome outcome = CheckSearchStart(settings->inputs.start_selection, history.get());
+  const std::shared_ptr<const State> state = state_.Current();
+  SearchOutcome outcome = CheckSearchStart(state->settings.inputs.start_selection, state->history.get());
   if (outcome.status != SearchStatus::kRunning) return outcome;
+  if (!state->settings.Usable()) {
+    outcome.status = SearchStatus::kBadSettings;
+    outcome.problem = state->settings.problem;
+    return outcome;
+  }
 
-  shared_->generation.fetch_add(1);
+  {
+    std::lock_guard list_lock(shared_->list_mutex);
+    shared_->generation.fetch_add(1);
+    shared_->shown = 0;  // the window clears the list
+    shared_->in_flight = 0;
+  }
   rows_.clear();
   last_outcome_ = outcome;
+  accepting_.store(true);
   running_.store(true);
-  if (!worker_alive_) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    Slot& slot = slots_[i];
+    if (slot.alive) continue;  // still finishing: it carries on as the new search
     // A worker that has ended holds no lock any more and only returns; the
     // join is immediate.
-    if (worker_.joinable()) worker_.join();
-    worker_alive_ = true;
-    worker_ = std::thread(&SearchEngine::Loop, this);
+    if (slot.thread.joinable()) slot.thread.join();
+    slot.alive = true;
+    ++alive_;
+    slot.thread = std::thread(&SearchEngine::Loop, this, i);
   }
+  wake_.notify_all();
   return outcome;
 }
 
 void SearchEngine::Stop() {
-  std::lock_guard lock(mutex_);
-  if (!running_.load()) return;
-  running_.store(false);
-  last_outcome_ = SearchOutcome{SearchStatus::kStopped};
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_.load()) return;
+    // The deadline first: a worker that sees the stop reads it next.
+    stop_deadline_.store(SteadyNanoseconds() +
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(kStopGrace).count());
+    running_.store(false);
+    last_outcome_ = SearchOutcome{SearchStatus::kStopped};
+  }
+  wake_.notify_all();
 }
 
 bool SearchEngine::Running() const { return running_.load(); }
+
+void SearchEngine::SetListedRows(int rows) {
+  std::lock_guard lock(shared_->list_mutex);
+  shared_->shown = rows;
+}
 
 bool SearchEngine::TakeCandidate(std::string* candidate) {
   std::lock_guard lock(candidate_mutex_);
@@ -122,95 +208,173 @@ SearchOutcome SearchEngine::LastOutcome() const {
 
 void SearchEngine::WaitIdle() {
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return !worker_alive_; });
+  idle_.wait(lock, [this] { return alive_ == 0; });
 }
 
 bool SearchEngine::WaitIdleFor(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, timeout, [this] { return !worker_alive_; });
+  return idle_.wait_for(lock, timeout, [this] { return alive_ == 0; });
 }
 
-void SearchEngine::Loop() {
-  SharedView<SearchSettings>::Reader settings(settings_);
-  SharedView<DrawList>::Reader histories(history_);
+bool SearchEngine::StopRequested(std::uint64_t generation, std::int64_t walk_start) const {
+  if (shared_->generation.load() != generation) return true;  // its row would be dropped
+  if (running_.load()) return false;
+  if (!accepting_.load()) return true;  // the run ended by itself
+  // Stopped by the user: the candidate in hand may still finish, for a short
+  // while after the stop or after its walk began, whichever is later.
+  constexpr std::int64_t kGrace = std::chrono::duration_cast<std::chrono::nanoseconds>(kStopGrace).count();
+  return SteadyNanoseconds() > std::max(stop_deadline_.load(), walk_start + kGrace);
+}
+
+void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version,
+                                 std::chrono::steady_clock::duration timeout) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, timeout, [&] {
+    return published_ != version || !running_.load() || closing_ || shared_->generation.load() != generation;
+  });
+}
+
+void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last) {
+  std::lock_guard lock(candidate_mutex_);
+  // Once a run has filled the list, its box keeps the formula that did, not
+  // a candidate another worker drew meanwhile.
+  if (candidate_final_ == generation) return;
+  candidate_ = text;
+  ++candidate_serial_;
+  if (last) candidate_final_ = generation;
+}
+
+void SearchEngine::Loop(std::size_t slot_index) {
+  SharedView<State>::Reader states(state_);
+  FormulaGenerator* const generator = slots_[slot_index].generator;
   // Every use reads the newest settings. A reference it returns is good only
   // until the next call, so values are taken from it at once.
-  auto current = [&settings]() -> const SearchSettings& { return *settings.Get(); };
+  auto current = [&states]() -> const SearchSettings& { return states.Get()->settings; };
   std::string formula;
+  // Since when (and in which run) the verification start has not fitted the
+  // history.
+  std::chrono::steady_clock::time_point mismatch_since;
+  std::uint64_t mismatch_generation = 0;
+  bool mismatch = false;
   for (;;) {
     std::uint64_t generation = 0;
+    std::uint64_t version = 0;
     {
       std::lock_guard lock(mutex_);
-      if (!running_.load()) {
-        worker_alive_ = false;
-        idle_.notify_all();
+      if (!running_.load() || closing_) {
+        slots_[slot_index].alive = false;
+        if (--alive_ == 0) idle_.notify_all();
         return;
       }
       generation = shared_->generation.load();
+      version = published_;
     }
 
-    // One history snapshot per candidate: a draw the feed adds meanwhile
-    // does not shift the rows under the walk.
-    const DrawList* history = histories.Get();
-    const int start_selection = current().inputs.start_selection;
-    const int start_row = SearchStartRow(start_selection);
-    const SearchOutcome check = CheckSearchStart(start_selection, history);
-    if (check.status != SearchStatus::kRunning) {
-      EndBySelf(generation, check);
+    // Settings and history of one publication; the history stays for the
+    // whole candidate, so a draw the feed adds meanwhile does not shift the
+    // rows under the walk.
+    const State* state = states.Get();
+    if (!state->settings.Usable()) {
+      // Nothing can be judged: say why, and wait for usable settings.
+      ShowText(generation, SettingsProblemText(state->settings.problem));
+      WaitForChange(generation, version, std::chrono::seconds(1));
       continue;
     }
-
-    formula = source_ ? source_() : generator_->GenerateFormula();
-    {
-      std::lock_guard lock(candidate_mutex_);
-      candidate_ = formula;
-      ++candidate_serial_;
+    const int start_selection = state->settings.inputs.start_selection;
+    const HistorySnapshot history = state->history;
+    const SearchOutcome check = CheckSearchStart(start_selection, history.get());
+    if (check.status != SearchStatus::kRunning) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!mismatch || mismatch_generation != generation) {
+        mismatch = true;
+        mismatch_since = now;
+        mismatch_generation = generation;
+      }
+      if (now - mismatch_since >= kMismatchGrace) {
+        EndBySelf(generation, check);
+      } else {
+        WaitForChange(generation, version, kMismatchGrace - (now - mismatch_since));
+      }
+      continue;
     }
+    mismatch = false;
 
-    const ScoreCounts counts = ScoreFormula(formula, *history, start_row, current);
+    formula = source_ ? source_() : generator->GenerateFormula();
+    ShowText(generation, formula);
+
+    const std::int64_t walk_start = SteadyNanoseconds();
+    const ScoreCounts counts =
+        ScoreFormula(formula, *history, SearchStartRow(start_selection), current,
+                     [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
     if (counts.aborted) continue;
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
-    if (AccuracyReaches(accuracy, current().target)) {
-      Accept(generation, formula, accuracy, current().inputs.position);
+    // Settings that became unusable after the walk accept nothing either.
+    const SearchSettings& settings = current();
+    if (settings.Usable() && AccuracyReaches(accuracy, settings.target)) {
+      Accept(generation, formula, accuracy, settings.inputs.position);
     }
   }
 }
 
-void SearchEngine::EndBySelf(std::uint64_t generation, const SearchOutcome& outcome) {
+void SearchEngine::EndBySelf(std::uint64_t generation, SearchOutcome outcome) {
+  outcome.ended = true;
   {
     std::lock_guard lock(mutex_);
     if (generation != shared_->generation.load() || !running_.load()) return;
     running_.store(false);
+    accepting_.store(false);
     last_outcome_ = outcome;
   }
+  wake_.notify_all();
   PostEnd(generation, outcome);
 }
 
 void SearchEngine::Accept(std::uint64_t generation, const std::string& formula, float accuracy,
                           const std::string& position) {
   SearchRow row{formula, accuracy, FloatToText(accuracy), position};
+  SearchOutcome full_outcome{SearchStatus::kFull};
+  full_outcome.ended = true;
   bool full = false;
   {
     std::lock_guard lock(mutex_);
-    if (generation != shared_->generation.load()) return;
+    if (generation != shared_->generation.load() || !accepting_.load()) return;
+    std::lock_guard list_lock(shared_->list_mutex);
+    const int listed = shared_->shown + shared_->in_flight;
+    const bool running = running_.load();
+    // After a stop the candidates in hand still count, but several workers
+    // never take the list past the limit.
+    if (!running && listed >= kSearchRowLimit) return;
     rows_.insert(rows_.begin(), row);
-    if (static_cast<int>(rows_.size()) >= kSearchRowLimit && running_.load()) {
+    ++shared_->in_flight;
+    if (running && listed + 1 >= kSearchRowLimit) {
       running_.store(false);
-      last_outcome_ = SearchOutcome{SearchStatus::kFull};
+      accepting_.store(false);
+      last_outcome_ = full_outcome;
       full = true;
     }
+  }
+  if (full) {
+    ShowText(generation, formula, /*last=*/true);
+    wake_.notify_all();
   }
   // Posted outside the lock, so a poster that runs tasks at once may call
   // back into the engine. A task checks the generation again when it runs.
   PostRow(generation, std::move(row));
-  if (full) PostEnd(generation, SearchOutcome{SearchStatus::kFull});
+  if (full) PostEnd(generation, full_outcome);
 }
 
 void SearchEngine::PostRow(std::uint64_t generation, SearchRow row) {
   if (!post_) return;
   post_([shared = shared_, generation, row = std::move(row)] {
-    if (shared->generation.load() == generation && shared->events.row_found) shared->events.row_found(row);
+    {
+      std::lock_guard lock(shared->list_mutex);
+      if (shared->generation.load() != generation) return;
+      // From now on the row is one the list shows.
+      --shared->in_flight;
+      ++shared->shown;
+    }
+    if (shared->events.row_found) shared->events.row_found(row);
   });
 }
 

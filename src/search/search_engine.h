@@ -1,15 +1,19 @@
-// The formula search run: a worker thread that draws one random formula after
-// another, verifies each over the draw history and keeps those whose accuracy
-// reaches the target, newest first, until 15 are found or it is stopped.
+// The formula search run: worker threads that draw one random formula after
+// another, verify each over the draw history and keep those whose accuracy
+// reaches the target, newest first, until 搜索列表框 holds 15 or the search is
+// stopped.
 //
 // The window side stays thin:
-//  - on every edit of a search setting: PublishSettings (the worker reads the
-//    latest at every use, without calling into the window);
-//  - whenever the feed replaces the history: PublishHistory;
+//  - whenever a search setting or the history changes: Publish both together
+//    (the workers read the latest at every use, without calling into the
+//    window);
+//  - after every change of 搜索列表框's rows: SetListedRows;
 //  - the link 搜索新公式超级链接框: if Running() then Stop() else Start();
 //    the caption is "停止搜索" while Running() and "搜索新公式" otherwise;
-//    on kRunning clear 搜索列表框; on kNoHistory show "请先载入开奖记录！";
-//  - a 30-60 ms timer: TakeCandidate into 找公式编辑框;
+//    on kRunning clear 搜索列表框; on another refusal show
+//    SearchStatusText (nothing was started);
+//  - a 30-60 ms timer: TakeCandidate into 找公式编辑框 (while the settings
+//    cannot judge a candidate, it gives the reason instead);
 //  - SearchEvents, called on the window's thread through the poster: insert
 //    a found row at the top; when the run ends by itself, set the caption
 //    back and show SearchStatusText if it is not empty.
@@ -33,34 +37,41 @@
 
 namespace lt {
 
-// A search stops by itself when this many formulas have been found.
+// A search stops by itself when 搜索列表框 holds this many rows.
 inline constexpr int kSearchRowLimit = 15;
 
 enum class SearchStatus : std::uint8_t {
   kRunning,          // the search runs (Start started it)
   kAlreadyRunning,   // Start while running: nothing changed
   kStopped,          // Stop was pressed
-  kFull,             // 15 formulas found; the run ended by itself
+  kFull,             // 搜索列表框 holds 15 rows; the run ended by itself
   kNoHistory,        // no draw history: not started, or ended by itself
   kHistoryTooShort,  // the verification start needs more draws than held
   kNothingToVerify,  // the verification start leaves no draw to test
+  kBadSettings,      // periods or count the plan run refuses: not started
 };
 
 struct SearchOutcome {
   SearchStatus status = SearchStatus::kStopped;
   int rows_needed = 0;     // draws the verification start needs
   int rows_available = 0;  // draws the history holds
+  // True when a running search ended with this outcome, false when Start
+  // refused it (nothing was started).
+  bool ended = false;
+  SettingsProblem problem = SettingsProblem::kNone;  // for kBadSettings
 };
 
 // A plain text (GBK) for the window about an outcome that needs one, empty
-// for kRunning, kAlreadyRunning, kStopped and kFull.
+// for kRunning, kAlreadyRunning, kStopped and kFull. Only an outcome that
+// ended a run says that the search has stopped.
 std::string SearchStatusText(const SearchOutcome& outcome);
 
 // Whether a search can run from this verification start selection over this
 // history (kRunning) and, if not, why.
 SearchOutcome CheckSearchStart(int start_selection, const DrawList* history);
 
-// One found formula: 搜索列表框's columns 0, 1 and 2.
+// One found formula: 搜索列表框's columns 0, 1 and 2. A plain struct: more
+// columns may join it.
 struct SearchRow {
   std::string formula;
   float accuracy = 0;
@@ -79,61 +90,125 @@ struct SearchEvents {
 class SearchEngine {
  public:
   using Task = std::function<void()>;
-  // Queues a task for the window's thread.
+  // Queues a task for the window's thread. Called from the workers, several
+  // at a time, so it must be thread safe.
   using Poster = std::function<void(Task)>;
-  // Produces the next candidate; by default the generator's GenerateFormula.
+  // Produces the next candidate; by default the generators' GenerateFormula.
+  // Called by every worker, so it must be thread safe.
   using CandidateSource = std::function<std::string()>;
 
-  // `generator` (default: the program-wide one) must outlive the engine and
-  // be used by no other thread while a search runs.
-  SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr);
-  // For tests and tools: candidates from `source` instead of a generator.
-  SearchEngine(Poster post, SearchEvents events, CandidateSource source);
-  // Stops the search and waits for the worker to finish its candidate.
+  // The workers a search runs on: one per hardware thread, at least one, at
+  // most ClockRandomSource::kStreams (each has its own random stream).
+  static int DefaultWorkers();
+
+  // `generator` (default: the program-wide one) serves the first worker; the
+  // others get generators of their own, each with its own random stream.
+  // `generator` must outlive the engine and be used by no other thread while
+  // a search runs. `workers` 0 means DefaultWorkers().
+  SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr, int workers = 0);
+  // For tests and tools: candidates from `source` instead of generators.
+  SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers = 0);
+  // Stops the search, gives up the candidates in hand and waits for the
+  // workers to end.
   ~SearchEngine();
 
   SearchEngine(const SearchEngine&) = delete;
   SearchEngine& operator=(const SearchEngine&) = delete;
 
-  // Any thread. Takes effect at the worker's next use of a setting.
+  // Any thread. The settings and the history a worker reads always come
+  // from one publication: a verification start selection is never judged
+  // against a history it was not published with. The settings take effect
+  // at the workers' next use; the history at their next candidate.
+  void Publish(SearchInputs inputs, HistorySnapshot history);
+  // The same, replacing only the settings or only the history.
   void PublishSettings(SearchInputs inputs);
-  // Any thread. The worker takes the newest history at each candidate.
   void PublishHistory(HistorySnapshot history);
 
   // Starts a search with an empty result list (kRunning). Refused with
-  // kAlreadyRunning, kNoHistory, kHistoryTooShort or kNothingToVerify.
-  // Pressed while a stopped search is still finishing its candidate, the same
-  // worker carries on as the new search and the old candidate is dropped;
-  // two workers never run together.
+  // kAlreadyRunning, kNoHistory, kHistoryTooShort, kNothingToVerify or
+  // kBadSettings. Pressed while a stopped search is still finishing its
+  // candidates, the same workers carry on as the new search and the old
+  // candidates are dropped; two searches never run together.
   SearchOutcome Start();
-  // Requests the stop; the worker finishes the candidate in hand (it may
-  // still add its row) and ends. The rows stay.
+  // Requests the stop; each worker finishes the candidate in hand (it may
+  // still add its row, up to the 15 rows of the list) unless its walk runs
+  // on for more than kStopGrace after the stop, and ends. The rows stay.
   void Stop();
   // The run state the link's caption shows.
   bool Running() const;
 
-  // The latest candidate, when it changed since the previous take.
+  // How many rows 搜索列表框 shows now (the window calls it after every
+  // change of the list, including a refill by a plan-type click). Found rows
+  // still on their way to the list count as well; without calls the engine
+  // counts the rows it delivered since Start.
+  void SetListedRows(int rows);
+
+  // The latest text for 找公式编辑框, when it changed since the previous take:
+  // the latest candidate (once the list is full: the formula that filled
+  // it), or, while the settings cannot judge a candidate,
+  // the plan run's reason (SettingsProblemText). The search then waits and
+  // goes on by itself once the settings are usable again.
   bool TakeCandidate(std::string* candidate);
 
-  // The rows of the current (or latest) run, newest first.
+  // The rows the current (or latest) run found, newest first.
   std::vector<SearchRow> Rows() const;
   // Why the latest run ended (kRunning while it runs).
   SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
+  // The number of workers a search runs on.
+  int Workers() const { return static_cast<int>(slots_.size()); }
+  // The generator worker `worker` draws its candidates from (null when the
+  // candidates come from a CandidateSource).
+  const FormulaGenerator* WorkerGenerator(int worker) const {
+    return slots_[static_cast<std::size_t>(worker)].generator;
+  }
   // Blocks until no worker runs (for tools and tests, never the window).
   void WaitIdle();
   // The same, for at most `timeout`; false when a worker still runs.
   bool WaitIdleFor(std::chrono::milliseconds timeout);
 
+  // How long a stopped worker may still walk its candidate in hand (counted
+  // from the stop, or from the start of a walk that began after it).
+  static constexpr std::chrono::milliseconds kStopGrace{50};
+  // How long a verification start that does not fit the history may last
+  // before the run ends: a mismatch that passes (a selection and a history
+  // on their way) only makes the workers wait.
+  static constexpr std::chrono::milliseconds kMismatchGrace{250};
+
  private:
+  // What the posted tasks need; it outlives the engine while tasks wait.
   struct Shared {
     SearchEvents events;
     std::atomic<std::uint64_t> generation{0};
+    // The rows of the list (guarded by list_mutex): shown by the window, and
+    // found but not yet delivered to it.
+    std::mutex list_mutex;
+    int shown = 0;
+    int in_flight = 0;
+  };
+  // One publication: settings and the history they go with.
+  struct State {
+    SearchSettings settings;
+    HistorySnapshot history;
+  };
+  struct Slot {
+    FormulaGenerator* generator = nullptr;
+    std::unique_ptr<FormulaGenerator> own_generator;
+    std::thread thread;
+    bool alive = false;
   };
 
-  void Loop();
-  void EndBySelf(std::uint64_t generation, const SearchOutcome& outcome);
+  void Init(int workers, FormulaGenerator* generator);
+  void PublishState(std::shared_ptr<const State> state);
+  void Loop(std::size_t slot);
+  bool StopRequested(std::uint64_t generation, std::int64_t walk_start) const;
+  // Waits until a new publication, a stop or a new start, for at most
+  // `timeout`.
+  void WaitForChange(std::uint64_t generation, std::uint64_t version, std::chrono::steady_clock::duration timeout);
+  // Sets the text for 找公式编辑框; `last` keeps it for the rest of the run.
+  void ShowText(std::uint64_t generation, const std::string& text, bool last = false);
+  void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, const std::string& formula, float accuracy,
               const std::string& position);
   void PostRow(std::uint64_t generation, SearchRow row);
@@ -141,17 +216,25 @@ class SearchEngine {
 
   Poster post_;
   std::shared_ptr<Shared> shared_;
-  FormulaGenerator* generator_ = nullptr;
   CandidateSource source_;
 
-  SharedView<SearchSettings> settings_;
-  SharedView<DrawList> history_;
+  std::mutex publish_mutex_;  // orders the read-modify-write of Publish*
+  SharedView<State> state_;
 
   mutable std::mutex mutex_;
   std::condition_variable idle_;
+  std::condition_variable wake_;  // a publication, a stop or a start
+  std::uint64_t published_ = 0;   // publications so far (guarded by mutex_)
   std::atomic<bool> running_{false};
-  bool worker_alive_ = false;
-  std::thread worker_;
+  // Rows of the current generation are still taken: true from Start until
+  // the run ends by itself (after a Stop the candidates in hand still count).
+  std::atomic<bool> accepting_{false};
+  bool closing_ = false;
+  // A stopped worker gives up its candidate after this time (steady clock
+  // nanoseconds).
+  std::atomic<std::int64_t> stop_deadline_{0};
+  int alive_ = 0;
+  std::vector<Slot> slots_;
   std::vector<SearchRow> rows_;
   SearchOutcome last_outcome_;
 
@@ -159,6 +242,7 @@ class SearchEngine {
   std::string candidate_;
   std::uint64_t candidate_serial_ = 0;
   std::uint64_t candidate_taken_ = 0;
+  std::uint64_t candidate_final_ = 0;  // the run whose box shows its last text
 
   std::atomic<std::uint64_t> verified_{0};
 };

@@ -1,6 +1,7 @@
 // The settings a formula search reads, and where its verification starts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,17 +23,34 @@ struct SearchInputs {
   std::string position;  // edit text of 计划位置组合框1 (GBK)
 };
 
+// Why settings cannot judge a candidate: the same two refusals the plan run
+// gives for them.
+enum class SettingsProblem : std::uint8_t {
+  kNone,
+  kPeriods,  // periods not a whole number of at least 1
+  kCount,    // more plan digits than a plan run accepts
+};
+
 // Inputs with their texts read as numbers (TextToNumber; the count cut with
 // TruncateToInteger) and the position's digit selection. Immutable once made.
 struct SearchSettings {
   SearchInputs inputs;
   double periods = 0;
+  // The periods as the plan run takes them: the whole number `periods` is
+  // (within 1e-7); 0 when there is none (problem kPeriods).
+  std::int64_t whole_periods = 0;
   int count = 0;
   double target = 0;
   PositionSpec positions;
+  SettingsProblem problem = SettingsProblem::kNone;
+
+  bool Usable() const { return problem == SettingsProblem::kNone; }
 };
 
 SearchSettings MakeSearchSettings(SearchInputs inputs);
+
+// The plan run's sentence for a settings problem (GBK), empty for kNone.
+std::string SettingsProblemText(SettingsProblem problem);
 
 // The first tested history row for a selection of the verification start:
 // 23, 43, 63 for the three fixed choices, k - 3 for the issue item k (so 0

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -300,6 +301,52 @@ TEST(ClockRandomSource, DrawsAreUniformOverTheRange) {
   }
   EXPECT_EQ(source.Uniform(7, 7), 7);
   EXPECT_EQ(source.Uniform(7, 3), 7);
+}
+
+TEST(ClockRandomSource, StreamsNeverShareASeedOrASequence) {
+  // Sources made within one clock tick (a frozen clock), as the search's
+  // workers are: each stream keeps its own seeds and draws its own sequence.
+  constexpr unsigned kSources = 4;
+  constexpr int kReseeds = 20000;
+  std::vector<std::unique_ptr<ClockRandomSource>> sources;
+  for (unsigned stream = 0; stream < kSources; ++stream) {
+    sources.push_back(std::make_unique<ClockRandomSource>([]() -> std::uint64_t { return 987654321; }, stream));
+  }
+  std::set<std::uint64_t> seeds;
+  std::vector<std::vector<int>> draws(kSources);
+  for (int n = 0; n < kReseeds; ++n) {
+    for (unsigned k = 0; k < kSources; ++k) {
+      sources[k]->Reseed();
+      seeds.insert(sources[k]->seed());
+      draws[k].push_back(sources[k]->Uniform(0, 1 << 30));
+    }
+  }
+  EXPECT_EQ(seeds.size(), static_cast<std::size_t>(kSources) * kReseeds);
+  for (unsigned a = 0; a < kSources; ++a) {
+    for (unsigned b = a + 1; b < kSources; ++b) {
+      int equal = 0;
+      for (int n = 0; n < kReseeds; ++n) equal += draws[a][static_cast<std::size_t>(n)] == draws[b][static_cast<std::size_t>(n)];
+      EXPECT_LT(equal, 5) << a << " and " << b;
+    }
+  }
+  // The same stream on the same clock does repeat: the stream is what
+  // separates them.
+  ClockRandomSource again([]() -> std::uint64_t { return 987654321; }, 2);
+  again.Reseed();
+  ClockRandomSource twin([]() -> std::uint64_t { return 987654321; }, 2);
+  twin.Reseed();
+  EXPECT_EQ(again.seed(), twin.seed());
+}
+
+TEST(FormulaGenerator, GeneratorsOnDifferentStreamsMakeDifferentFormulas) {
+  auto frozen = []() -> std::uint64_t { return 555555555; };
+  ClockRandomSource first(frozen, 0);
+  ClockRandomSource second(frozen, 1);
+  FormulaGenerator a(&first);
+  FormulaGenerator b(&second);
+  int equal = 0;
+  for (int n = 0; n < 1000; ++n) equal += a.GenerateFormula() == b.GenerateFormula();
+  EXPECT_LT(equal, 20);  // short formulas may coincide now and then
 }
 
 }  // namespace

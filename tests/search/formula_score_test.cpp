@@ -60,8 +60,9 @@ TEST(ScoreFormula, Walk) {
       {"window still open at the newest draw", "7", "3", "1", u8"个位", Units("0711"), 1, 0},
       {"open plan counts as neither", "7", "3", "1", u8"个位", Units("011"), 0, 0},
       {"hit then a full miss", "7", "3", "1", u8"个位", Units("017111"), 1, 1},
-      {"fractional periods never miss", "7", "2.5", "1", u8"个位", Units("011117"), 1, 0},
-      {"zero periods never miss", "7", "0", "1", u8"个位", Units("0117"), 1, 0},
+      {"periods a hair above a whole number", "7", "3.00000005", "1", u8"个位", Units("0111"), 0, 1},
+      {"periods a hair below a whole number", "7", "0.99999995", "1", u8"个位", Units("0717"), 2, 1},
+      {"the largest count a plan run accepts", "E", "1", "1000", u8"个位", Units("01234"), 4, 0},
       {"next plan from the deciding draw", "E", "1", "1", u8"个位", Units("33552"), 2, 2},
       {"next plan from the missed draw", "E", "2", "1", u8"个位", Units("3125"), 0, 1},
       {"ten digits always hit", "E", "3", "10", u8"个位", {"12345", "67890", "13579", "24680"}, 3, 0},
@@ -97,12 +98,69 @@ TEST(ScoreFormula, NothingToWalk) {
   }
 }
 
-TEST(ScoreFormula, NegativePeriodsEndTheWalkInsteadOfLooping) {
+TEST(ScoreFormula, SettingsThePlanRunRefusesJudgeNoCandidate) {
+  // Periods that never finish a window (a fraction is never equal to a
+  // period number, 0 or less leaves no period) would otherwise give 100 %
+  // for one hit; a huge count would make every plan that many bytes.
   const DrawList history = History(Units("07171"));
-  for (const char* periods : {"-1", "-0.5", "-100"}) {
-    const ScoreCounts counts = ScoreFormula("7", history, 4, Settings(periods, "1"));
-    EXPECT_TRUE(counts.aborted) << periods;
+  struct Case {
+    const char* periods;
+    const char* count;
+    SettingsProblem problem;
+  };
+  const Case cases[] = {
+      {"", "1", SettingsProblem::kPeriods},         {"0", "1", SettingsProblem::kPeriods},
+      {"2.5", "1", SettingsProblem::kPeriods},      {"0.9999", "1", SettingsProblem::kPeriods},
+      {"-1", "1", SettingsProblem::kPeriods},       {"-0.5", "1", SettingsProblem::kPeriods},
+      {"-100", "1", SettingsProblem::kPeriods},     {"abc", "1", SettingsProblem::kPeriods},
+      {"1e15", "1", SettingsProblem::kPeriods},     {"2.5", "99999999", SettingsProblem::kPeriods},
+      {"3", "1001", SettingsProblem::kCount},       {"3", "99999999", SettingsProblem::kCount},
+      {"3", "1e30", SettingsProblem::kCount},
+  };
+  for (const Case& c : cases) {
+    const SearchSettings settings = Settings(c.periods, c.count);
+    EXPECT_EQ(settings.problem, c.problem) << c.periods << " / " << c.count;
+    const ScoreCounts counts = ScoreFormula("7", history, 4, settings);
+    EXPECT_TRUE(counts.aborted) << c.periods << " / " << c.count;
+    EXPECT_TRUE(std::isnan(SearchAccuracy(counts.hits, counts.misses)) || counts.aborted);
   }
+  // Usable again: the same walk is judged.
+  const ScoreCounts counts = ScoreFormula("7", history, 4, Settings("1", "1000"));
+  EXPECT_FALSE(counts.aborted);
+  EXPECT_EQ(counts.hits + counts.misses, 4);
+}
+
+TEST(ScoreFormula, SettingsThatBecomeUnusableMidWalkEndIt) {
+  // Periods cleared after the second row: the candidate is not judged, so
+  // the two hits before it never make an accuracy of 100.
+  const DrawList history = History(Units("077111"));
+  const SearchSettings good = Settings("3", "1");
+  const SearchSettings cleared = Settings("", "1");
+  int reads = 0;
+  const ScoreCounts counts = ScoreFormula("7", history, 5, [&]() -> const SearchSettings& {
+    return ++reads <= 4 ? good : cleared;
+  });
+  EXPECT_TRUE(counts.aborted);
+}
+
+TEST(ScoreFormula, AStopRequestEndsTheWalkAtTheNextRow) {
+  // Count 1000 and 200 rows: every plan is long, every row a hit.
+  const DrawList history = History(std::vector<std::string>(201, "13579"));
+  const SearchSettings settings = Settings("1000", "1000");
+  auto fixed = [&settings]() -> const SearchSettings& { return settings; };
+  for (int allowed : {0, 1, 57}) {
+    int asked = 0;
+    const ScoreCounts counts =
+        ScoreFormula("1", history, 200, fixed, [&] { return ++asked > allowed; });
+    EXPECT_TRUE(counts.aborted) << allowed;
+    EXPECT_EQ(counts.hits, allowed);
+    EXPECT_EQ(asked, allowed + 1);
+  }
+  int asked = 0;
+  const ScoreCounts all = ScoreFormula("1", history, 200, fixed, [&] { return ++asked < 0; });
+  EXPECT_FALSE(all.aborted);
+  EXPECT_EQ(all.hits, 200);
+  EXPECT_EQ(asked, 200);
 }
 
 TEST(ScoreFormula, ReadsSettingsAtEveryUse) {
@@ -192,13 +250,28 @@ TEST(SearchSettings, StartRowAndWhatTheHistoryMustHold) {
 }
 
 TEST(SearchSettings, StatusTexts) {
-  EXPECT_EQ(SearchStatusText({SearchStatus::kNoHistory}), Gbk(u8"请先载入开奖记录！"));
-  const std::string short_text = SearchStatusText({SearchStatus::kHistoryTooShort, 44, 30});
-  EXPECT_NE(short_text.find("44"), std::string::npos) << Utf8FromGbk(short_text);
-  EXPECT_NE(short_text.find("30"), std::string::npos) << Utf8FromGbk(short_text);
-  EXPECT_FALSE(SearchStatusText({SearchStatus::kNothingToVerify}).empty());
-  EXPECT_TRUE(SearchStatusText({SearchStatus::kFull}).empty());
-  EXPECT_TRUE(SearchStatusText({SearchStatus::kStopped}).empty());
+  struct Case {
+    SearchOutcome outcome;
+    const char8_t* text;
+  };
+  auto ended = [](SearchOutcome outcome) {
+    outcome.ended = true;
+    return outcome;
+  };
+  const Case cases[] = {
+      {{SearchStatus::kNoHistory}, u8"请先载入开奖记录！"},
+      {ended({SearchStatus::kNoHistory}), u8"请先载入开奖记录！"},
+      // A refused start started nothing, so it does not say it stopped.
+      {{SearchStatus::kHistoryTooShort, 44, 30}, u8"开奖记录不足：验证开始需要44期，现有30期，搜索未开始"},
+      {ended({SearchStatus::kHistoryTooShort, 44, 30}), u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止"},
+      {{SearchStatus::kNothingToVerify}, u8"验证开始之后没有可验证的开奖记录，搜索未开始"},
+      {ended({SearchStatus::kNothingToVerify}), u8"验证开始之后没有可验证的开奖记录，搜索已停止"},
+      {{SearchStatus::kBadSettings, 0, 0, false, SettingsProblem::kPeriods}, u8"计划期数必须是不小于1的整数！"},
+      {{SearchStatus::kBadSettings, 0, 0, false, SettingsProblem::kCount}, u8"计划号数不能超过1000！"},
+      {ended({SearchStatus::kFull}), u8""},
+      {{SearchStatus::kStopped}, u8""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8FromGbk(SearchStatusText(c.outcome)), Utf8FromGbk(Gbk(c.text)));
 }
 
 TEST(SearchSettings, TextsReadAsNumbers) {
@@ -210,6 +283,7 @@ TEST(SearchSettings, TextsReadAsNumbers) {
   inputs.position = Gbk(u8"百十位");
   const SearchSettings s = MakeSearchSettings(inputs);
   EXPECT_DOUBLE_EQ(s.periods, 4.5);
+  EXPECT_EQ(s.problem, SettingsProblem::kPeriods);
   EXPECT_EQ(s.count, 6);
   EXPECT_DOUBLE_EQ(s.target, 0);
   ASSERT_EQ(s.positions.count, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -160,7 +161,7 @@ TEST(SearchEngine, NoHistoryDoesNotStart) {
   for (const bool empty_list : {false, true}) {
     Window window;
     std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
     if (empty_list) engine.PublishHistory(std::make_shared<DrawList>());
     const SearchOutcome outcome = window.Press(engine);
     EXPECT_EQ(outcome.status, SearchStatus::kNoHistory);
@@ -182,7 +183,7 @@ TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
   for (const Case& c : cases) {
     Window window;
     std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
     SearchInputs inputs = Inputs("10", "90");
     inputs.start_selection = c.selection;
     engine.PublishSettings(inputs);
@@ -227,7 +228,7 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
     SCOPED_TRACE(c.name);
     Window window;
     GatedCandidates gate;
-    SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+    SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
     OpenGateAtEnd open{gate};
     engine.PublishSettings(Inputs("10", "101"));
     engine.PublishHistory(MakeHistory(50));
@@ -249,7 +250,7 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
 TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
   Window window;
   std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
   engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
@@ -275,7 +276,7 @@ TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
 TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
   Window window;
   GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
   OpenGateAtEnd open{gate};
   engine.PublishSettings(Inputs("10", "90"));
   engine.PublishHistory(MakeHistory(120));
@@ -313,7 +314,7 @@ TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
 TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
   Window window;
   GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
   OpenGateAtEnd open{gate};
   engine.PublishSettings(Inputs("10", "90"));
   engine.PublishHistory(MakeHistory(120));
@@ -342,7 +343,7 @@ TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
 TEST(SearchEngine, StartWhileRunningIsRefused) {
   Window window;
   GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
   OpenGateAtEnd open{gate};
   engine.PublishSettings(Inputs("10", "101"));
   engine.PublishHistory(MakeHistory(120));
@@ -359,7 +360,7 @@ TEST(SearchEngine, StartWhileRunningIsRefused) {
 TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
   Window window;
   GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
   OpenGateAtEnd open{gate};
   engine.PublishSettings(Inputs("0", "90"));  // empty plans: accuracy 0
   engine.PublishHistory(MakeHistory(120));
@@ -390,7 +391,7 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
 TEST(SearchEngine, LatestCandidateForTheDisplay) {
   Window window;
   GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source());
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
   OpenGateAtEnd open{gate};
   engine.PublishSettings(Inputs("10", "101"));
   engine.PublishHistory(MakeHistory(120));
@@ -416,7 +417,7 @@ TEST(SearchEngine, GeneratedCandidatesFillTheList) {
   // a target of 0 every candidate that finishes a plan is accepted.
   Window window;
   FormulaGenerator generator;
-  SearchEngine engine(window.Poster(), window.Events(), &generator);
+  SearchEngine engine(window.Poster(), window.Events(), &generator, 1);
   engine.PublishSettings(Inputs("5", "0"));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
@@ -438,7 +439,7 @@ TEST(SearchEngine, DestroyedWhileRunning) {
   Window window;
   std::atomic<int> calls{0};
   {
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
     engine.PublishSettings(Inputs("5", "101"));
     engine.PublishHistory(MakeHistory(120));
     ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
@@ -449,6 +450,347 @@ TEST(SearchEngine, DestroyedWhileRunning) {
   EXPECT_EQ(calls.load(), at_end);
   window.RunPosted();
   EXPECT_TRUE(window.rows.empty());
+}
+
+TEST(SearchEngine, SettingsThePlanRunRefusesRefuseTheStart) {
+  struct Case {
+    const char* periods;
+    const char* count;
+    const char8_t* text;
+  };
+  const Case cases[] = {
+      {"", "5", u8"计划期数必须是不小于1的整数！"},    {"0", "5", u8"计划期数必须是不小于1的整数！"},
+      {"2.5", "5", u8"计划期数必须是不小于1的整数！"}, {"-1", "5", u8"计划期数必须是不小于1的整数！"},
+      {"3", "1001", u8"计划号数不能超过1000！"},       {"3", "99999999", u8"计划号数不能超过1000！"},
+  };
+  for (const Case& c : cases) {
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    SearchInputs inputs = Inputs(c.count, "0");
+    inputs.periods = c.periods;
+    engine.PublishSettings(inputs);
+    engine.PublishHistory(MakeHistory(120));
+    const SearchOutcome outcome = window.Press(engine);
+    EXPECT_EQ(outcome.status, SearchStatus::kBadSettings) << c.periods << " / " << c.count;
+    EXPECT_EQ(Utf8FromGbk(SearchStatusText(outcome)), Utf8FromGbk(Gbk(c.text)));
+    EXPECT_FALSE(engine.Running());
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(calls.load(), 0);
+  }
+}
+
+TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
+  // Target 0 and ten plan digits: every judged candidate would be listed.
+  struct Case {
+    const char* periods;
+    const char* count;
+    const char8_t* reason;
+  };
+  const Case cases[] = {
+      {"", "10", u8"计划期数必须是不小于1的整数！"},
+      {"0", "10", u8"计划期数必须是不小于1的整数！"},
+      {"2.5", "10", u8"计划期数必须是不小于1的整数！"},
+      {"-3", "10", u8"计划期数必须是不小于1的整数！"},
+      {"3", "99999999", u8"计划号数不能超过1000！"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.periods) + " / " + c.count);
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 2);
+    engine.PublishSettings(Inputs("10", "101"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+    ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 10; }));
+
+    SearchInputs bad = Inputs(c.count, "0");
+    bad.periods = c.periods;
+    engine.PublishSettings(bad);
+    std::string shown;
+    ASSERT_TRUE(WaitUntil([&] { return engine.TakeCandidate(&shown) && shown == Gbk(c.reason); }));
+    // Held: no candidate is drawn, none is listed, and the run goes on.
+    const int drawn = calls.load();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.load(), drawn);
+    EXPECT_TRUE(engine.Rows().empty());
+    EXPECT_TRUE(engine.Running());
+
+    // Usable again: the search goes on by itself and fills the list.
+    engine.PublishSettings(Inputs("10", "0"));
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(engine.Rows().size(), 15u);
+    for (const SearchRow& row : engine.Rows()) EXPECT_EQ(row.accuracy_text, "100");
+  }
+}
+
+TEST(SearchEngine, AStopIsHonouredInTheMiddleOfALongWalk) {
+  // The oldest issue of 20000 draws as the verification start, plans of 1000
+  // digits and a formula of 4000 characters: one candidate takes more than
+  // ten seconds.
+  auto history = MakeHistory(20000);
+  std::string formula;
+  for (int i = 0; i < 2000; ++i) formula += "A+";
+  formula += "1";
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+    Window window;
+    std::atomic<int> calls{0};
+    auto engine = std::make_unique<SearchEngine>(
+        window.Poster(), window.Events(),
+        [&] {
+          ++calls;
+          return formula;
+        },
+        2);
+    SearchInputs inputs = Inputs("1000", "0");
+    inputs.start_selection = 20000 + 2;
+    engine->PublishSettings(inputs);
+    engine->PublishHistory(history);
+    ASSERT_EQ(engine->Start().status, SearchStatus::kRunning);
+    ASSERT_TRUE(WaitUntil([&] { return calls.load() >= 2; }));
+    const auto asked = std::chrono::steady_clock::now();
+    if (destroy) {
+      engine.reset();
+    } else {
+      engine->Stop();
+      ASSERT_TRUE(engine->WaitIdleFor(10s));
+      EXPECT_TRUE(engine->Rows().empty());  // the candidates were given up
+      EXPECT_EQ(engine->CandidatesVerified(), 2u);
+    }
+    // Generous for a busy machine; the walks would take many seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+    window.RunPosted();
+    EXPECT_TRUE(window.rows.empty());
+  }
+}
+
+TEST(SearchEngine, StartAndHistoryPublishedTogetherNeverMismatch) {
+  // A new draw: the history grows by one and the selected issue moves one
+  // item down. Published as one, the start always fits its history.
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 2);
+  SearchInputs inputs = Inputs("5", "101");
+  inputs.start_selection = 50 + 2;  // the oldest issue
+  engine.Publish(inputs, MakeHistory(50));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  for (int draws = 51; draws <= 90; ++draws) {
+    inputs.start_selection = draws + 2;
+    engine.Publish(inputs, MakeHistory(draws));
+    std::this_thread::sleep_for(1ms);
+  }
+  std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
+  EXPECT_TRUE(engine.Running());
+  engine.Stop();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  EXPECT_TRUE(window.endings.empty());
+}
+
+TEST(SearchEngine, APassingMismatchSkipsCandidatesInsteadOfEndingTheRun) {
+  // The selection arrives before its history (as separate publications):
+  // for a moment the start needs one draw more than the history holds.
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
+  OpenGateAtEnd open{gate};
+  SearchInputs inputs = Inputs("5", "101");
+  inputs.start_selection = 50 + 2;
+  engine.Publish(inputs, MakeHistory(50));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  gate.Release(1);
+  ASSERT_TRUE(gate.WaitEntered(2));  // candidate 2 in hand
+  inputs.start_selection = 51 + 2;
+  engine.PublishSettings(inputs);
+  gate.Release(1);
+  ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() == 2; }));
+  std::this_thread::sleep_for(SearchEngine::kMismatchGrace / 3);
+  EXPECT_EQ(gate.Entered(), 2);  // no candidate while the start does not fit
+  EXPECT_TRUE(engine.Running());
+  engine.PublishHistory(MakeHistory(51));
+  ASSERT_TRUE(gate.WaitEntered(3));  // and it goes on once it fits again
+  std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
+  EXPECT_TRUE(engine.Running());
+  engine.Stop();
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  EXPECT_TRUE(window.endings.empty());
+}
+
+TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
+  // Found rows are delivered at once; the list is refilled (a plan-type
+  // click) after `refill_after` of them with `refill_rows` rows.
+  struct Case {
+    const char* name;
+    int refill_after;
+    int refill_rows;
+    int found;  // rows found when the run ends by itself
+  };
+  const Case cases[] = {
+      {"no refill", -1, 0, 15},
+      {"refilled with three formulas after ten", 10, 3, 22},
+      {"emptied after ten", 10, 0, 25},
+      {"refilled with twenty at the start", 0, 20, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SearchRow> list;
+    SearchEngine* engine_ptr = nullptr;
+    int found = 0;
+    bool ended = false;
+    SearchEvents events{[&](const SearchRow& row) {
+                          list.insert(list.begin(), row);
+                          engine_ptr->SetListedRows(static_cast<int>(list.size()));
+                          ++found;
+                        },
+                        [&](const SearchOutcome&) { ended = true; }};
+    std::mutex mutex;
+    std::deque<SearchEngine::Task> tasks;
+    GatedCandidates gate;
+    SearchEngine engine(
+        [&](SearchEngine::Task task) {
+          std::lock_guard lock(mutex);
+          tasks.push_back(std::move(task));
+        },
+        events, gate.Source(), 1);
+    OpenGateAtEnd open{gate};
+    engine_ptr = &engine;
+    auto run_posted = [&] {
+      for (;;) {
+        SearchEngine::Task task;
+        {
+          std::lock_guard lock(mutex);
+          if (tasks.empty()) return;
+          task = std::move(tasks.front());
+          tasks.pop_front();
+        }
+        task();
+      }
+    };
+    engine.PublishSettings(Inputs("10", "0"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+    for (int n = 1; n <= 40 && engine.Running(); ++n) {
+      if (found == c.refill_after) {
+        list.assign(static_cast<std::size_t>(c.refill_rows), SearchRow{"E8+6G", 0, "", ""});
+        engine.SetListedRows(c.refill_rows);
+      }
+      gate.Release(1);
+      // Candidate n is done when the worker asks for the next one or the
+      // run has ended with it.
+      ASSERT_TRUE(WaitUntil([&] { return gate.Entered() > n || !engine.Running(); }));
+      run_posted();
+    }
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    run_posted();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(list.size(), std::max<std::size_t>(15, static_cast<std::size_t>(c.refill_rows) + 1));
+  }
+}
+
+TEST(SearchEngine, RunsOnEveryHardwareThread) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  EXPECT_EQ(SearchEngine::DefaultWorkers(), static_cast<int>(std::clamp(hardware, 1u, 256u)));
+  Window window;
+  EXPECT_EQ(SearchEngine(window.Poster(), window.Events(), [] { return std::string("1+1"); }).Workers(),
+            SearchEngine::DefaultWorkers());
+
+  std::mutex mutex;
+  std::set<std::thread::id> threads;
+  SearchEngine engine(
+      window.Poster(), window.Events(),
+      [&] {
+        std::lock_guard lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        return std::string("A+B");
+      },
+      4);
+  EXPECT_EQ(engine.Workers(), 4);
+  engine.PublishSettings(Inputs("5", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  EXPECT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return threads.size() == 4;
+  }));
+  engine.Stop();
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(threads.size(), 4u);
+}
+
+TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
+  // Every candidate is accepted (ten plan digits, target 0), so the workers
+  // race for the last rows; exactly 15 are listed, every time.
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    Window window;
+    std::atomic<int> calls{0};
+    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
+    engine.PublishSettings(Inputs("10", "0"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(engine.Rows().size(), 15u);
+    // The candidate box ends on the formula that filled the list, whatever
+    // the other workers drew meanwhile.
+    std::string shown;
+    ASSERT_TRUE(engine.TakeCandidate(&shown));
+    EXPECT_EQ(shown, engine.Rows().front().formula);
+    window.RunPosted();
+    EXPECT_EQ(window.rows.size(), 15u);
+    EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+    std::set<std::string> distinct;
+    for (const SearchRow& row : window.rows) distinct.insert(row.formula);
+    EXPECT_EQ(distinct.size(), 15u);
+  }
+}
+
+TEST(SearchEngine, SettingsChangesReachEveryWorker) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
+  engine.PublishSettings(Inputs("10", "101"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 40; }));
+  EXPECT_TRUE(engine.Rows().empty());
+  // The position is taken when a row is accepted: every row after the change
+  // has the new one, whichever worker found it.
+  engine.PublishSettings(Inputs("10", "0", u8"百位"));
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_EQ(engine.Rows().size(), 15u);
+  for (const SearchRow& row : engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
+}
+
+TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
+  // Generators made within one clock tick would otherwise hand out the same
+  // formulas side by side (see ClockRandomSource's stream test).
+  Window window;
+  SearchEngine engine(window.Poster(), window.Events(), nullptr, 8);
+  ASSERT_EQ(engine.Workers(), 8);
+  EXPECT_EQ(engine.WorkerGenerator(0), &ProgramFormulaGenerator());
+  std::set<int> streams;
+  for (int w = 0; w < engine.Workers(); ++w) {
+    ASSERT_NE(engine.WorkerGenerator(w), nullptr);
+    streams.insert(engine.WorkerGenerator(w)->OwnStream());
+  }
+  EXPECT_EQ(streams.size(), 8u);
+  EXPECT_EQ(streams.count(-1), 0u);
+
+  // And they find formulas side by side.
+  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  EXPECT_EQ(window.rows.size(), 15u);
 }
 
 }  // namespace

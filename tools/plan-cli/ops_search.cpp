@@ -68,9 +68,10 @@ nlohmann::json ScoreOp(const nlohmann::json& request) {
     throw OpError("the verification start needs " + std::to_string(check.rows_needed) + " draws, the history holds " +
                   std::to_string(check.rows_available));
   }
+  // Periods or a count the plan run refuses judge no formula.
+  if (!settings.Usable()) throw OpError(Utf8FromGbk(SettingsProblemText(settings.problem)));
   const ScoreCounts counts =
       ScoreFormula(formula, history, SearchStartRow(settings.inputs.start_selection), settings);
-  if (counts.aborted) throw OpError("the periods leave no period in a plan window");
   return nlohmann::json{{"hits", counts.hits},
                         {"misses", counts.misses},
                         {"accuracy", HexEncode(FloatToText(SearchAccuracy(counts.hits, counts.misses)))}};

@@ -190,9 +190,10 @@ class MainWindow : public QWidget {
   SearchEngine& Search() const { return *search_; }
   // For tests and tools, while no search runs: the search takes its
   // candidates from `source` instead of the formula generator (an empty
-  // source gives the generator back). Results of an earlier search still on
-  // their way to the window are dropped.
-  void SetSearchCandidates(std::function<std::string()> source);
+  // source gives the generator back), on `workers` workers (0: one per
+  // hardware thread). Results of an earlier search still on their way to the
+  // window are dropped.
+  void SetSearchCandidates(std::function<std::string()> source, int workers = 0);
 
  public slots:
   // Start-up and shutdown.
@@ -257,14 +258,15 @@ class MainWindow : public QWidget {
 
   // The formula search's binding (main_window_search.cpp).
   void BindSearch();
-  void MakeSearch(std::function<std::string()> source);
-  // Stops the search and waits for its worker's candidate in hand: nothing
-  // is posted to the window afterwards.
+  void MakeSearch(std::function<std::string()> source, int workers);
+  // Stops the search and waits for its workers: nothing is posted to the
+  // window afterwards.
   void ShutDownSearch();
   SearchInputs ReadSearchInputs() const;
+  // Publishes the search settings together with the grid's history.
   void PublishSearchSettings();
-  void ScheduleSearchHistory();
-  void PublishSearchHistory();
+  void ScheduleSearchPublish();
+  void ReportListedRows();
   void ShowSearchCandidate();
   void ShowSearchRunState();
   void ShowSearchStatus(const SearchOutcome& outcome);
@@ -288,8 +290,9 @@ class MainWindow : public QWidget {
   std::unique_ptr<SearchEngine> search_;
   std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
-  bool search_history_pending_ = false; // a history change not yet published
-  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the worker has
+  bool search_publish_pending_ = false; // a change not yet published
+  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
+  HistorySnapshot published_history_;                // and the history with them
 };
 
 }  // namespace lt::ui

@@ -1,8 +1,8 @@
-// The formula search in the window. The search runs on its own worker
-// (SearchEngine); the window keeps the worker's view of the settings and of
+// The formula search in the window. The search runs on its own workers
+// (SearchEngine); the window keeps the workers' view of the settings and of
 // the history current, shows the candidate being verified at display rate and
-// mirrors the found formulas and the run state in its controls. The worker
-// never touches a control: found rows and the end of a run come back as
+// mirrors the found formulas and the run state in its controls. No worker
+// ever touches a control: found rows and the end of a run come back as
 // queued calls, only for formulas that were accepted, never per candidate.
 #include <QComboBox>
 #include <QLabel>
@@ -43,32 +43,39 @@ void MainWindow::BindSearch() {
   candidate_timer_->setInterval(kCandidateDisplayMs);
   connect(candidate_timer_, &QTimer::timeout, this, &MainWindow::ShowSearchCandidate);
 
-  // Every edit of a setting the search reads reaches the worker at once.
-  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this,
-          &MainWindow::PublishSearchSettings);
+  // Every edit of a setting the search reads, and whatever changes the grid's
+  // rows (a load, a new draw, a grid command), reaches the workers as one
+  // publication of the settings and the rows the grid shows, made when
+  // control is back in the event loop: a new draw moves the selected
+  // verification start and grows the history in one handler, and the
+  // workers must never see the one without the other.
+  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this, &MainWindow::ScheduleSearchPublish);
   for (QLineEdit* box : {c_.periods_edit, c_.digits_edit, c_.accuracy_edit}) {
-    connect(box, &QLineEdit::textChanged, this, &MainWindow::PublishSearchSettings);
+    connect(box, &QLineEdit::textChanged, this, &MainWindow::ScheduleSearchPublish);
   }
   for (QRadioButton* button : c_.plan_type_buttons) {
-    connect(button, &QRadioButton::toggled, this, &MainWindow::PublishSearchSettings);
+    connect(button, &QRadioButton::toggled, this, &MainWindow::ScheduleSearchPublish);
   }
-  connect(c_.position_combo, &QComboBox::currentTextChanged, this,
-          &MainWindow::PublishSearchSettings);
-
-  // Whatever changes the grid's rows (a load, a new draw, a grid command),
-  // the search gets the rows the grid shows.
+  connect(c_.position_combo, &QComboBox::currentTextChanged, this, &MainWindow::ScheduleSearchPublish);
   const HistoryModel* model = c_.grid->Model();
-  connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ScheduleSearchHistory);
-  connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::ScheduleSearchHistory);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ScheduleSearchHistory);
-  connect(model, &QAbstractItemModel::rowsMoved, this, &MainWindow::ScheduleSearchHistory);
-  connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::ScheduleSearchHistory);
-  connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::ScheduleSearchHistory);
+  connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsMoved, this, &MainWindow::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::ScheduleSearchPublish);
 
-  MakeSearch(nullptr);
+  // The 15-row stop counts the rows 搜索列表框 shows, whoever changed them (a
+  // found formula, a plan-type click that refills the list).
+  const QAbstractItemModel* list = c_.result_list->model();
+  connect(list, &QAbstractItemModel::rowsInserted, this, &MainWindow::ReportListedRows);
+  connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ReportListedRows);
+  connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::ReportListedRows);
+
+  MakeSearch(nullptr, 0);
 }
 
-void MainWindow::MakeSearch(std::function<std::string()> source) {
+void MainWindow::MakeSearch(std::function<std::string()> source, int workers) {
   ShutDownSearch();
   // Calls of an engine replaced here may still be queued; they are dropped.
   const std::uint64_t serial = ++search_serial_;
@@ -86,25 +93,26 @@ void MainWindow::MakeSearch(std::function<std::string()> source) {
   };
   if (source) {
     search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events),
-                                             SearchEngine::CandidateSource(std::move(source)));
+                                             SearchEngine::CandidateSource(std::move(source)), workers);
   } else {
-    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events));
+    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events), nullptr, workers);
   }
   published_inputs_.reset();
+  published_history_.reset();
   PublishSearchSettings();
-  PublishSearchHistory();
+  ReportListedRows();
   ShowSearchRunState();
 }
 
-void MainWindow::SetSearchCandidates(std::function<std::string()> source) {
+void MainWindow::SetSearchCandidates(std::function<std::string()> source, int workers) {
   if (search_ && search_->Running()) return;
-  MakeSearch(std::move(source));
+  MakeSearch(std::move(source), workers);
 }
 
 void MainWindow::ShutDownSearch() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
-  // Stops the worker and waits for the candidate it holds (a few
-  // milliseconds at most); afterwards nothing is posted here any more.
+  // Stops the workers, which give up their candidates in hand at the next
+  // tested row, and waits for them; afterwards nothing is posted here.
   search_.reset();
 }
 
@@ -120,28 +128,30 @@ SearchInputs MainWindow::ReadSearchInputs() const {
 }
 
 void MainWindow::PublishSearchSettings() {
+  search_publish_pending_ = false;
   if (!search_) return;  // the controls are still being set up
   SearchInputs inputs = ReadSearchInputs();
-  if (published_inputs_ && SameInputs(*published_inputs_, inputs)) return;
+  // The snapshot the grid shows: shared, never copied, never changed.
+  HistorySnapshot history = c_.grid->Model()->Snapshot();
+  if (published_inputs_ && SameInputs(*published_inputs_, inputs) && published_history_ == history) return;
   published_inputs_ = std::make_unique<SearchInputs>(inputs);
-  search_->PublishSettings(std::move(inputs));
+  published_history_ = history;
+  search_->Publish(std::move(inputs), std::move(history));
 }
 
-void MainWindow::ScheduleSearchHistory() {
-  // A burst of row changes (a grid filled cell by cell) is published once,
-  // when control is back in the event loop.
-  if (search_history_pending_) return;
-  search_history_pending_ = true;
+void MainWindow::ScheduleSearchPublish() {
+  // A burst of changes (a grid filled cell by cell, a new draw with its
+  // verification start) is published once, when control is back in the
+  // event loop.
+  if (search_publish_pending_) return;
+  search_publish_pending_ = true;
   QTimer::singleShot(0, this, [this] {
-    if (search_history_pending_) PublishSearchHistory();
+    if (search_publish_pending_) PublishSearchSettings();
   });
 }
 
-void MainWindow::PublishSearchHistory() {
-  search_history_pending_ = false;
-  if (!search_) return;
-  // The snapshot the grid shows: shared, never copied, never changed.
-  search_->PublishHistory(c_.grid->Model()->Snapshot());
+void MainWindow::ReportListedRows() {
+  if (search_) search_->SetListedRows(ItemCount(c_.result_list));
 }
 
 void MainWindow::ShowSearchCandidate() {
@@ -183,7 +193,6 @@ void MainWindow::OnSearchLinkPressed() {
   }
   // The settings and the history exactly as the controls hold them now.
   PublishSearchSettings();
-  if (search_history_pending_) PublishSearchHistory();
 
   const SearchOutcome outcome = search_->Start();
   switch (outcome.status) {
@@ -196,9 +205,10 @@ void MainWindow::OnSearchLinkPressed() {
       services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
       break;
     default:
-      // Too short a history, or nothing after the verification start: the
-      // user just pressed the link, so the answer comes at once and whole
-      // (找公式编辑框 is too narrow for it).
+      // Too short a history, nothing after the verification start, or
+      // periods or a count the plan run refuses: the user just pressed the
+      // link, so the answer comes at once and whole (找公式编辑框 is too
+      // narrow for it); nothing was started.
       if (const std::string text = SearchStatusText(outcome); !text.empty()) {
         services_->ShowMessage(this, FromGbk(text));
       }

@@ -202,11 +202,12 @@ class SearchRunTest : public QObject {
     QTest::addColumn<int>("draws");
     QTest::addColumn<int>("selection");
     QTest::addColumn<QString>("status");
+    // Nothing was started, so nothing says it stopped.
     QTest::newRow("最近40期 over 30 draws")
-        << 30 << 1 << U(u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止");
+        << 30 << 1 << U(u8"开奖记录不足：验证开始需要44期，现有30期，搜索未开始");
     QTest::newRow("最近60期 over 63 draws")
-        << 63 << 2 << U(u8"开奖记录不足：验证开始需要64期，现有63期，搜索已停止");
-    QTest::newRow("the newest issue") << 70 << 3 << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
+        << 63 << 2 << U(u8"开奖记录不足：验证开始需要64期，现有63期，搜索未开始");
+    QTest::newRow("the newest issue") << 70 << 3 << U(u8"验证开始之后没有可验证的开奖记录，搜索未开始");
   }
   void aStartThatCannotVerifySaysWhy() {
     QFETCH(int, draws);
@@ -221,6 +222,123 @@ class SearchRunTest : public QObject {
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
     QCOMPARE(ItemCount(C().result_list), 2);
+  }
+
+  void settingsThePlanRunRefusesRefuseTheStart_data() {
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("message");
+    const QString periods_message = U(u8"计划期数必须是不小于1的整数！");
+    QTest::newRow("periods empty") << "" << "5" << periods_message;
+    QTest::newRow("periods 0") << "0" << "5" << periods_message;
+    QTest::newRow("periods 2.5") << "2.5" << "5" << periods_message;
+    QTest::newRow("periods -2") << "-2" << "5" << periods_message;
+    QTest::newRow("count 99999999") << "3" << "99999999" << U(u8"计划号数不能超过1000！");
+  }
+  void settingsThePlanRunRefusesRefuseTheStart() {
+    QFETCH(QString, periods);
+    QFETCH(QString, count);
+    QFETCH(QString, message);
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "0");
+    SetText(c.periods_edit, ToGbk(periods));
+    SetText(c.digits_edit, ToGbk(count));
+    Press();
+    QCOMPARE(services_->messages, QStringList{message});
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    QVERIFY(!window_->Search().Running());
+    QTest::qWait(50);
+    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QCOMPARE(ItemCount(c.result_list), 2);  // nothing started, nothing cleared
+  }
+
+  // Settings that cannot judge a candidate, typed while the search runs: it
+  // lists nothing, says why in 找公式编辑框 and goes on once they are usable.
+  void unusableSettingsHoldTheRun_data() {
+    QTest::addColumn<QString>("periods");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("reason");
+    const QString periods_reason = U(u8"计划期数必须是不小于1的整数！");
+    QTest::newRow("periods cleared") << "" << "10" << periods_reason;
+    QTest::newRow("periods 0") << "0" << "10" << periods_reason;
+    QTest::newRow("periods 2.5") << "2.5" << "10" << periods_reason;
+    QTest::newRow("periods -1") << "-1" << "10" << periods_reason;
+    QTest::newRow("count 99999999") << "3" << "99999999" << U(u8"计划号数不能超过1000！");
+  }
+  void unusableSettingsHoldTheRun() {
+    QFETCH(QString, periods);
+    QFETCH(QString, count);
+    QFETCH(QString, reason);
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "101");  // nothing is listed yet
+    SetText(c.digits_edit, "10");
+    Press();
+    QVERIFY(WaitCandidates(20));
+    SetText(c.periods_edit, ToGbk(periods));
+    SetText(c.digits_edit, ToGbk(count));
+    SetText(c.accuracy_edit, "0");  // every judged candidate would be listed
+    QVERIFY(QTest::qWaitFor([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }, kWaitMs));
+    QTest::qWait(50);  // every worker has given up its candidate in hand
+    const std::uint64_t verified = window_->Search().CandidatesVerified();
+    QTest::qWait(150);
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QCOMPARE(window_->Search().CandidatesVerified(), verified);
+    QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+    QCOMPARE(FromGbk(Text(c.search_formula_edit)), reason);
+
+    SetText(c.periods_edit, "3");
+    SetText(c.digits_edit, "10");
+    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QCOMPARE(ItemCount(c.result_list), 15);
+    for (const ListRow& row : ListRows()) QCOMPARE(row.accuracy, QString("100"));
+  }
+
+  // A plan-type click refills 搜索列表框 during the search; the run stops
+  // when the list shows 15 rows, not when 15 were found.
+  void thePlanTypeRefillCountsTowardsTheFifteenRows() {
+    const MainControls& c = C();
+    QVERIFY(SettingsStore::Create("bz.ini"));
+    QVERIFY(window_->Settings().Open("bz.ini"));
+    QVERIFY(window_->Settings().WriteField(PlanTypeSettingsField(PlanType::kErma), G(u8"后二|0|3|10|#A+B#C*D#E-1")));
+    window_->SetSearchCandidates(gate_->Source());
+    SetText(c.accuracy_edit, "0");
+    SetText(c.digits_edit, "10");
+    Press();
+    gate_->Release(10);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 10; }, kWaitMs));
+    QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);  // 二码
+    QCOMPARE(ItemCount(c.result_list), 3);
+    gate_->Release(11);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 14; }, kWaitMs));
+    QTest::qWait(50);
+    QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+    QVERIFY(window_->Search().Running());
+    gate_->Release(1);
+    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QTest::qWait(50);
+    QCOMPARE(ItemCount(c.result_list), 15);
+    QCOMPARE(window_->Search().LastOutcome().status, SearchStatus::kFull);
+    // The restored formulas are still at the bottom.
+    QCOMPARE(ListRows().back().formula, QString("E-1"));
+  }
+
+  // A reload changes the grid and the verification start list in one go
+  // (with a moment of no selection between): the search sees them together
+  // and runs on.
+  void reloadsDuringTheRunKeepItRunning() {
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "101");
+    LoadHistory(MakeHistory(70), 70 + 2);  // the oldest issue
+    Press();
+    QVERIFY(WaitCandidates(20));
+    for (int draws = 71; draws <= 80; ++draws) {
+      LoadHistory(MakeHistory(draws), draws + 2);
+      QVERIFY(WaitCandidates(5));
+    }
+    QTest::qWait(static_cast<int>(SearchEngine::kMismatchGrace.count()) + 100);
+    QVERIFY(window_->Search().Running());
+    QCOMPARE(LinkCaption(), U(u8"停止搜索"));
+    QVERIFY(services_->messages.isEmpty());
   }
 
   void theFifteenthFoundFormulaEndsTheRun() {
@@ -252,7 +370,7 @@ class SearchRunTest : public QObject {
 
   void stoppingKeepsTheRowsAndANewStartClearsThem() {
     const MainControls& c = C();
-    window_->SetSearchCandidates(gate_->Source());
+    window_->SetSearchCandidates(gate_->Source(), 1);  // one worker: one candidate in hand
     SetText(c.accuracy_edit, "0");
 
     Press();
@@ -294,15 +412,16 @@ class SearchRunTest : public QObject {
     QCOMPARE(ListRows()[1].formula, QString("1+5"));
   }
 
-  // Each case starts a search that finishes no plan (periods -1), then makes
-  // its change and lets plans finish (periods 3).
+  // Each case starts a search that lists nothing (target 101), then makes its
+  // change and lets formulas be listed (target 0, unless the change is the
+  // target).
   void aSettingChangedDuringTheRunTakesEffect_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("rows");          // rows at the end
     QTest::addColumn<QString>("accuracy");  // every row's column 1, or any
     QTest::addColumn<QString>("position");  // every row's column 2, or any
     QTest::addColumn<QString>("status");    // 找公式编辑框 when the run ended by itself
-    QTest::newRow("periods only") << "none" << 15 << QString() << U(u8"十位") << QString();
+    QTest::newRow("target only") << "none" << 15 << QString() << U(u8"十位") << QString();
     QTest::newRow("target 101") << "target 101" << 0 << QString() << QString() << QString();
     QTest::newRow("ten plan digits") << "count 10" << 15 << "100" << U(u8"十位") << QString();
     QTest::newRow("no plan digits") << "count 0" << 15 << "0" << U(u8"十位") << QString();
@@ -323,15 +442,13 @@ class SearchRunTest : public QObject {
     QFETCH(QString, position);
     QFETCH(QString, status);
     const MainControls& c = C();
-    SetText(c.accuracy_edit, "0");
-    SetText(c.periods_edit, "-1");
+    SetText(c.accuracy_edit, "101");
     Press();
     QVERIFY(WaitCandidates(50));
     QCOMPARE(ItemCount(c.result_list), 0);
     QVERIFY(window_->Search().Running());
 
     QString expected_position = position;
-    if (change == "target 101") SetText(c.accuracy_edit, "101");
     if (change == "count 10") SetText(c.digits_edit, "10");
     if (change == "count 0") SetText(c.digits_edit, "0");
     if (change == "position 百位") SetSelection(c.position_combo, 2);
@@ -343,15 +460,18 @@ class SearchRunTest : public QObject {
     if (change == "start 3") SetSelection(c.verify_start_combo, 3);
     if (change == "history 30") c.grid->Model()->SetRows(MakeHistory(30));
     if (change == "history 0") c.grid->Model()->SetRows({});
+    // The change reaches the workers once control is back in the event loop.
+    QTest::qWait(1);
     if (!status.isEmpty()) {
       // The run ends by itself, before any plan could finish.
       QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
     } else {
-      // The candidate in hand may have made its first plan before the
-      // change; the ones after it see the change from their start.
-      QVERIFY(WaitCandidates(2));
+      // The candidates in hand (one per worker) may have made their first
+      // plan before the change; the ones after them see the change from
+      // their start.
+      QVERIFY(WaitCandidates(4 * static_cast<std::uint64_t>(window_->Search().Workers())));
     }
-    SetText(c.periods_edit, "3");
+    if (change != "target 101") SetText(c.accuracy_edit, "0");
 
     if (rows == 0 && status.isEmpty()) {
       // Still running, and the candidates verified since find nothing.
