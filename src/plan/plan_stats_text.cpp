@@ -57,4 +57,18 @@ PlanStatsTexts StatsTexts(const PlanStats& stats) {
   return texts;
 }
 
+PlanStatsTexts NoStatsTexts() {
+  const std::string& none = Gbk(u8"—");
+  PlanStatsTexts texts;
+  texts.finished = Gbk(u8"已完成计划：") + none;
+  texts.accuracy = Gbk(u8"准确率：") + none;
+  texts.chance = Gbk(u8"随机基准：") + none;
+  texts.p_value = Gbk(u8"随机达到此成绩的概率：") + none;
+  texts.longest_right = Gbk(u8"最长连对：") + none;
+  texts.longest_wrong = Gbk(u8"最长连错：") + none;
+  texts.current = Gbk(u8"当前：") + none;
+  texts.holdout = Gbk(u8"检验窗口：") + none;
+  return texts;
+}
+
 }  // namespace lt

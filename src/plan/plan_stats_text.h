@@ -20,6 +20,9 @@ struct PlanStatsTexts {
 };
 
 PlanStatsTexts StatsTexts(const PlanStats& stats);
+// The texts when there is no run to show (a refused run, or none yet): each
+// figure reads "—" ("已完成计划：—", ..., "检验窗口：—").
+PlanStatsTexts NoStatsTexts();
 
 // right / finished as a percentage with one decimal ("66.7%"); "—" (no
 // percent sign) when finished is 0.

@@ -1,0 +1,154 @@
+#include "app/ui/stats_panel.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QList>
+#include <QPointF>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+#include "app/ui/qt_text.h"
+#include "app/ui/ui_build.h"
+#include "plan/plan_stats.h"
+#include "plan/plan_stats_text.h"
+
+namespace lt::ui {
+namespace {
+
+// The strip of outcome marks lies under the accuracy scale (0 to 100 %).
+constexpr double kStripLevel = -10;
+constexpr double kPercentFloor = -16;
+
+QFont SmallFont() {
+  QFont font = WindowFont();
+  font.setPixelSize(10);
+  return font;
+}
+
+}  // namespace
+
+StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
+  finished_ = MakeLabel(this, u8"统计计划数标签", u8"", {0, 0, 248, 18});
+  accuracy_label_ = MakeLabel(this, u8"统计准确率标签", u8"", {0, 20, 120, 18});
+  chance_ = MakeLabel(this, u8"统计随机基准标签", u8"", {124, 20, 124, 18});
+  p_value_ = MakeLabel(this, u8"统计概率标签", u8"", {0, 40, 248, 18});
+  longest_right_ = MakeLabel(this, u8"统计最长连对标签", u8"", {0, 60, 82, 18});
+  longest_wrong_ = MakeLabel(this, u8"统计最长连错标签", u8"", {84, 60, 82, 18});
+  current_ = MakeLabel(this, u8"统计当前标签", u8"", {168, 60, 80, 18});
+  holdout_ = MakeLabel(this, u8"统计检验窗口标签", u8"", {0, 80, 248, 18});
+
+  chart_ = new QChart();
+  chart_->setAnimationOptions(QChart::NoAnimation);
+  chart_->setMargins(QMargins(2, 2, 2, 2));
+  chart_->setBackgroundRoundness(0);
+  chart_->legend()->setFont(SmallFont());
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+
+  accuracy_ = new QLineSeries(chart_);
+  accuracy_->setName(Utf8Text(u8"准确率"));
+  accuracy_->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 2));
+  baseline_ = new QLineSeries(chart_);
+  baseline_->setName(Utf8Text(u8"随机基准"));
+  baseline_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5, Qt::DashLine));
+  right_marks_ = new QScatterSeries(chart_);
+  right_marks_->setName(Utf8Text(u8"对"));
+  wrong_marks_ = new QScatterSeries(chart_);
+  wrong_marks_->setName(Utf8Text(u8"错"));
+  for (QScatterSeries* marks : {right_marks_, wrong_marks_}) {
+    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    marks->setMarkerSize(6);
+    marks->setPen(Qt::NoPen);
+  }
+  right_marks_->setBrush(QColor(0x2e, 0x9e, 0x3e));
+  wrong_marks_->setBrush(QColor(0xd0, 0x30, 0x30));
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{baseline_, accuracy_, right_marks_, wrong_marks_}) {
+    chart_->addSeries(series);
+  }
+
+  plan_axis_ = new QValueAxis(chart_);
+  plan_axis_->setLabelFormat(QStringLiteral("%d"));
+  plan_axis_->setLabelsFont(SmallFont());
+  plan_axis_->setTitleFont(SmallFont());
+  plan_axis_->setTitleText(Utf8Text(u8"已完成计划"));
+  percent_axis_ = new QValueAxis(chart_);
+  percent_axis_->setRange(kPercentFloor, 100);
+  percent_axis_->setTickType(QValueAxis::TicksDynamic);
+  percent_axis_->setTickAnchor(0);
+  percent_axis_->setTickInterval(25);
+  percent_axis_->setLabelFormat(QStringLiteral("%d%%"));
+  percent_axis_->setLabelsFont(SmallFont());
+  chart_->addAxis(plan_axis_, Qt::AlignBottom);
+  chart_->addAxis(percent_axis_, Qt::AlignLeft);
+  for (QAbstractSeries* series : chart_->series()) {
+    series->attachAxis(plan_axis_);
+    series->attachAxis(percent_axis_);
+  }
+
+  view_ = Place(new QChartView(chart_, this), u8"统计图表", {0, 102, 248, 322});
+  view_->setRenderHint(QPainter::Antialiasing);
+  view_->setAccessibleName(Utf8Text(u8"准确率与随机基准"));
+  ShowNone();
+}
+
+void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
+  const std::pair<QLabel*, const std::string*> labels[] = {
+      {finished_, &texts.finished},         {accuracy_label_, &texts.accuracy},
+      {chance_, &texts.chance},             {p_value_, &texts.p_value},
+      {longest_right_, &texts.longest_right}, {longest_wrong_, &texts.longest_wrong},
+      {current_, &texts.current},           {holdout_, &texts.holdout}};
+  for (const auto& [label, text] : labels) {
+    label->setText(FromGbk(*text));
+    label->setAccessibleName(label->text());
+  }
+}
+
+void StatsPanel::SetPlanRange(int plans) {
+  plan_axis_->setRange(0, std::max(plans, 1));
+  plan_axis_->setTickCount(std::clamp(plans + 1, 2, 5));
+}
+
+void StatsPanel::ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes) {
+  ShowTexts(StatsTexts(stats));
+  const int plans = static_cast<int>(outcomes.size());
+  QList<QPointF> accuracy;
+  QList<QPointF> right;
+  QList<QPointF> wrong;
+  accuracy.reserve(plans);
+  int rights = 0;
+  for (int i = 0; i < plans; ++i) {
+    const double x = i + 1;
+    if (outcomes[static_cast<std::size_t>(i)]) {
+      ++rights;
+      right.append(QPointF(x, kStripLevel));
+    } else {
+      wrong.append(QPointF(x, kStripLevel));
+    }
+    accuracy.append(QPointF(x, 100.0 * rights / x));
+  }
+  // Many plans: the marks shrink so the strip stays a strip.
+  const double mark = plans <= 60 ? 6 : plans <= 300 ? 3 : 1.5;
+  right_marks_->setMarkerSize(mark);
+  wrong_marks_->setMarkerSize(mark);
+  accuracy_->replace(accuracy);
+  right_marks_->replace(right);
+  wrong_marks_->replace(wrong);
+  const double chance = stats.chance * 100;
+  baseline_->replace(QList<QPointF>{QPointF(0, chance), QPointF(std::max(plans, 1), chance)});
+  SetPlanRange(plans);
+}
+
+void StatsPanel::ShowNone() {
+  ShowTexts(NoStatsTexts());
+  for (QXYSeries* series : std::initializer_list<QXYSeries*>{accuracy_, baseline_, right_marks_, wrong_marks_}) {
+    series->clear();
+  }
+  SetPlanRange(0);
+}
+
+}  // namespace lt::ui
