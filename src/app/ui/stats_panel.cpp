@@ -1,17 +1,17 @@
 #include "app/ui/stats_panel.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QList>
 #include <QPointF>
-#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "app/ui/qt_text.h"
 #include "app/ui/ui_build.h"
@@ -21,14 +21,46 @@
 namespace lt::ui {
 namespace {
 
-// The strip of outcome marks lies under the accuracy scale (0 to 100 %).
-constexpr double kStripLevel = -10;
+// The strip of outcome blocks lies under the accuracy scale (0 to 100 %).
+constexpr double kStripBottom = -14;
+constexpr double kStripTop = -5;
 constexpr double kPercentFloor = -16;
 
 QFont SmallFont() {
   QFont font = WindowFont();
   font.setPixelSize(10);
   return font;
+}
+
+// An area series whose upper line is a skyline over the flat lower line.
+QAreaSeries* MakeStrip(QChart* chart, std::u8string_view name, const QColor& colour) {
+  auto* strip = new QAreaSeries(new QLineSeries(chart), new QLineSeries(chart));
+  strip->setParent(chart);
+  strip->setName(Utf8Text(name));
+  strip->setBrush(colour);
+  strip->setPen(Qt::NoPen);
+  return strip;
+}
+
+// The upper line of a strip: one block from a - 0.5 to b + 0.5 for every run
+// a..b of plans (1-based) whose outcome is `right`.
+QList<QPointF> StripLine(const std::vector<bool>& outcomes, bool right) {
+  QList<QPointF> line;
+  const std::size_t n = outcomes.size();
+  for (std::size_t i = 0; i < n;) {
+    if (outcomes[i] != right) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < n && outcomes[end] == right) ++end;
+    const double from = static_cast<double>(i) + 0.5;  // plan i + 1 starts at i + 0.5
+    const double to = static_cast<double>(end) + 0.5;
+    line << QPointF(from, kStripBottom) << QPointF(from, kStripTop) << QPointF(to, kStripTop)
+         << QPointF(to, kStripBottom);
+    i = end;
+  }
+  return line;
 }
 
 }  // namespace
@@ -56,18 +88,9 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   baseline_ = new QLineSeries(chart_);
   baseline_->setName(Utf8Text(u8"随机基准"));
   baseline_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5, Qt::DashLine));
-  right_marks_ = new QScatterSeries(chart_);
-  right_marks_->setName(Utf8Text(u8"对"));
-  wrong_marks_ = new QScatterSeries(chart_);
-  wrong_marks_->setName(Utf8Text(u8"错"));
-  for (QScatterSeries* marks : {right_marks_, wrong_marks_}) {
-    marks->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    marks->setMarkerSize(6);
-    marks->setPen(Qt::NoPen);
-  }
-  right_marks_->setBrush(QColor(0x2e, 0x9e, 0x3e));
-  wrong_marks_->setBrush(QColor(0xd0, 0x30, 0x30));
-  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{baseline_, accuracy_, right_marks_, wrong_marks_}) {
+  right_strip_ = MakeStrip(chart_, u8"对", QColor(0x2e, 0x9e, 0x3e));
+  wrong_strip_ = MakeStrip(chart_, u8"错", QColor(0xd0, 0x30, 0x30));
+  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{baseline_, accuracy_, right_strip_, wrong_strip_}) {
     chart_->addSeries(series);
   }
 
@@ -98,10 +121,10 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
 
 void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
   const std::pair<QLabel*, const std::string*> labels[] = {
-      {finished_, &texts.finished},         {accuracy_label_, &texts.accuracy},
-      {chance_, &texts.chance},             {p_value_, &texts.p_value},
+      {finished_, &texts.finished},           {accuracy_label_, &texts.accuracy},
+      {chance_, &texts.chance},               {p_value_, &texts.p_value},
       {longest_right_, &texts.longest_right}, {longest_wrong_, &texts.longest_wrong},
-      {current_, &texts.current},           {holdout_, &texts.holdout}};
+      {current_, &texts.current},             {holdout_, &texts.holdout}};
   for (const auto& [label, text] : labels) {
     label->setText(FromGbk(*text));
     label->setAccessibleName(label->text());
@@ -109,43 +132,38 @@ void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
 }
 
 void StatsPanel::SetPlanRange(int plans) {
-  plan_axis_->setRange(0, std::max(plans, 1));
-  plan_axis_->setTickCount(std::clamp(plans + 1, 2, 5));
+  plan_axis_->setRange(0.5, std::max(plans, 1) + 0.5);
+  plan_axis_->setTickCount(std::clamp(plans, 2, 5));
 }
 
 void StatsPanel::ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes) {
   ShowTexts(StatsTexts(stats));
   const int plans = static_cast<int>(outcomes.size());
+  // The accuracy after plan i; beyond kMostAccuracyPoints plans an even
+  // selection of them (the plot is a few hundred pixels wide).
+  const int step = plans <= kMostAccuracyPoints ? 1 : (plans + kMostAccuracyPoints - 1) / kMostAccuracyPoints;
   QList<QPointF> accuracy;
-  QList<QPointF> right;
-  QList<QPointF> wrong;
-  accuracy.reserve(plans);
+  accuracy.reserve(plans / step + 1);
   int rights = 0;
-  for (int i = 0; i < plans; ++i) {
-    const double x = i + 1;
-    if (outcomes[static_cast<std::size_t>(i)]) {
-      ++rights;
-      right.append(QPointF(x, kStripLevel));
-    } else {
-      wrong.append(QPointF(x, kStripLevel));
-    }
-    accuracy.append(QPointF(x, 100.0 * rights / x));
+  for (int i = 1; i <= plans; ++i) {
+    if (outcomes[static_cast<std::size_t>(i - 1)]) ++rights;
+    if (i % step == 0 || i == plans) accuracy.append(QPointF(i, 100.0 * rights / i));
   }
-  // Many plans: the marks shrink so the strip stays a strip.
-  const double mark = plans <= 60 ? 6 : plans <= 300 ? 3 : 1.5;
-  right_marks_->setMarkerSize(mark);
-  wrong_marks_->setMarkerSize(mark);
   accuracy_->replace(accuracy);
-  right_marks_->replace(right);
-  wrong_marks_->replace(wrong);
   const double chance = stats.chance * 100;
-  baseline_->replace(QList<QPointF>{QPointF(0, chance), QPointF(std::max(plans, 1), chance)});
+  baseline_->replace(QList<QPointF>{QPointF(0.5, chance), QPointF(std::max(plans, 1) + 0.5, chance)});
+  for (const auto& [strip, right] : {std::pair{right_strip_, true}, std::pair{wrong_strip_, false}}) {
+    strip->upperSeries()->replace(StripLine(outcomes, right));
+    strip->lowerSeries()->replace(
+        QList<QPointF>{QPointF(0.5, kStripBottom), QPointF(std::max(plans, 1) + 0.5, kStripBottom)});
+  }
   SetPlanRange(plans);
 }
 
 void StatsPanel::ShowNone() {
   ShowTexts(NoStatsTexts());
-  for (QXYSeries* series : std::initializer_list<QXYSeries*>{accuracy_, baseline_, right_marks_, wrong_marks_}) {
+  for (QLineSeries* series : {accuracy_, baseline_, right_strip_->upperSeries(), right_strip_->lowerSeries(),
+                              wrong_strip_->upperSeries(), wrong_strip_->lowerSeries()}) {
     series->clear();
   }
   SetPlanRange(0);

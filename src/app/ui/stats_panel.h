@@ -1,7 +1,9 @@
 // The page 统计: what the latest plan run's accuracy is worth. Labels with
 // the figures (each a text a screen reader reads) and a chart of the
 // accuracy over the run's finished plans against the chance baseline, with
-// each plan's outcome as a strip of right and wrong marks under it.
+// each plan's outcome as a strip of right and wrong marks under it (one
+// block per plan, green right, red wrong; runs of one outcome are drawn as
+// one block, so a long run stays cheap to draw).
 //
 // The main window creates the panel and hands it the statistics after every
 // plan run; the panel computes nothing itself.
@@ -13,10 +15,10 @@
 
 class QLabel;
 
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QLineSeries;
-class QScatterSeries;
 class QValueAxis;
 
 namespace lt {
@@ -41,10 +43,16 @@ class StatsPanel : public QWidget {
 
   // The parts, for tests.
   QChart* Chart() const { return chart_; }
+  // The accuracy after each finished plan (x = 1, 2, ...; at most
+  // kMostAccuracyPoints evenly spread points, the last plan always among
+  // them) and the baseline (two points at the chance in percent).
   QLineSeries* AccuracySeries() const { return accuracy_; }
   QLineSeries* BaselineSeries() const { return baseline_; }
-  QScatterSeries* RightMarks() const { return right_marks_; }
-  QScatterSeries* WrongMarks() const { return wrong_marks_; }
+  // The strip: plan i covers x from i - 0.5 to i + 0.5.
+  QAreaSeries* RightStrip() const { return right_strip_; }
+  QAreaSeries* WrongStrip() const { return wrong_strip_; }
+
+  static constexpr int kMostAccuracyPoints = 1000;
 
  private:
   void ShowTexts(const PlanStatsTexts& texts);
@@ -62,8 +70,8 @@ class StatsPanel : public QWidget {
   QChart* chart_ = nullptr;
   QLineSeries* accuracy_ = nullptr;
   QLineSeries* baseline_ = nullptr;
-  QScatterSeries* right_marks_ = nullptr;
-  QScatterSeries* wrong_marks_ = nullptr;
+  QAreaSeries* right_strip_ = nullptr;
+  QAreaSeries* wrong_strip_ = nullptr;
   QValueAxis* plan_axis_ = nullptr;
   QValueAxis* percent_axis_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScatterSeries>
+#include <QAreaSeries>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -33,10 +33,15 @@ const DrawList kHistory = {
     {"20240101-0003", "24680", "00:03"}, {"20240101-0002", "13579", "00:02"}, {"20240101-0001", "00000", "00:01"},
 };
 
-QStringList Xs(const QList<QPointF>& points) {
-  QStringList xs;
-  for (const QPointF& p : points) xs << QString::number(p.x());
-  return xs;
+// The blocks of a strip as "from-to" x ranges (its upper line goes up at
+// `from` and down at `to`).
+QStringList Blocks(const QAreaSeries* strip) {
+  const QList<QPointF> line = strip->upperSeries()->points();
+  QStringList blocks;
+  for (qsizetype i = 0; i + 3 < line.size(); i += 4) {
+    blocks << QString::number(line[i + 1].x()) + "-" + QString::number(line[i + 2].x());
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -107,9 +112,10 @@ class StatsPageTest : public QObject {
     QCOMPARE(baseline.size(), 2);
     QCOMPARE(baseline[0].y(), 50.0);
     QCOMPARE(baseline[1].y(), 50.0);
-    QCOMPARE(baseline[1].x(), 4.0);
-    QCOMPARE(Xs(panel->RightMarks()->points()), (QStringList{"1", "3", "4"}));
-    QCOMPARE(Xs(panel->WrongMarks()->points()), (QStringList{"2"}));
+    QCOMPARE(baseline[1].x(), 4.5);  // across the whole plan axis, 0.5 to 4.5
+    // The strip: plans 1, 3 and 4 right (3 and 4 one block), plan 2 wrong.
+    QCOMPARE(Blocks(panel->RightStrip()), (QStringList{"0.5-1.5", "2.5-4.5"}));
+    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{"1.5-2.5"}));
   }
 
   void aShorterHistoryHasNoHoldoutWindow() {
@@ -134,7 +140,8 @@ class StatsPageTest : public QObject {
     QCOMPARE(Label(u8"统计准确率标签"), U(u8"准确率：—"));
     QCOMPARE(Label(u8"统计当前标签"), U(u8"当前：—"));
     QCOMPARE(c.stats_panel->AccuracySeries()->count(), 0);
-    QCOMPARE(c.stats_panel->RightMarks()->count() + c.stats_panel->WrongMarks()->count(), 0);
+    QCOMPARE(c.stats_panel->RightStrip()->upperSeries()->count(), 0);
+    QCOMPARE(c.stats_panel->WrongStrip()->upperSeries()->count(), 0);
   }
 
   void aRunWithNoFinishedPlanShowsADash() {
