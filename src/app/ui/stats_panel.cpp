@@ -96,6 +96,8 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
 
   plan_axis_ = new QValueAxis(chart_);
   plan_axis_->setLabelFormat(QStringLiteral("%d"));
+  plan_axis_->setTickType(QValueAxis::TicksDynamic);
+  plan_axis_->setTickAnchor(0);
   plan_axis_->setLabelsFont(SmallFont());
   plan_axis_->setTitleFont(SmallFont());
   plan_axis_->setTitleText(Utf8Text(u8"已完成计划"));
@@ -133,7 +135,16 @@ void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
 
 void StatsPanel::SetPlanRange(int plans) {
   plan_axis_->setRange(0.5, std::max(plans, 1) + 0.5);
-  plan_axis_->setTickCount(std::clamp(plans, 2, 5));
+  // Ticks on whole plan numbers, 1, 2 or 5 times a power of ten apart, at
+  // most about five of them.
+  double step = 1;
+  while (plans / step > 5) {
+    for (const double factor : {2.0, 2.5, 2.0}) {
+      step *= factor;
+      if (plans / step <= 5) break;
+    }
+  }
+  plan_axis_->setTickInterval(step);
 }
 
 void StatsPanel::ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes) {
