@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plan/plan_run.h"
@@ -123,6 +124,22 @@ TEST(BinomialTail, FallsAsTheRightCountRises) {
     ASSERT_LE(p, before * (1 + 1e-12)) << r;
     before = p;
   }
+}
+
+TEST(BinomialTail, SearchingThreadsMayComputeItTogether) {
+  // The formula search computes p-values on its worker threads: no shared
+  // state may be written (the log-factorial table is made once, safely).
+  auto tails = [] {
+    std::vector<double> out;
+    for (int r = 0; r <= 5000; r += 7) out.push_back(BinomialTail(r, 5000, 0.784));
+    return out;
+  };
+  std::vector<std::vector<double>> results(4);
+  std::vector<std::thread> threads;
+  for (auto& result : results) threads.emplace_back([&result, &tails] { result = tails(); });
+  for (std::thread& t : threads) t.join();
+  const std::vector<double> alone = tails();
+  for (const auto& result : results) EXPECT_EQ(result, alone);
 }
 
 // --- runs --------------------------------------------------------------------
