@@ -134,7 +134,6 @@ void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
 }
 
 void StatsPanel::SetPlanRange(int plans) {
-  plan_axis_->setRange(0.5, std::max(plans, 1) + 0.5);
   // Ticks on whole plan numbers, 1, 2 or 5 times a power of ten apart, at
   // most about five of them.
   double step = 1;
@@ -144,6 +143,10 @@ void StatsPanel::SetPlanRange(int plans) {
       if (plans / step <= 5) break;
     }
   }
+  // The axis lays out its ticks at every change: a wide range must never
+  // meet a narrow interval, even for a moment (thousands of tick labels).
+  plan_axis_->setTickInterval(std::max(step, plan_axis_->tickInterval()));
+  plan_axis_->setRange(0.5, std::max(plans, 1) + 0.5);
   plan_axis_->setTickInterval(step);
 }
 

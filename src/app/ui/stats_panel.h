@@ -6,7 +6,7 @@
 // one block, so a long run stays cheap to draw).
 //
 // The main window creates the panel and hands it the statistics after every
-// plan run; the panel computes nothing itself.
+// plan run; the panel only lays the figures out.
 #pragma once
 
 #include <QWidget>
