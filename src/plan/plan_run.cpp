@@ -5,7 +5,7 @@
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
-#include "plan/plan_digits.h"
+#include "plan/plan_walk.h"
 
 namespace lt {
 namespace {
@@ -75,7 +75,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // row after; issue item k starts from itself and tests from row k - 3.
   const auto selected = static_cast<std::size_t>(start.selected);
   const std::size_t start_item = selected <= 2 ? 22 + 20 * selected : selected;
-  std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // D: the row being tested
+  const std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // D: the first row tested
   if (history.size() < row + 1) {
     return refuse(Gbk(u8"验证开始超出了已载入的开奖记录：需要至少") + IntToText(static_cast<std::int64_t>(row + 1)) +
                   Gbk(u8"期，现有") + IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期。"));
@@ -85,31 +85,13 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   }
 
   const PlanSettings& settings = input.settings;
-  const double periods_value = TextToNumber(settings.periods);
-  const double periods_whole = std::round(periods_value);
-  if (!(periods_value >= 1 - kTolerance) || std::fabs(periods_value - periods_whole) > kTolerance ||
-      !(periods_whole < 1e15)) {
-    return refuse(Refusal(u8"计划期数必须是不小于1的整数！"));
-  }
-  const auto periods = static_cast<std::int64_t>(periods_whole);
+  std::string refusal;
+  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings, &refusal);
+  if (!walk) return refuse(std::move(refusal));
   // The periods as the labels read them: the whole number, written as text.
-  const std::string periods_text = IntToText(periods);
-
-  // A count beyond ten only adds zeros to every plan; a huge one would make
-  // every plan (and every report line) that many bytes long.
-  const int count = TruncateToInteger(TextToNumber(settings.count));
-  if (count > kMaxPlanDigitCount) {
-    return refuse(Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"));
-  }
-
-  const PositionSpec positions = SelectPositions(settings.type, settings.position);
-  if (positions.count == 0) {
-    return refuse(Gbk(u8"计划位置“") + settings.position + Gbk(u8"”不是") + PlanTypeCaption(settings.type) +
-                  Gbk(u8"的位置，请重新选择计划位置！"));
-  }
+  const std::string periods_text = IntToText(walk->periods);
 
   // --- The walk ------------------------------------------------------------
-  auto make_digits = [&](std::string_view code) { return MakePlanDigits(settings.formula, code, count); };
   const std::string plan_name = settings.position + Gbk(u8"计划");
   static const std::string& header_issue = Gbk(u8"开奖期号");
   // Row 0 is the header row of the grid; rows 1, 2, ... are the draws.
@@ -126,40 +108,31 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
 
   // After a decision the next window starts at the draw after the deciding
   // one, or after the newest draw once the header row is reached.
-  auto next_window = [&] {
-    start_label = std::string(IssueSuffix(issue_at(row)));
+  auto next_window = [&](std::size_t next_row) {
+    start_label = std::string(IssueSuffix(issue_at(next_row)));
     if (std::fabs(TextToNumber(start_label)) <= kTolerance) start_label = DoubleToText(newest_suffix + 1);
     UpdateWindowLabels(periods_text, start_label, end_label);
   };
 
-  std::string plan = make_digits(history[row].code);  // row D + 1
-  while (row > 0) {
-    report.OpenWindow(start_label, end_label);
-    for (std::int64_t period = 1; period <= periods; ++period) {
-      const DrawRecord& draw = history[row - 1];
-      if (PlanCovers(plan, draw.code, positions)) {
-        report.AddRight(plan_name, plan, DecidedLabel(draw.issue), draw.code, period);
-        plan = make_digits(draw.code);
-        --row;
-        ++right;
-        next_window();
-        break;
-      }
-      if (period != periods) {
-        --row;
-        if (row == 0) break;  // the walk ends inside this window
-        continue;
-      }
-      report.AddWrong(plan_name, plan, DecidedLabel(draw.issue), draw.code, period);
-      plan = make_digits(draw.code);
-      --row;
-      next_window();
-      ++wrong;
-      break;
-    }
-  }
+  out.start_row = row;
+  const std::string plan = WalkPlans(
+      history, settings.formula, *walk, row, 0, [&] { report.OpenWindow(start_label, end_label); },
+      [&](const PlanDecision& decided) {
+        if (decided.right) {
+          report.AddRight(plan_name, decided.digits, DecidedLabel(decided.draw.issue), decided.draw.code,
+                          decided.period);
+          ++right;
+        } else {
+          report.AddWrong(plan_name, decided.digits, DecidedLabel(decided.draw.issue), decided.draw.code,
+                          decided.period);
+          ++wrong;
+        }
+        out.outcomes.push_back(decided.right);
+        next_window(decided.next_row);
+      });
 
   out.walked = true;
+  out.walk = *walk;
   out.right = right;
   out.wrong = wrong;
   out.pending_digits = plan;

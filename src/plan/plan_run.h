@@ -19,6 +19,7 @@
 #include "feed/draw_record.h"
 #include "plan/plan_report.h"
 #include "plan/plan_type.h"
+#include "plan/plan_walk.h"
 
 namespace lt {
 
@@ -79,6 +80,14 @@ struct PlanRunResult {
   // The pending plan and how many of its periods have been drawn (text).
   std::string pending_digits;
   std::string pending_periods;
+  // Each finished plan's outcome (true: right), oldest first; as many as
+  // right + wrong.
+  std::vector<bool> outcomes;
+  // The walk as the run made it (for its statistics): the first row tested
+  // (D of the verification start; the run tests rows start_row to 1) and the
+  // settings as read. Meaningful only when walked.
+  std::size_t start_row = 0;
+  PlanWalkSettings walk;
 };
 
 // The history is only read, element 0 being the newest draw (grid row 1). It

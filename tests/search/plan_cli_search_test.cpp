@@ -163,7 +163,14 @@ TEST(PlanCliSearch, SearchPrintsTheFormulasItAccepts) {
     ASSERT_NE(tab, std::string::npos) << line;
     EXPECT_GE(tab, 5u) << line;
     EXPECT_LE(tab, 55u) << line;
-    EXPECT_EQ(line.substr(tab), "\t100\t" + Utf8(u8"十位")) << line;
+    // Then the statistics: 最近40期 tests rows 43..1, ten digits make every
+    // plan right at its first period (a certain plan: chance and p-value 1),
+    // and 120 draws hold the holdout window (87 rows needed).
+    EXPECT_EQ(line.substr(tab), "\t100\t" + Utf8(u8"十位") +
+                                    Utf8(u8"\t已完成计划：43（对43，错0）\t准确率：100.0%\t随机基准：100.0%"
+                                         u8"\t随机达到此成绩的概率：100%\t最长连对：43\t最长连错：0\t当前：+43"
+                                         u8"\t检验窗口：对43，错0，准确率100.0%"))
+        << line;
   }
 }
 

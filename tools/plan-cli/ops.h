@@ -21,12 +21,15 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "feed/draw_record.h"
 
 namespace lt {
+
+struct PlanStats;
 
 using OpHandler = std::function<nlohmann::json(const nlohmann::json&)>;
 using OpTable = std::map<std::string, OpHandler>;
@@ -62,7 +65,7 @@ int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out);
 
 // Ops eval, normalize, tokens, digits, number; commands eval, normalize, digits.
 void RegisterExprOps(OpTable& ops, CommandTable& commands);
-// Op report; command report (ops_report.cpp).
+// Op report and op stats; command report (ops_report.cpp).
 void RegisterReportOps(OpTable& ops, CommandTable& commands);
 
 // The history of a draw file: a saved reply of the draw data service (read as
@@ -71,6 +74,10 @@ void RegisterReportOps(OpTable& ops, CommandTable& commands);
 bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, std::string* problem);
 // Command export-csv (ops_import.cpp).
 void RegisterImportOps(OpTable& ops, CommandTable& commands);
+// The statistics of a plan run in words (UTF-8), one figure a line, and as
+// the answer of the batch op stats (ops_stats.cpp).
+std::vector<std::string> StatsLines(const PlanStats& stats);
+nlohmann::json StatsAnswer(const PlanStats& stats);
 
 // Op score (the verification walk of one formula); command search (the
 // formula search over a saved reply of the draw data service).

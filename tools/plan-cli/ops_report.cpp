@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "feed/lottery_catalogue.h"
 #include "ops.h"
 #include "plan/plan_run.h"
+#include "plan/plan_stats.h"
 #include "plan/plan_type.h"
 
 namespace lt {
@@ -71,16 +74,21 @@ PlanType TypeOfCaption(const std::string& caption) {
   return type;
 }
 
-nlohmann::json ReportOp(const nlohmann::json& request) {
-  const DrawList history = HexHistory(request);
-  const std::vector<std::string> items = HexList(request, "start_items");
-  PlanRunInput in;
-  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+// The fields of a report request that the walk reads.
+void ReadWalkFields(const nlohmann::json& request, PlanRunInput& in) {
   in.settings.periods = HexField(request, "periods");
   in.settings.count = HexField(request, "count");
   in.settings.formula = HexField(request, "formula");
   in.settings.type = TypeOfCaption(HexField(request, "plan_type"));
   in.settings.position = HexField(request, "position");
+}
+
+nlohmann::json ReportOp(const nlohmann::json& request) {
+  const DrawList history = HexHistory(request);
+  const std::vector<std::string> items = HexList(request, "start_items");
+  PlanRunInput in;
+  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  ReadWalkFields(request, in);
   in.publish.signature = HexField(request, "signature");
   in.publish.right_marker = HexField(request, "right_marker");
   in.publish.wrong_marker = HexField(request, "wrong_marker");
@@ -95,11 +103,25 @@ nlohmann::json ReportOp(const nlohmann::json& request) {
                         {"end_label", HexEncode(result.window_end_label)}};
 }
 
+// The statistics of the run a report request describes; the publish texts
+// are not needed. A refused run is an error with the run's reason.
+nlohmann::json StatsOp(const nlohmann::json& request) {
+  const DrawList history = HexHistory(request);
+  const std::vector<std::string> items = HexList(request, "start_items");
+  PlanRunInput in;
+  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  ReadWalkFields(request, in);
+  const PlanRunResult result = RunPlan(history, in);
+  const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result);
+  if (!stats) throw OpError(Utf8FromGbk(result.report));
+  return StatsAnswer(*stats);
+}
+
 // --- command -----------------------------------------------------------------
 
 constexpr const char* kUsage =
     "report REPLY_FILE BZ_INI [--type 定位|二码|三码|四码|五码] [--position NAME]\n"
-    "                  [--start INDEX|ISSUE] [--formula FORMULA] [--periods N] [--count N]\n"
+    "                  [--start INDEX|ISSUE] [--formula FORMULA] [--periods N] [--count N] [--stats]\n"
     "  Runs the plan as the program does right after loading the saved reply of the\n"
     "  draw data service (or importing a text/CSV file of draws), with the settings\n"
     "  of BZ_INI (the initial settings when the file does not exist; the file is\n"
@@ -107,7 +129,8 @@ constexpr const char* kUsage =
     "  The options stand for changing a control before pressing 开始计划: the plan\n"
     "  type (default 定位), its position, the verification start (an index of the\n"
     "  list, 0-2 being 最近20期/最近40期/最近60期, or an issue; default 1), the formula,\n"
-    "  the periods and the number of plan digits. Exit code 1 when the run is refused.";
+    "  the periods and the number of plan digits. --stats prints the run's statistics\n"
+    "  after the report, as the 统计 page shows them. Exit code 1 when the run is refused.";
 
 int Usage() {
   std::fprintf(stderr, "usage: plan-cli %s\n", kUsage);
@@ -214,8 +237,14 @@ int ReportCommand(int argc, char** argv) {
   const char* formula_option = nullptr;
   const char* periods_option = nullptr;
   const char* count_option = nullptr;
+  bool stats_option = false;
   for (int i = 3; i < argc; i += 2) {
     const std::string_view name = argv[i];
+    if (name == "--stats") {
+      stats_option = true;
+      --i;  // a flag without a value
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const char* value = argv[i + 1];
     if (name == "--type") type_option = value;
@@ -293,6 +322,13 @@ int ReportCommand(int argc, char** argv) {
   // The box text with the line ends of this system's terminal.
   const std::string text = Utf8FromGbk(ReplaceAll(result.report, "\r\n", "\n")) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
+  if (stats_option) {
+    if (const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result)) {
+      std::string words = "\n";
+      for (const std::string& line : StatsLines(*stats)) words += line + "\n";
+      std::fwrite(words.data(), 1, words.size(), stdout);
+    }
+  }
   return result.walked ? 0 : 1;
 }
 
@@ -300,6 +336,7 @@ int ReportCommand(int argc, char** argv) {
 
 void RegisterReportOps(OpTable& ops, CommandTable& commands) {
   ops["report"] = ReportOp;
+  ops["stats"] = StatsOp;
   commands["report"] = ReportCommand;
 }
 

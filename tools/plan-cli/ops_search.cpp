@@ -10,12 +10,15 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
 #include "feed/history_scan.h"
 #include "ops.h"
+#include "plan/plan_run.h"
+#include "plan/plan_stats.h"
 #include "plan/plan_type.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
@@ -139,7 +142,9 @@ constexpr const char8_t* kSearchUsage =
     u8"  --type      定位 (default), 二码, 三码, 四码 or 五码; --position defaults to the type's first\n"
     u8"  --seconds   stop after this many seconds (default, or more than 1e8: run until 15\n"
     u8"              formulas are found)\n"
-    u8"Prints every accepted formula as it is found: formula, accuracy and position, tab-separated.\n";
+    u8"Prints every accepted formula as it is found: formula, accuracy and position, then its\n"
+    u8"statistics as the 统计 page shows them (finished plans, accuracy, chance baseline,\n"
+    u8"probability by luck, longest runs, current run, holdout window), tab-separated.\n";
 
 // plan-cli search REPLY_FILE [options]: the formula search without windows.
 int SearchCommand(int argc, char** argv) {
@@ -199,12 +204,26 @@ int SearchCommand(int argc, char** argv) {
   }
   auto history = std::make_shared<const DrawList>(std::move(rows));
 
+  // The statistics of a found formula over the same history and settings;
+  // none when the periods are not a whole number (the search still runs).
+  const std::optional<PlanWalkSettings> walk =
+      ReadPlanWalkSettings(PlanSettings{inputs.periods, inputs.count, "", inputs.plan_type, inputs.position});
+  const int start_row = SearchStartRow(inputs.start_selection);
+
   TaskQueue queue;
   bool ended = false;
   SearchOutcome end;
   SearchEvents events{
-      [](const SearchRow& row) {
-        std::printf("%s\t%s\t%s\n", row.formula.c_str(), row.accuracy_text.c_str(), Utf8FromGbk(row.position).c_str());
+      [&](const SearchRow& row) {
+        std::string line = row.formula + "\t" + row.accuracy_text + "\t" + Utf8FromGbk(row.position);
+        if (walk && start_row >= 0 && static_cast<std::size_t>(start_row) < history->size()) {
+          for (const std::string& figure :
+               StatsLines(StatsOfFormula(*history, row.formula, *walk, static_cast<std::size_t>(start_row)))) {
+            line += "\t" + figure;
+          }
+        }
+        line += "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
       },
       [&](const SearchOutcome& outcome) {

@@ -9,7 +9,8 @@
 //   main_window_layout.cpp   the controls, their places, texts and looks
 //   main_window_access.cpp   their accessible names and tab order
 //   main_window_startup.cpp  creation, settings restore and save, shutdown
-//   main_window_plan.cpp     plan types and the plan run
+//   main_window_plan.cpp     plan types and the plan run (its statistics
+//                            go to the 统计 page, stats_panel.cpp)
 //   main_window_search.cpp   the formula search: the link, the settings and
 //                            history it reads, its candidate and result list
 #pragma once
@@ -57,6 +58,7 @@ class ColourPicker;
 class HistoryGrid;
 class RecordInputGuard;
 class LinkLabel;
+class StatsPanel;
 class TextListModel;
 class WelcomeWindow;
 class WindowServices;
@@ -125,6 +127,8 @@ struct MainControls {
   // Page "关于软件".
   QLabel* program_name_label = nullptr;     // 标签3
   QLabel* version_label = nullptr;          // 版本号标签
+  // Page "统计": the statistics of the latest plan run.
+  StatsPanel* stats_panel = nullptr;        // 统计面板
 
   // Directly in the window.
   QListWidget* lottery_list = nullptr;      // 彩种列表框 (hidden; a LotteryList)

@@ -24,6 +24,7 @@
 #include "app/ui/lottery_list.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
+#include "app/ui/stats_panel.h"
 #include "app/ui/ui_build.h"
 #include "net/welcome.h"
 
@@ -145,8 +146,12 @@ void MainWindow::BuildTabs() {
   auto* about_page = new TabPage(c_.tabs);
   about_page->setObjectName(Utf8Text(u8"关于软件"));
   c_.tabs->addTab(about_page, Utf8Text(u8"关于软件"));
+  auto* stats_page = new TabPage(c_.tabs);
+  stats_page->setObjectName(Utf8Text(u8"统计"));
+  c_.tabs->addTab(stats_page, Utf8Text(u8"统计"));
   BuildPlanPage(plan_page->Canvas());
   BuildAboutPage(about_page->Canvas());
+  c_.stats_panel = Place(new StatsPanel(stats_page->Canvas()), u8"统计面板", {8, 24, 248, 424});
 }
 
 void MainWindow::BuildPlanPage(QWidget* p) {

@@ -7,11 +7,15 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <optional>
+
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/record_input_guard.h"
+#include "app/ui/stats_panel.h"
 #include "expr/conversions.h"
+#include "plan/plan_stats.h"
 
 namespace lt::ui {
 
@@ -66,6 +70,11 @@ void MainWindow::RunPlanOnce() {
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
   SetText(c_.report_box, result.report);
+  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
+    c_.stats_panel->ShowRun(*stats, result.outcomes);
+  } else {
+    c_.stats_panel->ShowNone();
+  }
 }
 
 PlanRunInput MainWindow::ReadPlanRunInput() const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -372,6 +373,8 @@ class FeedWindowTest : public QObject {
     service_->SetReply(kStartCode, ServiceReply(served));
     const std::string report_before = Text(c.report_box);
     QSignalSpy report_changes(c.report_box, &QPlainTextEdit::textChanged);
+    QLabel* stats_count = Find<QLabel>(window_.get(), u8"统计计划数标签");
+    stats_count->setText(QStringLiteral("before the live draw"));
 
     second_ = second;
     for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
@@ -411,6 +414,12 @@ class FeedWindowTest : public QObject {
     // ran once (as many report changes as one press of the start button).
     QVERIFY(Text(c.report_box) != report_before);
     QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"[20180407-1257] 开奖号码 【22444】")));
+    // The 统计 page follows the same run: its counts are the report's.
+    const QRegularExpressionMatch summary =
+        QRegularExpression(U(u8"计划条数：(\\d+)，正确(\\d+)，错误(\\d+)")).match(FromGbk(Text(c.report_box)));
+    QVERIFY(summary.hasMatch());
+    QCOMPARE(stats_count->text(), U(u8"已完成计划：") + summary.captured(1) + U(u8"（对") + summary.captured(2) +
+                                      U(u8"，错") + summary.captured(3) + U(u8"）"));
     report_changes.clear();
     window_->RunPlan();
     QVERIFY(report_changes.count() > 0);

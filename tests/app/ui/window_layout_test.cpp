@@ -160,8 +160,11 @@ class WindowLayoutTest : public QObject {
         {u8"高级选择夹1", u8"标签3", 8, 40, 248, 24, u8"岚栖数字彩计划软件", false},
         {u8"高级选择夹1", u8"版本号标签", 144, 72, 88, 24, u8"版本号：1.1.0", false},
     });
+    // The third page, 统计, shows the statistics of the latest plan run.
+    QCOMPARE(window_->Controls().tabs->count(), 3);
     QCOMPARE(window_->Controls().tabs->tabText(0), U(u8"选择方案"));
     QCOMPARE(window_->Controls().tabs->tabText(1), U(u8"关于软件"));
+    QCOMPARE(window_->Controls().tabs->tabText(2), U(u8"统计"));
   }
 
   void mainWindowStatesAndLooks() {

@@ -1,0 +1,41 @@
+#include "plan/plan_walk.h"
+
+#include <cmath>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+#include "plan/plan_run.h"
+
+namespace lt {
+
+std::optional<PlanWalkSettings> ReadPlanWalkSettings(const PlanSettings& settings, std::string* refusal) {
+  auto refuse = [refusal](std::string reason) -> std::optional<PlanWalkSettings> {
+    if (refusal != nullptr) *refusal = std::move(reason);
+    return std::nullopt;
+  };
+  constexpr double kTolerance = 0.0000001;
+  PlanWalkSettings walk;
+  const double periods_value = TextToNumber(settings.periods);
+  const double periods_whole = std::round(periods_value);
+  if (!(periods_value >= 1 - kTolerance) || std::fabs(periods_value - periods_whole) > kTolerance ||
+      !(periods_whole < 1e15)) {
+    return refuse(Gbk(u8"计划期数必须是不小于1的整数！"));
+  }
+  walk.periods = static_cast<std::int64_t>(periods_whole);
+
+  // A count beyond ten only adds zeros to every plan; a huge one would make
+  // every plan (and every report line) that many bytes long.
+  walk.count = TruncateToInteger(TextToNumber(settings.count));
+  if (walk.count > kMaxPlanDigitCount) {
+    return refuse(Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"));
+  }
+
+  walk.positions = SelectPositions(settings.type, settings.position);
+  if (walk.positions.count == 0) {
+    return refuse(Gbk(u8"计划位置“") + settings.position + Gbk(u8"”不是") + PlanTypeCaption(settings.type) +
+                  Gbk(u8"的位置，请重新选择计划位置！"));
+  }
+  return walk;
+}
+
+}  // namespace lt

@@ -1,0 +1,74 @@
+// The walk of a plan run: a plan made from one draw is tested against the
+// draws after it, one per period, until it comes right or its last period has
+// passed; the next plan is made from the draw that decided it. The plan run,
+// its holdout window and the statistics of a formula all walk this way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "feed/draw_record.h"
+#include "plan/plan_digits.h"
+#include "plan/plan_type.h"
+
+namespace lt {
+
+// The plan settings a walk uses, already read from their texts.
+struct PlanWalkSettings {
+  int count = 0;             // plan digits per plan (may be 0 or less: empty plans)
+  std::int64_t periods = 1;  // the length of a plan window, at least 1
+  PositionSpec positions;    // the draw characters a plan is about
+};
+
+// Reads the periods, count and position texts as the plan run does. On a
+// refusal (periods not a whole number of at least 1, a count above
+// kMaxPlanDigitCount, a position the plan type does not have) returns no
+// value and sets *refusal (GBK, one sentence) when it is not null.
+struct PlanSettings;
+std::optional<PlanWalkSettings> ReadPlanWalkSettings(const PlanSettings& settings, std::string* refusal = nullptr);
+
+// One finished plan, as the walk hands it over.
+struct PlanDecision {
+  const DrawRecord& draw;   // the draw that decided the plan
+  std::string_view digits;  // the plan digits
+  std::int64_t period;      // period number within the window, 1 to periods
+  bool right;
+  std::size_t next_row;     // the row the walk goes on from (the deciding row - 1)
+};
+
+// Walks from grid row `first_row` (tested first; the first plan is made from
+// row first_row + 1) towards the newer rows, and stops before row `end_row`
+// (0: after the newest draw). Rows are 1-based, row r being history[r - 1].
+// Calls on_window() whenever a plan window opens and on_decided(decision)
+// for each finished plan, oldest first. A window still open when end_row is
+// reached gives no decision. Returns the digits of the pending plan.
+//
+// Needs end_row <= first_row < history.size().
+template <class OnWindow, class OnDecided>
+std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+                      std::size_t first_row, std::size_t end_row, OnWindow&& on_window, OnDecided&& on_decided) {
+  std::string plan = MakePlanDigits(formula, history[first_row].code, settings.count);
+  std::size_t row = first_row;
+  while (row > end_row) {
+    on_window();
+    for (std::int64_t period = 1; period <= settings.periods; ++period) {
+      const DrawRecord& draw = history[row - 1];
+      const bool right = PlanCovers(plan, draw.code, settings.positions);
+      if (!right && period != settings.periods) {
+        --row;
+        if (row == end_row) break;  // the walk ends inside this window
+        continue;
+      }
+      on_decided(PlanDecision{draw, plan, period, right, row - 1});
+      plan = MakePlanDigits(formula, draw.code, settings.count);
+      --row;
+      break;
+    }
+  }
+  return plan;
+}
+
+}  // namespace lt
