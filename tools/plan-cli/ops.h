@@ -70,7 +70,7 @@ void RegisterReportOps(OpTable& ops, CommandTable& commands);
 
 // The history of a draw file: a saved reply of the draw data service (read as
 // a load reads the reply) or a text/CSV file the window can import. False,
-// with a UTF-8 *problem, when it cannot be read or is refused.
+// with a UTF-8 *problem naming the file, when it cannot be read or is refused.
 bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, std::string* problem);
 // Command export-csv (ops_import.cpp).
 void RegisterImportOps(OpTable& ops, CommandTable& commands);

@@ -21,10 +21,11 @@ bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, s
     case FileReadStatus::kRead:
       break;
     case FileReadStatus::kTooLarge:
-      *problem = "larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
+      *problem = "cannot read " + path.string() + ": larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
       return false;
     case FileReadStatus::kCannotRead:
-      *problem = "cannot read the file";
+      // Says why: no such file, a folder, not a regular file, ...
+      if (ReadWholeFile(path, &bytes, problem)) *problem = "cannot read " + path.string();
       return false;
   }
   // A saved reply is read exactly as a load reads the service's reply.
@@ -34,7 +35,7 @@ bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, s
   }
   DrawImport imported = ImportDraws(bytes);
   if (!imported.ok) {
-    *problem = Utf8FromGbk(imported.message);
+    *problem = path.string() + ": " + Utf8FromGbk(imported.message);
     return false;
   }
   *history = std::move(imported.draws);
@@ -58,7 +59,7 @@ int ExportCsvCommand(int argc, char** argv) {
   DrawList history;
   std::string problem;
   if (!ReadDrawHistoryFile(argv[1], &history, &problem)) {
-    std::fprintf(stderr, "plan-cli: %s: %s\n", argv[1], problem.c_str());
+    std::fprintf(stderr, "plan-cli: %s\n", problem.c_str());
     return 1;
   }
   const std::string csv = DrawsToCsv(history);

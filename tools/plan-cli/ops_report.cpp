@@ -259,7 +259,7 @@ int ReportCommand(int argc, char** argv) {
   DrawList history;
   std::string problem;
   if (!ReadDrawHistoryFile(reply_path, &history, &problem)) {
-    std::fprintf(stderr, "plan-cli: %s: %s\n", reply_path.string().c_str(), problem.c_str());
+    std::fprintf(stderr, "plan-cli: %s\n", problem.c_str());
     return 2;
   }
   std::vector<std::string> fields;

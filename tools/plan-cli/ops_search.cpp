@@ -199,7 +199,7 @@ int SearchCommand(int argc, char** argv) {
   DrawList rows;
   std::string problem;
   if (!ReadDrawHistoryFile(argv[1], &rows, &problem)) {
-    std::fprintf(stderr, "cannot read %s: %s\n", argv[1], problem.c_str());
+    std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
   auto history = std::make_shared<const DrawList>(std::move(rows));
