@@ -112,4 +112,51 @@ std::string MakePlanDigits(std::string_view formula, std::string_view draw_code,
   return out;
 }
 
+PlanFormula::PlanFormula(std::string_view formula) : formula_(formula), compiled_(formula) {}
+
+std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
+  if (count <= 0) return {};
+  // The letters the formula uses take the draw's characters 1 to 5; the
+  // compiled form needs a digit for each of them.
+  char digits[5] = {'0', '0', '0', '0', '0'};
+  bool exact = compiled_.compiled();
+  const unsigned used = compiled_.letters_used();
+  for (std::size_t i = 0; exact && i < 5; ++i) {
+    if ((used & (1u << i)) == 0) continue;
+    if (i < draw_code.size() && draw_code[i] >= '0' && draw_code[i] <= '9') {
+      digits[i] = draw_code[i];
+    } else {
+      exact = false;
+    }
+  }
+  if (!exact) return MakePlanDigits(formula_, draw_code, count);
+  const std::string_view value = compiled_.Evaluate(digits);
+
+  // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
+  // code, then 0 to 9; the first `count` distinct bytes; each a digit or 0.
+  const auto wanted = static_cast<std::size_t>(count);
+  std::array<bool, 256> seen{};
+  std::array<std::size_t, 10> tally{};
+  std::size_t kept = 0;
+  auto keep = [&](char c) {
+    auto& s = seen[static_cast<unsigned char>(c)];
+    if (s) return;
+    s = true;
+    ++kept;
+    tally[c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 0]++;
+  };
+  for (std::size_t i = 0; i < value.size() && kept < wanted; ++i) {
+    const char c = value[i];
+    if (c != '.' && c != 'e' && c != 'E' && c != '-') keep(c);
+  }
+  for (std::size_t i = 0; i < draw_code.size() && kept < wanted; ++i) keep(draw_code[i]);
+  for (char c = '0'; c <= '9' && kept < wanted; ++c) keep(c);
+  tally[0] += wanted - kept;
+
+  std::string out;
+  out.reserve(wanted);
+  for (std::size_t d = 0; d < 10; ++d) out.append(tally[d], static_cast<char>('0' + d));
+  return out;
+}
+
 }  // namespace lt
