@@ -18,8 +18,8 @@ inline void ProcessPendingEvents() {}
 
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Replaces the letters A to E (any case) by characters 1 to 5 of the draw;
-// a letter without its character is removed.
+}  // namespace
+
 std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw) {
   bool ascii = true;
   for (char c : formula) {
@@ -59,8 +59,6 @@ std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw
   }
   return out;
 }
-
-}  // namespace
 
 std::string MakePlanDigits(std::string_view formula, std::string_view draw_code, int count) {
   if (count <= 0) return {};

@@ -12,6 +12,11 @@ namespace lt {
 // the result is max(count, 0) decimal digits in ascending order.
 std::string MakePlanDigits(std::string_view formula, std::string_view draw_code, int count);
 
+// The expression MakePlanDigits evaluates: for the letters A to E in turn,
+// every occurrence (any case, not inside a double-byte character) replaced by
+// character 1 to 5 of the draw; a letter without its character is removed.
+std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw);
+
 // One formula's plan digits for many draws: the formula is analysed once and
 // each draw only puts its digits in. Digits(draw, count) gives exactly
 // MakePlanDigits(formula, draw, count) for every draw and count. A formula
