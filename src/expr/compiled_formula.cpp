@@ -46,9 +46,33 @@ std::string MarkerText(std::uint32_t r) {
 
 double RoundTripNumber(double x) {
   if (x == 0) return 0.0;  // "0"
+  const double a = std::fabs(x);
   // A whole number below 1e13 is written as that integer and read back
-  // exactly; everything else goes through its text.
-  if (std::isfinite(x) && std::fabs(x) < 1e13 && std::trunc(x) == x) return x;
+  // exactly.
+  if (a < 1e13 && std::trunc(x) == x) return x;
+  // Otherwise the text holds the 13 significant digits m of x and reads back
+  // as the double nearest to m / 10^k. For 1e-9 <= |x| < 1e13 the scale 10^k
+  // (k <= 21) is exact, y = |x| 10^k is off by at most 0.001 and m = y
+  // rounded; m / 10^k, a correctly rounded division of exact operands, is
+  // that nearest double. Near a half (a tie or too close to tell) and near a
+  // decade the text is written and read.
+  if (a >= 1e-9 && a < 1e13) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                         1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+    int k = 12 - static_cast<int>(std::floor(std::log10(a)));
+    if (k >= 0 && k <= 21) {
+      const double y = a * kPowers[k];
+      if (y >= 1.000001e12 && y < 9.99999e12) {
+        const double whole = std::floor(y);
+        const double fraction = y - whole;
+        if (std::fabs(fraction - 0.5) > 0.01) {
+          const double m = fraction > 0.5 ? whole + 1 : whole;
+          const double value = m / kPowers[k];
+          return x < 0 ? -value : value;
+        }
+      }
+    }
+  }
   return TextToNumber(DoubleToText(x));
 }
 
@@ -256,7 +280,10 @@ void CompiledFormula::Compile(std::string_view formula) {
 
   TokenList tokens;
   std::vector<std::size_t> starts;
+  tokens.reserve(text.size() / 2 + 4);
+  starts.reserve(text.size() / 2 + 4);
   CutTokens(text, tokens, &starts);
+  registers_.reserve(tokens.size() * 2 + 4);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     Token& t = tokens[k];
     if (t.kind == TokenKind::Operator) continue;

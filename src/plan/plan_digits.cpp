@@ -4,6 +4,7 @@
 #include "plan/plan_digits.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "expr/conversions.h"
@@ -133,13 +134,14 @@ std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
   // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
   // code, then 0 to 9; the first `count` distinct bytes; each a digit or 0.
   const auto wanted = static_cast<std::size_t>(count);
-  std::array<bool, 256> seen{};
+  std::uint64_t seen[4] = {0, 0, 0, 0};
   std::array<std::size_t, 10> tally{};
   std::size_t kept = 0;
   auto keep = [&](char c) {
-    auto& s = seen[static_cast<unsigned char>(c)];
-    if (s) return;
-    s = true;
+    const auto b = static_cast<unsigned char>(c);
+    const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+    if ((seen[b >> 6] & bit) != 0) return;
+    seen[b >> 6] |= bit;
     ++kept;
     tally[c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 0]++;
   };

@@ -2,6 +2,7 @@
 // picked formulas over several draws and counts, then random ones.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -120,6 +121,20 @@ TEST(RoundTripNumberTest, EqualsReadingTheWrittenText) {
   std::uniform_int_distribution<int> exponent(-330, 310);
   for (int i = 0; i < 20000; ++i) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
   for (int i = 0; i < 20000; ++i) values.push_back(static_cast<double>(static_cast<std::int64_t>(random() >> 10)) / 7);
+  // Quotients of the sizes formulas make, values near halves and decades.
+  std::uniform_int_distribution<std::int64_t> numerator(-99999999999, 99999999999);
+  std::uniform_int_distribution<std::int64_t> divisor(1, 99999);
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<double>(numerator(random)) / static_cast<double>(divisor(random)));
+  }
+  for (int e = -12; e <= 14; ++e) {
+    for (double m : {1.0, 9.9999999999995, 9.99999999999949, 1.00000000000005, 1.23456789012345, 5.0000000000005}) {
+      const double x = m * std::pow(10.0, e);
+      values.push_back(x);
+      values.push_back(std::nextafter(x, 0.0));
+      values.push_back(std::nextafter(x, 1e300));
+    }
+  }
   for (double x : values) {
     const double expected = TextToNumber(DoubleToText(x));
     const double got = RoundTripNumber(x);
