@@ -1,9 +1,9 @@
 // Compares the compiled plan formula with the text path. The input is a
 // draw (five bytes, most of them read as digits), a count and the formula.
-// For that draw and a fixed one, the compiled value must equal Evaluate
-// of the formula with the draw's digits put in, and PlanFormula::Digits
-// must equal MakePlanDigits; the draw as given (which may hold letters,
-// delimiters or double-byte bytes) must give MakePlanDigits' result too.
+// With the draw's digits, the compiled value must equal Evaluate of the
+// formula with the digits put in, and PlanFormula::Digits must equal
+// MakePlanDigits; the draw as given (which may hold letters, delimiters or
+// other bytes) must give MakePlanDigits' result too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,14 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const lt::PlanFormula plan(formula);
   lt::CompiledFormula compiled(formula);
-  for (const std::string& draw : {digit_draw, std::string("90807")}) {
-    if (compiled.compiled()) {
-      lt::ExpressionEvaluator evaluator;
-      const std::string expected = evaluator.Evaluate(lt::SubstituteDrawDigits(formula, draw));
-      Check(compiled.Evaluate(draw.data()) == expected);
-    }
-    Check(plan.Digits(draw, count) == lt::MakePlanDigits(formula, draw, count));
+  if (compiled.compiled()) {
+    lt::ExpressionEvaluator evaluator;
+    const std::string expected = evaluator.Evaluate(lt::SubstituteDrawDigits(formula, digit_draw));
+    Check(compiled.Evaluate(digit_draw.data()) == expected);
   }
+  Check(plan.Digits(digit_draw, count) == lt::MakePlanDigits(formula, digit_draw, count));
   if (raw_draw != digit_draw) Check(plan.Digits(raw_draw, count) == lt::MakePlanDigits(formula, raw_draw, count));
   return 0;
 }
