@@ -10,6 +10,7 @@
 
 #include "expr/compiled_formula.h"
 #include "expr/conversions.h"
+#include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
 
 namespace lt {
@@ -30,16 +31,38 @@ void PrintTo(const FormulaCase& c, std::ostream* os) { *os << "'" << c.formula <
 
 class PlanFormulaTableTest : public ::testing::TestWithParam<FormulaCase> {};
 
-TEST_P(PlanFormulaTableTest, MatchesTheTextPathForEveryDrawAndCount) {
-  const FormulaCase& c = GetParam();
-  const PlanFormula formula(c.formula);
-  EXPECT_EQ(formula.compiled(), c.compiled);
-  for (const std::string& draw : kDraws) {
-    for (int count : kCounts) {
-      EXPECT_EQ(formula.Digits(draw, count), MakePlanDigits(c.formula, draw, count))
-          << "draw '" << draw << "' count " << count;
+bool IsDigitDraw(const std::string& draw) {
+  if (draw.size() < 5) return false;
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (draw[i] < '0' || draw[i] > '9') return false;
+  }
+  return true;
+}
+
+// The compiled value equals Evaluate of the substituted text for every draw
+// of digits, and the plan digits equal the text path's for every draw and
+// count.
+void ExpectSameAsTextPath(const std::string& text, const std::vector<std::string>& draws,
+                          const std::vector<int>& counts) {
+  const PlanFormula formula(text);
+  CompiledFormula compiled(text);
+  for (const std::string& draw : draws) {
+    if (compiled.compiled() && IsDigitDraw(draw)) {
+      ExpressionEvaluator evaluator;
+      EXPECT_EQ(compiled.Evaluate(draw.data()), evaluator.Evaluate(SubstituteDrawDigits(text, draw)))
+          << "formula '" << text << "' draw '" << draw << "'";
+    }
+    for (int count : counts) {
+      EXPECT_EQ(formula.Digits(draw, count), MakePlanDigits(text, draw, count))
+          << "formula '" << text << "' draw '" << draw << "' count " << count;
     }
   }
+}
+
+TEST_P(PlanFormulaTableTest, MatchesTheTextPathForEveryDrawAndCount) {
+  const FormulaCase& c = GetParam();
+  EXPECT_EQ(PlanFormula(c.formula).compiled(), c.compiled);
+  ExpectSameAsTextPath(c.formula, kDraws, kCounts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -172,14 +195,16 @@ TEST(PlanFormulaTest, RandomFormulasMatchTheTextPath) {
   int compiled = 0;
   for (int i = 0; i < 4000; ++i) {
     const std::string text = RandomFormula(random);
-    const PlanFormula formula(text);
-    compiled += formula.compiled() ? 1 : 0;
-    for (int k = 0; k < 6; ++k) {
-      std::string draw(5, '0');
+    compiled += PlanFormula(text).compiled() ? 1 : 0;
+    std::vector<std::string> draws(4, std::string(5, '0'));
+    for (std::string& draw : draws) {
       for (char& c : draw) c = static_cast<char>('0' + random() % 10);
-      const int count = static_cast<int>(random() % 13);
-      ASSERT_EQ(formula.Digits(draw, count), MakePlanDigits(text, draw, count))
-          << "formula '" << text << "' draw " << draw << " count " << count;
+    }
+    const std::vector<int> counts = {static_cast<int>(random() % 13), 5};
+    ExpectSameAsTextPath(text, draws, counts);
+    if (HasFailure()) {
+      ADD_FAILURE() << "first differing formula: '" << text << "'";
+      return;
     }
   }
   // The form compiles for every formula of these shapes.
