@@ -24,13 +24,17 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 6) return 0;
-  // Bytes below 0xF0 give a digit; the others are taken as they are.
+  // Bytes below 0xF0 give a digit; the others one of a few bytes that must
+  // not reach the compiled form (letters, delimiters, a double-byte lead).
+  static constexpr char kOdd[] = "aBeE+\" .(\x81\xA3-Dc\t,";
   std::string raw_draw(5, '0');
   std::string digit_draw(5, '0');
   for (std::size_t i = 0; i < 5; ++i) {
-    raw_draw[i] = data[i] < 0xF0 ? static_cast<char>('0' + data[i] % 10) : static_cast<char>(data[i] & 0x7F);
     digit_draw[i] = static_cast<char>('0' + data[i] % 10);
+    raw_draw[i] = data[i] < 0xF0 ? digit_draw[i] : kOdd[data[i] & 0x0F];
   }
+  // Draws shorter than five characters.
+  if (data[5] >= 0xF0) raw_draw.resize(data[5] & 0x03);
   const int count = static_cast<int>(data[5] % 16) - 2;
   const std::string_view formula(reinterpret_cast<const char*>(data) + 6, size - 6);
 

@@ -178,10 +178,6 @@ std::uint32_t CompiledFormula::AddRegister(Register r) {
 }
 
 std::uint32_t CompiledFormula::ConstantRegister(std::string_view text) {
-  for (std::uint32_t r = 0; r < registers_.size(); ++r) {
-    const Register& reg = registers_[r];
-    if (reg.form == Form::Constant && reg.text == text) return r;
-  }
   Register reg;
   reg.form = Form::Constant;
   reg.text.assign(text.data(), text.size());
@@ -193,17 +189,16 @@ std::uint32_t CompiledFormula::ConstantRegister(std::string_view text) {
 
 std::uint32_t CompiledFormula::LiteralRegister(std::string_view text, std::size_t start,
                                                const std::vector<std::size_t>& slot_offsets,
-                                               const std::vector<std::uint8_t>& slot_letters) {
+                                               const std::vector<std::uint8_t>& slot_letters, std::size_t& next) {
   Register reg;
   reg.form = Form::Literal;
   reg.text.assign(text.data(), text.size());
   reg.first_slot = static_cast<std::uint32_t>(slots_.size());
-  for (std::size_t k = 0; k < slot_offsets.size(); ++k) {
-    if (slot_offsets[k] >= start && slot_offsets[k] < start + text.size()) {
-      slots_.push_back(Slot{static_cast<std::uint32_t>(slot_offsets[k] - start), slot_letters[k]});
-      weights_.push_back(0);
-      letters_used_ |= 1u << slot_letters[k];
-    }
+  while (next < slot_offsets.size() && slot_offsets[next] < start) ++next;
+  for (; next < slot_offsets.size() && slot_offsets[next] < start + text.size(); ++next) {
+    slots_.push_back(Slot{static_cast<std::uint32_t>(slot_offsets[next] - start), slot_letters[next]});
+    weights_.push_back(0);
+    letters_used_ |= 1u << slot_letters[next];
   }
   reg.slot_count = static_cast<std::uint32_t>(slots_.size()) - reg.first_slot;
   if (reg.slot_count == 0) return ConstantRegister(text);
@@ -284,11 +279,13 @@ void CompiledFormula::Compile(std::string_view formula) {
   starts.reserve(text.size() / 2 + 4);
   CutTokens(text, tokens, &starts);
   registers_.reserve(tokens.size() * 2 + 4);
+  // Token texts lie in the text in token order; `next` walks the digits.
+  std::size_t next = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     Token& t = tokens[k];
     if (t.kind == TokenKind::Operator) continue;
     if (!t.text.empty() && text.compare(starts[k], t.text.size(), t.text) != 0) return;
-    t.text = MarkerText(LiteralRegister(t.text, starts[k], offsets, letters));
+    t.text = MarkerText(LiteralRegister(t.text, starts[k], offsets, letters, next));
   }
 
   FormulaTracer tracer(*this);

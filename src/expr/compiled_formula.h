@@ -111,8 +111,11 @@ class CompiledFormula {
   void Compile(std::string_view formula);
   std::uint32_t AddRegister(Register r);
   std::uint32_t ConstantRegister(std::string_view text);
+  // A register for a token text that begins at `start` of the cut text; the
+  // digit positions from slot_offsets[next] on that fall in it become its
+  // slots, and `next` moves past them.
   std::uint32_t LiteralRegister(std::string_view text, std::size_t start, const std::vector<std::size_t>& slot_offsets,
-                                const std::vector<std::uint8_t>& slot_letters);
+                                const std::vector<std::uint8_t>& slot_letters, std::size_t& next);
 
   double Number(std::uint32_t r);
   const std::string& Text(std::uint32_t r);
