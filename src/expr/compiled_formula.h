@@ -133,7 +133,6 @@ class CompiledFormula {
   std::vector<Instruction> program_;
   std::uint32_t result_ = 0;
   const char* digits_ = nullptr;  // of the evaluation in progress
-  std::string out_;
 };
 
 // TextToNumber(DoubleToText(x)): the number the text of a computed value
