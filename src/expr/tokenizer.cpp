@@ -9,6 +9,7 @@
 #include "expr/conversions.h"
 #include "expr/expression_evaluator.h"
 #include "expr/gbk.h"
+#include "expr/tokenizer.h"
 
 namespace lt {
 namespace {
@@ -107,12 +108,18 @@ std::string ExpressionEvaluator::Preprocess(std::string_view text, bool format) 
 }
 
 void ExpressionEvaluator::Tokenize(std::string_view text, TokenList& tokens) {
-  std::string storage;
-  std::string_view d = text;
-  if (!PreprocessIsIdentity(text)) {
-    storage = Preprocess(text, false);
-    d = storage;
+  if (PreprocessIsIdentity(text)) {
+    CutTokens(text, tokens);
+  } else {
+    CutTokens(Preprocess(text, false), tokens);
   }
+}
+
+void CutTokens(std::string_view d, TokenList& tokens, std::vector<std::size_t>* starts) {
+  // Records where the token appended next begins.
+  auto mark = [starts](std::size_t offset) {
+    if (starts != nullptr) starts->push_back(offset);
+  };
   const std::size_t length = d.size();
   std::size_t i = 0;  // bytes consumed so far; the next byte is d[i]
   while (i < length) {
@@ -122,23 +129,27 @@ void ExpressionEvaluator::Tokenize(std::string_view text, TokenList& tokens) {
       // or the end of the text.
       std::size_t j = i;
       while (j < length && d[j] != '"') ++j;
+      mark(i);
       AppendToken(tokens, TokenKind::Value, d.substr(i, j - i));
       i = j < length ? j + 1 : length;
     } else if (IsDigit(ch)) {
       // Number literal: takes in dots and every other non-delimiter byte.
       std::size_t j = i;
       while (j < length && (d[j] == '.' || !IsDelimiter(d[j]))) ++j;
+      mark(i - 1);
       AppendToken(tokens, TokenKind::Value, d.substr(i - 1, j - i + 1));
       i = j;
     } else if (!IsDelimiter(ch)) {
       std::size_t j = i;
       while (j < length && !IsDelimiter(d[j])) ++j;
       const bool call = j < length && (d[j] == '(' || d[j] == '[' || d[j] == '{');
+      mark(i - 1);
       AppendToken(tokens, call ? TokenKind::FunctionCall : TokenKind::Name, d.substr(i - 1, j - i + 1));
       i = j;
     } else {
       // A run of operator bytes.
       char cur = MapBracket(ch);
+      mark(i - 1);
       AppendOperator(tokens, cur);
       while (i < length) {
         const char prev = cur;
@@ -149,26 +160,38 @@ void ExpressionEvaluator::Tokenize(std::string_view text, TokenList& tokens) {
         if (const char* merged = MergedOperator(prev, cur)) {
           tokens.back().text.assign(merged, 2);
         } else if (cur == ',' && (prev == ',' || prev == '(')) {
+          mark(i - 1);
           AppendToken(tokens, TokenKind::Value, {});
+          mark(i - 1);
           AppendOperator(tokens, ',');
         } else if (cur == ')' && prev == ',') {
+          mark(i - 1);
           AppendToken(tokens, TokenKind::Value, {});
+          mark(i - 1);
           AppendOperator(tokens, ')');
         } else {
+          mark(i - 1);
           AppendOperator(tokens, cur);
         }
       }
     }
   }
-  if (tokens.empty()) AppendToken(tokens, TokenKind::Value, {});
+  if (tokens.empty()) {
+    mark(0);
+    AppendToken(tokens, TokenKind::Value, {});
+  }
   // Drop the opening bracket that follows each function name.
   std::size_t w = 0;
   for (std::size_t r = 0; r < tokens.size(); ++r) {
-    if (w != r) tokens[w] = std::move(tokens[r]);
+    if (w != r) {
+      tokens[w] = std::move(tokens[r]);
+      if (starts != nullptr) (*starts)[w] = (*starts)[r];
+    }
     if (tokens[w].kind == TokenKind::FunctionCall && r + 1 < tokens.size()) ++r;
     ++w;
   }
   tokens.resize(w);
+  if (starts != nullptr) starts->resize(w);
 }
 
 std::string ExpressionEvaluator::FormatTokens(std::string_view text) {

@@ -4,6 +4,7 @@
 #include "plan/plan_digits.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "expr/conversions.h"
@@ -18,8 +19,8 @@ inline void ProcessPendingEvents() {}
 
 inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Replaces the letters A to E (any case) by characters 1 to 5 of the draw;
-// a letter without its character is removed.
+}  // namespace
+
 std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw) {
   bool ascii = true;
   for (char c : formula) {
@@ -59,8 +60,6 @@ std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw
   }
   return out;
 }
-
-}  // namespace
 
 std::string MakePlanDigits(std::string_view formula, std::string_view draw_code, int count) {
   if (count <= 0) return {};
@@ -109,6 +108,54 @@ std::string MakePlanDigits(std::string_view formula, std::string_view draw_code,
     const std::string digit = IntToText(d);
     for (std::size_t n = 0; n < tally[static_cast<std::size_t>(d)]; ++n) out += digit;
   }
+  return out;
+}
+
+PlanFormula::PlanFormula(std::string_view formula) : formula_(formula), compiled_(formula) {}
+
+std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
+  if (count <= 0) return {};
+  // The letters the formula uses take the draw's characters 1 to 5; the
+  // compiled form needs a digit for each of them.
+  char digits[5] = {'0', '0', '0', '0', '0'};
+  bool exact = compiled_.compiled();
+  const unsigned used = compiled_.letters_used();
+  for (std::size_t i = 0; exact && i < 5; ++i) {
+    if ((used & (1u << i)) == 0) continue;
+    if (i < draw_code.size() && draw_code[i] >= '0' && draw_code[i] <= '9') {
+      digits[i] = draw_code[i];
+    } else {
+      exact = false;
+    }
+  }
+  if (!exact) return MakePlanDigits(formula_, draw_code, count);
+  const std::string_view value = compiled_.Evaluate(digits);
+
+  // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
+  // code, then 0 to 9; the first `count` distinct bytes; each a digit or 0.
+  const auto wanted = static_cast<std::size_t>(count);
+  std::uint64_t seen[4] = {0, 0, 0, 0};
+  std::array<std::size_t, 10> tally{};
+  std::size_t kept = 0;
+  auto keep = [&](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+    if ((seen[b >> 6] & bit) != 0) return;
+    seen[b >> 6] |= bit;
+    ++kept;
+    tally[c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 0]++;
+  };
+  for (std::size_t i = 0; i < value.size() && kept < wanted; ++i) {
+    const char c = value[i];
+    if (c != '.' && c != 'e' && c != 'E' && c != '-') keep(c);
+  }
+  for (std::size_t i = 0; i < draw_code.size() && kept < wanted; ++i) keep(draw_code[i]);
+  for (char c = '0'; c <= '9' && kept < wanted; ++c) keep(c);
+  tally[0] += wanted - kept;
+
+  std::string out;
+  out.reserve(wanted);
+  for (std::size_t d = 0; d < 10; ++d) out.append(tally[d], static_cast<char>('0' + d));
   return out;
 }
 

@@ -4,10 +4,41 @@
 #include <string>
 #include <string_view>
 
+#include "expr/compiled_formula.h"
+
 namespace lt {
 
 // The letters A to E (any case) stand for characters 1 to 5 of the draw code;
 // the result is max(count, 0) decimal digits in ascending order.
 std::string MakePlanDigits(std::string_view formula, std::string_view draw_code, int count);
+
+// The expression MakePlanDigits evaluates: for the letters A to E in turn,
+// every occurrence (any case, not inside a double-byte character) replaced by
+// character 1 to 5 of the draw; a letter without its character is removed.
+std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw);
+
+// One formula's plan digits for many draws: the formula is analysed once and
+// each draw only puts its digits in. Digits(draw, count) gives exactly
+// MakePlanDigits(formula, draw, count) for every draw and count. A formula
+// whose form could not be compiled, and a draw that does not hold a digit
+// for every letter the formula uses, take the text path.
+//
+// One object is used by one thread at a time, also through the const
+// Digits (it writes the compiled form's scratch registers); give each
+// thread its own object.
+class PlanFormula {
+ public:
+  explicit PlanFormula(std::string_view formula);
+
+  std::string Digits(std::string_view draw_code, int count) const;
+
+  // False when every call takes the text path.
+  bool compiled() const { return compiled_.compiled(); }
+  const std::string& formula() const { return formula_; }
+
+ private:
+  std::string formula_;
+  mutable CompiledFormula compiled_;
+};
 
 }  // namespace lt

@@ -1,0 +1,130 @@
+// Plan digits per draw: the compiled formula (PlanFormula::Digits) against
+// the text path (MakePlanDigits) on the same formulas of the search's
+// generator and the same draws, plus the cost of compiling a formula. The
+// last line of the output is the ratio of the two times per draw.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "plan/plan_digits.h"
+#include "search/formula_generator.h"
+
+namespace {
+
+constexpr std::size_t kFormulas = 4096;
+constexpr std::size_t kDraws = 64;
+
+const std::vector<std::string>& SampleFormulas() {
+  static const std::vector<std::string> formulas = [] {
+    lt::FormulaGenerator generator;
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < kFormulas; ++i) list.push_back(generator.GenerateFormula());
+    return list;
+  }();
+  return formulas;
+}
+
+// Five-digit draw codes from a fixed linear congruential sequence.
+const std::vector<std::string>& SampleDraws() {
+  static const std::vector<std::string> draws = [] {
+    std::vector<std::string> list;
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < kDraws; ++i) {
+      std::string code(5, '0');
+      for (char& c : code) {
+        x = x * 1664525u + 1013904223u;
+        c = static_cast<char>('0' + (x >> 24) % 10);
+      }
+      list.push_back(code);
+    }
+    return list;
+  }();
+  return draws;
+}
+
+// One draw per iteration. As in the search, a formula is taken over all the
+// draws before the next formula comes.
+void BM_TextPathDigits(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const auto& draws = SampleDraws();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string digits = lt::MakePlanDigits(formulas[(i / kDraws) % kFormulas], draws[i % kDraws], 5);
+    benchmark::DoNotOptimize(digits);
+    ++i;
+  }
+}
+BENCHMARK(BM_TextPathDigits);
+
+void BM_CompiledDigits(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const auto& draws = SampleDraws();
+  std::vector<lt::PlanFormula> compiled;
+  compiled.reserve(kFormulas);
+  for (const std::string& f : formulas) compiled.emplace_back(f);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string digits = compiled[(i / kDraws) % kFormulas].Digits(draws[i % kDraws], 5);
+    benchmark::DoNotOptimize(digits);
+    ++i;
+  }
+}
+BENCHMARK(BM_CompiledDigits);
+
+// For information: compiling one formula, which a search does once per
+// candidate before its walk over the draws.
+void BM_CompileFormula(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    lt::PlanFormula formula(formulas[i++ % kFormulas]);
+    benchmark::DoNotOptimize(formula);
+  }
+}
+BENCHMARK(BM_CompileFormula);
+
+// Prints as usual and keeps the CPU time per iteration of each benchmark (CPU
+// time, so that other work on a shared machine does not skew the ratio).
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> nanoseconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+        nanoseconds[run.run_name.function_name] =
+            run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::fflush(stdout);
+  const auto text = reporter.nanoseconds.find("BM_TextPathDigits");
+  const auto compiled = reporter.nanoseconds.find("BM_CompiledDigits");
+  const auto compile = reporter.nanoseconds.find("BM_CompileFormula");
+  if (text == reporter.nanoseconds.end() || compiled == reporter.nanoseconds.end() || compiled->second <= 0) {
+    std::printf("compiled plan digits over the text path: n/a (run BM_TextPathDigits and BM_CompiledDigits)\n");
+    return 0;
+  }
+  std::printf("text path: %.1f ns per draw, compiled: %.1f ns per draw (CPU time)\n", text->second,
+              compiled->second);
+  if (compile != reporter.nanoseconds.end() && text->second > compiled->second) {
+    std::printf("compiling a formula: %.1f ns, repaid after %.1f draws\n", compile->second,
+                compile->second / (text->second - compiled->second));
+  }
+  std::printf("compiled plan digits over the text path: %.2f\n", text->second / compiled->second);
+  return 0;
+}

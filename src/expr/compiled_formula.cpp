@@ -1,0 +1,456 @@
+// Compiling a formula with digit letters: finding the letters, cutting the
+// tokens once, recording the reduction's operations, and replaying them.
+#include "expr/compiled_formula.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "expr/conversions.h"
+#include "expr/expression_evaluator.h"
+#include "expr/tokenizer.h"
+
+namespace lt {
+namespace {
+
+constexpr double kTolerance = 1e-7;
+// The first byte of the stand-in text of a register during the trace; no
+// operator text begins with it, and every other token gets a stand-in.
+constexpr char kMarker = '\x01';
+
+inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The letter (0 = A ... 4 = E) a byte stands for, or -1.
+inline int LetterIndex(char c) {
+  if (c >= 'A' && c <= 'E') return c - 'A';
+  if (c >= 'a' && c <= 'e') return c - 'a';
+  return -1;
+}
+
+// Normalising leaves such a text unchanged (no double-byte character, space,
+// tab or double quote).
+bool NormalisingIsIdentity(std::string_view text) {
+  for (char c : text) {
+    if (IsHigh(c) || c == ' ' || c == '\t' || c == '"') return false;
+  }
+  return true;
+}
+
+std::string MarkerText(std::uint32_t r) {
+  std::string text(1, kMarker);
+  text += IntToText(r);
+  return text;
+}
+
+}  // namespace
+
+double RoundTripNumber(double x) {
+  if (x == 0) return 0.0;  // "0"
+  const double a = std::fabs(x);
+  // A whole number below 1e13 is written as that integer and read back
+  // exactly.
+  if (a < 1e13 && std::trunc(x) == x) return x;
+  // Otherwise the text holds the 13 significant digits m of x and reads back
+  // as the double nearest to m / 10^k. For 1e-9 <= |x| < 1e13 the scale 10^k
+  // (k <= 21) is exact, y = |x| 10^k is off by at most 0.001 and m = y
+  // rounded; m / 10^k, a correctly rounded division of exact operands, is
+  // that nearest double. Near a half (a tie or too close to tell) and near a
+  // decade the text is written and read.
+  if (a >= 1e-9 && a < 1e13) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                         1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+    int k = 12 - static_cast<int>(std::floor(std::log10(a)));
+    if (k >= 0 && k <= 21) {
+      const double y = a * kPowers[k];
+      if (y >= 1.000001e12 && y < 9.99999e12) {
+        const double whole = std::floor(y);
+        const double fraction = y - whole;
+        if (std::fabs(fraction - 0.5) > 0.01) {
+          const double m = fraction > 0.5 ? whole + 1 : whole;
+          const double value = m / kPowers[k];
+          return x < 0 ? -value : value;
+        }
+      }
+    }
+  }
+  return TextToNumber(DoubleToText(x));
+}
+
+// Runs the evaluator's own reduction on stand-in values: every value, name
+// and function call token carries the marker of a register, and each
+// operation the reduction applies is recorded as an instruction writing a
+// new register. The reduction never reads a value's text to decide what to
+// do next, so the recorded program is the same for every digit assignment.
+class FormulaTracer final : public ExpressionEvaluator {
+ public:
+  explicit FormulaTracer(CompiledFormula& formula) : formula_(formula) {}
+
+  bool failed() const { return failed_; }
+
+  // The register a token or parameter text stands for.
+  std::uint32_t Decode(std::string_view text) {
+    if (!text.empty() && text[0] == kMarker) {
+      return static_cast<std::uint32_t>(std::strtoul(std::string(text.substr(1)).c_str(), nullptr, 10));
+    }
+    return formula_.ConstantRegister(text);
+  }
+
+  void ApplyOperator(std::string_view op) override {
+    using Op = CompiledFormula::Op;
+    std::string lower;
+    for (char c : op) {
+      if (c >= 'A' && c <= 'Z') {
+        lower = ToLowerCase(op);
+        op = lower;
+        break;
+      }
+    }
+    Op code;
+    int arity = 2;
+    if (op == "*") {
+      code = Op::Multiply;
+    } else if (op == "/") {
+      code = Op::Divide;
+    } else if (op == "\\") {
+      code = Op::IntegerDivide;
+    } else if (op == "%") {
+      code = Op::Remainder;
+    } else if (op == "+") {
+      code = Op::Add;
+    } else if (op == "-") {
+      code = Op::Subtract;
+    } else if (op == "$") {
+      code = Op::Join;
+    } else if (op == "<") {
+      code = Op::Less;
+    } else if (op == ">") {
+      code = Op::Greater;
+    } else if (op == "!") {
+      code = Op::Not;
+      arity = 1;
+    } else if (op == "!-") {
+      code = Op::Negate;
+      arity = 1;
+    } else if (op == "==") {
+      code = Op::Equal;
+    } else if (op == "!=") {
+      code = Op::NotEqual;
+    } else if (op == "<=") {
+      code = Op::LessEqual;
+    } else if (op == ">=") {
+      code = Op::GreaterEqual;
+    } else if (op == "?=") {
+      code = Op::StartsWith;
+    } else if (op == "&&") {
+      code = Op::And;
+    } else if (op == "||") {
+      code = Op::Or;
+    } else {
+      return;  // a name, a function or "=": nothing is stored
+    }
+    // Every operation of the reduction gets its operands; if one did not,
+    // the parameter error would follow, which this form does not model.
+    if (ParameterCount() < arity) {
+      failed_ = true;
+      return;
+    }
+    CompiledFormula::Instruction in{};
+    in.op = code;
+    in.a = Decode(GetParameter(1));
+    in.b = arity == 2 ? Decode(GetParameter(2)) : in.a;
+    CompiledFormula::Register r;
+    r.form = CompiledFormula::Form::Number;
+    in.dst = formula_.AddRegister(std::move(r));
+    formula_.program_.push_back(in);
+    SetResult(MarkerText(in.dst));
+  }
+
+ private:
+  CompiledFormula& formula_;
+  bool failed_ = false;
+};
+
+CompiledFormula::CompiledFormula(std::string_view formula) { Compile(formula); }
+
+std::uint32_t CompiledFormula::AddRegister(Register r) {
+  registers_.push_back(std::move(r));
+  return static_cast<std::uint32_t>(registers_.size() - 1);
+}
+
+std::uint32_t CompiledFormula::ConstantRegister(std::string_view text) {
+  Register reg;
+  reg.form = Form::Constant;
+  reg.text.assign(text.data(), text.size());
+  reg.number = TextToNumber(reg.text);
+  reg.has_number = true;
+  reg.has_text = true;
+  return AddRegister(std::move(reg));
+}
+
+std::uint32_t CompiledFormula::LiteralRegister(std::string_view text, std::size_t start,
+                                               const std::vector<std::size_t>& slot_offsets,
+                                               const std::vector<std::uint8_t>& slot_letters, std::size_t& next) {
+  Register reg;
+  reg.form = Form::Literal;
+  reg.text.assign(text.data(), text.size());
+  reg.first_slot = static_cast<std::uint32_t>(slots_.size());
+  while (next < slot_offsets.size() && slot_offsets[next] < start) ++next;
+  for (; next < slot_offsets.size() && slot_offsets[next] < start + text.size(); ++next) {
+    slots_.push_back(Slot{static_cast<std::uint32_t>(slot_offsets[next] - start), slot_letters[next]});
+    weights_.push_back(0);
+    letters_used_ |= 1u << slot_letters[next];
+  }
+  reg.slot_count = static_cast<std::uint32_t>(slots_.size()) - reg.first_slot;
+  if (reg.slot_count == 0) return ConstantRegister(text);
+
+  // A run of at most fifteen digits from the first byte, ended by the end of
+  // the text or a byte that cannot continue a number, reads as an integer.
+  std::size_t n = 0;
+  while (n < text.size() && IsDigit(text[n])) ++n;
+  if (n >= 1 && n <= 15) {
+    const bool ends = n == text.size() || !(text[n] == '.' || text[n] == 'e' || text[n] == 'E' || text[n] == 'd' ||
+                                            text[n] == 'D' || IsHigh(text[n]));
+    if (ends) {
+      reg.linear = true;
+      std::string fixed(text.substr(0, n));
+      for (std::uint32_t s = reg.first_slot; s < slots_.size(); ++s) {
+        if (slots_[s].offset < n) {
+          fixed[slots_[s].offset] = '0';
+          std::int64_t weight = 1;
+          for (std::size_t p = slots_[s].offset + 1; p < n; ++p) weight *= 10;
+          weights_[s] = weight;
+        }
+      }
+      for (char c : fixed) reg.base = reg.base * 10 + (c - '0');
+    }
+  }
+  const std::uint32_t r = AddRegister(std::move(reg));
+  literals_.push_back(r);
+  return r;
+}
+
+void CompiledFormula::Compile(std::string_view formula) {
+  // The letters that stand on their own: a byte of 0x80 or above and the
+  // byte after it form one character.
+  std::vector<std::size_t> positions;
+  std::vector<std::uint8_t> letters;
+  for (std::size_t i = 0; i < formula.size();) {
+    if (IsHigh(formula[i]) && i + 1 < formula.size()) {
+      i += 2;
+      continue;
+    }
+    const int letter = LetterIndex(formula[i]);
+    if (letter >= 0) {
+      positions.push_back(i);
+      letters.push_back(static_cast<std::uint8_t>(letter));
+    }
+    ++i;
+  }
+
+  // The text with each letter's index as its digit stands for every
+  // assignment: the steps below treat all digits alike.
+  std::string text(formula);
+  for (std::size_t k = 0; k < positions.size(); ++k) text[positions[k]] = static_cast<char>('0' + letters[k]);
+
+  std::vector<std::size_t> offsets = positions;
+  if (!NormalisingIsIdentity(text)) {
+    // Find where the digits end up by normalising a second text whose digits
+    // are all 9: exactly the digit positions differ, in the same order.
+    std::string nines(formula);
+    for (std::size_t pos : positions) nines[pos] = '9';
+    ExpressionEvaluator evaluator;
+    std::string normal = evaluator.Preprocess(text, false);
+    const std::string normal_nines = evaluator.Preprocess(nines, false);
+    if (normal.size() != normal_nines.size()) return;
+    offsets.clear();
+    for (std::size_t i = 0; i < normal.size(); ++i) {
+      if (normal[i] == normal_nines[i]) continue;
+      const std::size_t k = offsets.size();
+      if (k >= letters.size() || normal[i] != '0' + letters[k] || normal_nines[i] != '9') return;
+      offsets.push_back(i);
+    }
+    if (offsets.size() != letters.size()) return;
+    text = std::move(normal);
+  }
+
+  TokenList tokens;
+  std::vector<std::size_t> starts;
+  tokens.reserve(text.size() / 2 + 4);
+  starts.reserve(text.size() / 2 + 4);
+  CutTokens(text, tokens, &starts);
+  registers_.reserve(tokens.size() * 2 + 4);
+  // Token texts lie in the text in token order; `next` walks the digits.
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    Token& t = tokens[k];
+    if (t.kind == TokenKind::Operator) continue;
+    if (!t.text.empty() && text.compare(starts[k], t.text.size(), t.text) != 0) return;
+    t.text = MarkerText(LiteralRegister(t.text, starts[k], offsets, letters, next));
+  }
+
+  FormulaTracer tracer(*this);
+  const std::string value = tracer.Compute(tokens);
+  if (tracer.failed()) return;
+  // On an expression error the reduction returns the empty text.
+  result_ = tracer.Decode(value);
+  compiled_ = true;
+}
+
+void CompiledFormula::SetNumber(std::uint32_t r, double raw) {
+  Register& reg = registers_[r];
+  reg.form = Form::Number;
+  reg.raw = raw;
+  reg.has_number = false;
+  reg.has_text = false;
+}
+
+void CompiledFormula::SetText(std::uint32_t r, std::string_view text) {
+  Register& reg = registers_[r];
+  reg.form = Form::Text;
+  reg.text.assign(text.data(), text.size());
+  reg.has_text = true;
+  reg.has_number = false;
+}
+
+void CompiledFormula::SetTruth(std::uint32_t r, bool truth) {
+  Register& reg = registers_[r];
+  reg.form = Form::Text;
+  reg.text.assign(1, truth ? '1' : '0');
+  reg.has_text = true;
+  reg.number = truth ? 1.0 : 0.0;
+  reg.has_number = true;
+}
+
+const std::string& CompiledFormula::Text(std::uint32_t r) {
+  Register& reg = registers_[r];
+  if (!reg.has_text) {
+    if (reg.form == Form::Literal) {
+      for (std::uint32_t s = reg.first_slot; s < reg.first_slot + reg.slot_count; ++s) {
+        reg.text[slots_[s].offset] = digits_[slots_[s].letter];
+      }
+    } else {
+      reg.text = DoubleToText(reg.raw);
+    }
+    reg.has_text = true;
+  }
+  return reg.text;
+}
+
+double CompiledFormula::Number(std::uint32_t r) {
+  Register& reg = registers_[r];
+  if (!reg.has_number) {
+    reg.number = reg.form == Form::Number ? RoundTripNumber(reg.raw) : TextToNumber(Text(r));
+    reg.has_number = true;
+  }
+  return reg.number;
+}
+
+void CompiledFormula::Run(const Instruction& in) {
+  switch (in.op) {
+    case Op::Negate:
+      SetNumber(in.dst, -Number(in.a));
+      return;
+    case Op::Multiply: {
+      const double a = Number(in.a);
+      SetNumber(in.dst, a * Number(in.b));
+      return;
+    }
+    case Op::Divide:
+    case Op::IntegerDivide:
+    case Op::Remainder: {
+      // A divisor within the tolerance of zero stores nothing: the result
+      // keeps the empty text it was cleared to.
+      const double b = Number(in.b);
+      if (std::fabs(b) <= kTolerance) {
+        SetText(in.dst, {});
+        return;
+      }
+      const double a = Number(in.a);
+      if (in.op == Op::Divide) {
+        SetNumber(in.dst, a / b);
+      } else if (in.op == Op::IntegerDivide) {
+        SetNumber(in.dst, lt::IntegerDivide(a, b));
+      } else {
+        SetNumber(in.dst, lt::Remainder(a, b));
+      }
+      return;
+    }
+    case Op::Add: {
+      const double a = Number(in.a);
+      SetNumber(in.dst, a + Number(in.b));
+      return;
+    }
+    case Op::Subtract: {
+      const double a = Number(in.a);
+      SetNumber(in.dst, a - Number(in.b));
+      return;
+    }
+    case Op::Join: {
+      std::string& out = registers_[in.dst].text;
+      out = Text(in.a);
+      out += Text(in.b);
+      registers_[in.dst].form = Form::Text;
+      registers_[in.dst].has_text = true;
+      registers_[in.dst].has_number = false;
+      return;
+    }
+    case Op::Less: {
+      const double a = Number(in.a);
+      SetTruth(in.dst, a - Number(in.b) < -kTolerance);
+      return;
+    }
+    case Op::Greater: {
+      const double a = Number(in.a);
+      SetTruth(in.dst, a - Number(in.b) > kTolerance);
+      return;
+    }
+    case Op::LessEqual: {
+      const double a = Number(in.a);
+      SetTruth(in.dst, a - Number(in.b) <= kTolerance);
+      return;
+    }
+    case Op::GreaterEqual: {
+      const double a = Number(in.a);
+      SetTruth(in.dst, !(a - Number(in.b) < -kTolerance));
+      return;
+    }
+    case Op::Equal:
+      SetTruth(in.dst, Text(in.a) == Text(in.b));
+      return;
+    case Op::NotEqual:
+      SetTruth(in.dst, Text(in.a) != Text(in.b));
+      return;
+    case Op::StartsWith:
+      SetTruth(in.dst, lt::StartsWith(Text(in.a), Text(in.b)));
+      return;
+    case Op::And:
+      SetTruth(in.dst, Text(in.a) == "1" && Text(in.b) == "1");
+      return;
+    case Op::Or:
+      SetTruth(in.dst, Text(in.a) == "1" || Text(in.b) == "1");
+      return;
+    case Op::Not:
+      SetTruth(in.dst, Text(in.a) == "0");
+      return;
+  }
+}
+
+std::string_view CompiledFormula::Evaluate(const char* digits) {
+  digits_ = digits;
+  for (std::uint32_t r : literals_) {
+    Register& reg = registers_[r];
+    reg.has_text = false;
+    reg.has_number = reg.linear;
+    if (reg.linear) {
+      std::int64_t v = reg.base;
+      for (std::uint32_t s = reg.first_slot; s < reg.first_slot + reg.slot_count; ++s) {
+        v += weights_[s] * (digits[slots_[s].letter] - '0');
+      }
+      reg.number = static_cast<double>(v);
+    }
+  }
+  for (const Instruction& in : program_) Run(in);
+  return Text(result_);
+}
+
+}  // namespace lt
