@@ -117,7 +117,11 @@ void BM_SearchRunInWindow(benchmark::State& state) {
 
 // Many short repetitions, interleaved (see main), medians compared: the
 // machine may be shared, and its load moves during a run.
-BENCHMARK(BM_BareScoringLoop)->UseRealTime()->MinTime(0.5)->Repetitions(9);
+// The bare loop runs on as many threads as the search has workers, so the
+// window's share is compared like for like; the text-path loop on one thread
+// is the yardstick of the throughput the search gained.
+BENCHMARK(BM_BareScoringLoop)->Threads(SearchEngine::DefaultWorkers())->UseRealTime()->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_TextPathScoringLoop)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_SearchRunInWindow)->Arg(1)->Arg(0)->UseRealTime()->MinTime(0.5)->Repetitions(9);
 
 }  // namespace
@@ -147,13 +151,19 @@ int main(int argc, char** argv) {
   const double bare = reporter.Figure("BM_BareScoringLoop");
   const double steady = reporter.Figure("BM_SearchRunInWindow/1");
   const double finding = reporter.Figure("BM_SearchRunInWindow/0");
-  if (bare > 0) std::printf("bare scoring loop: %.0f candidates/s\n", bare);
+  const double text_path = reporter.Figure("BM_TextPathScoringLoop");
+  const int workers = lt::SearchEngine::DefaultWorkers();
+  if (text_path > 0) std::printf("text-path scoring loop, one thread: %.0f candidates/s\n", text_path);
+  if (bare > 0) std::printf("bare scoring loop, compiled formulas, %d threads: %.0f candidates/s\n", workers, bare);
   if (finding > 0) {
     std::printf("search run in the window, target 90 (formulas listed, started again after each 15): %.0f candidates/s\n",
                 finding);
   }
   if (steady > 0) std::printf("search run in the window, target never reached: %.0f candidates/s\n", steady);
-  std::printf("search workers: %d (one per hardware thread)\n", lt::SearchEngine::DefaultWorkers());
+  std::printf("search workers: %d (one per hardware thread)\n", workers);
   if (bare > 0 && steady > 0) std::printf("search run / bare scoring loop: %.2f\n", steady / bare);
+  if (text_path > 0 && steady > 0) {
+    std::printf("search throughput over the single-thread text path: %.2f\n", steady / text_path);
+  }
   return 0;
 }

@@ -133,7 +133,8 @@ BENCHMARK(BM_Draw);
 BENCHMARK(BM_GenerateFormula);
 BENCHMARK(BM_MakePlanDigits);
 BENCHMARK(BM_ScoreOnly);
-BENCHMARK(BM_BareScoringLoop)->UseRealTime();
+BENCHMARK(BM_BareScoringLoop)->Threads(SearchEngine::DefaultWorkers())->UseRealTime();
+BENCHMARK(BM_TextPathScoringLoop)->UseRealTime();
 BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
@@ -150,9 +151,16 @@ int main(int argc, char** argv) {
   const double generate = reporter.Figure("BM_GenerateFormula");
   const double headless = reporter.Figure("BM_HeadlessSearchEngine/0");
   const double headless_steady = reporter.Figure("BM_HeadlessSearchEngine/1");
-  if (bare > 0) std::printf("bare scoring loop: %.0f candidates/s\n", bare);
+  const double text_path = reporter.Figure("BM_TextPathScoringLoop");
+  if (text_path > 0) std::printf("text-path scoring loop, one thread: %.0f candidates/s\n", text_path);
+  if (bare > 0) {
+    std::printf("bare scoring loop, compiled formulas, %d threads: %.0f candidates/s\n",
+                lt::SearchEngine::DefaultWorkers(), bare);
+  }
   if (bare > 0 && generate > 0) {
-    std::printf("generator: %.0f formulas/s, %.1f%% of the bare loop's time\n", generate, bare / generate * 100.0);
+    // The bare loop's figure is the sum over its threads; one thread's share.
+    const double per_thread = bare / lt::SearchEngine::DefaultWorkers();
+    std::printf("generator: %.0f formulas/s, %.1f%% of the bare loop's time\n", generate, per_thread / generate * 100.0);
   }
   if (bare > 0 && headless > 0) {
     std::printf("headless search engine, default target, a new search whenever 15 formulas are found: %.0f candidates/s\n",

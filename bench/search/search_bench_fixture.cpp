@@ -42,15 +42,21 @@ SearchInputs DefaultSearchInputs() {
   return inputs;
 }
 
-void BM_BareScoringLoop(benchmark::State& state) {
+namespace {
+
+// Generate, walk (with the formula compiled, or on the text path) and score.
+void ScoringLoop(benchmark::State& state, bool compiled) {
   const DrawList& history = FixedHistory();
   const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
   const int start_row = SearchStartRow(settings.inputs.start_selection);
-  FormulaGenerator generator;
+  // Each thread of a threaded run draws from its own stream, as the search's
+  // workers do.
+  FormulaGenerator generator(nullptr, static_cast<unsigned>(state.thread_index()));
   std::int64_t accepted = 0;
   for (auto _ : state) {
     const std::string formula = generator.GenerateFormula();
-    const ScoreCounts counts = ScoreFormula(formula, history, start_row, settings);
+    const ScoreCounts counts =
+        ScoreFormula(compiled ? PlanFormula(formula) : PlanFormula::TextPath(formula), history, start_row, settings);
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     accepted += AccuracyReaches(accuracy, settings.target) ? 1 : 0;
     benchmark::DoNotOptimize(accuracy);
@@ -59,6 +65,11 @@ void BM_BareScoringLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["accepted%"] = static_cast<double>(accepted) * 100.0 / static_cast<double>(state.iterations());
 }
+
+}  // namespace
+
+void BM_BareScoringLoop(benchmark::State& state) { ScoringLoop(state, true); }
+void BM_TextPathScoringLoop(benchmark::State& state) { ScoringLoop(state, false); }
 
 void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);

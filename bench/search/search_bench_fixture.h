@@ -25,9 +25,14 @@ SearchInputs DefaultSearchInputs();
 // Name of the figure every candidate benchmark reports.
 inline constexpr const char* kCandidatesPerSecond = "candidates/s";
 
-// The bare scoring loop: generate a formula, walk it over the fixed history,
-// score it; no thread, no settings view, no list. Reports candidates/s.
+// The bare scoring loop: generate a formula, walk it over the fixed history
+// (the formula compiled once), score it; no settings view, no list. Run on
+// several threads, each draws from its own stream and the figure is their
+// sum. Reports candidates/s.
 void BM_BareScoringLoop(benchmark::State& state);
+// The same loop on the text path (the formula text re-read for every draw):
+// the yardstick of the search's throughput.
+void BM_TextPathScoringLoop(benchmark::State& state);
 
 // Console output that also keeps each benchmark's candidates/s figure (the
 // median when the benchmarks run with repetitions).

@@ -111,14 +111,15 @@ std::string MakePlanDigits(std::string_view formula, std::string_view draw_code,
   return out;
 }
 
-PlanFormula::PlanFormula(std::string_view formula) : formula_(formula), compiled_(formula) {}
+PlanFormula::PlanFormula(std::string_view formula, bool compile)
+    : formula_(formula), compile_(compile), compiled_(compile ? formula : std::string_view{}) {}
 
 std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
   if (count <= 0) return {};
   // The letters the formula uses take the draw's characters 1 to 5; the
   // compiled form needs a digit for each of them.
   char digits[5] = {'0', '0', '0', '0', '0'};
-  bool exact = compiled_.compiled();
+  bool exact = compiled();
   const unsigned used = compiled_.letters_used();
   for (std::size_t i = 0; exact && i < 5; ++i) {
     if ((used & (1u << i)) == 0) continue;

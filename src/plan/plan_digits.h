@@ -28,16 +28,22 @@ std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw
 // thread its own object.
 class PlanFormula {
  public:
-  explicit PlanFormula(std::string_view formula);
+  explicit PlanFormula(std::string_view formula) : PlanFormula(formula, true) {}
+  // One whose every call takes the text path (MakePlanDigits): the yardstick
+  // the compiled form is measured and checked against.
+  static PlanFormula TextPath(std::string_view formula) { return PlanFormula(formula, false); }
 
   std::string Digits(std::string_view draw_code, int count) const;
 
   // False when every call takes the text path.
-  bool compiled() const { return compiled_.compiled(); }
+  bool compiled() const { return compile_ && compiled_.compiled(); }
   const std::string& formula() const { return formula_; }
 
  private:
+  PlanFormula(std::string_view formula, bool compile);
+
   std::string formula_;
+  bool compile_ = true;
   mutable CompiledFormula compiled_;
 };
 

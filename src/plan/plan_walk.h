@@ -50,7 +50,9 @@ struct PlanDecision {
 template <class OnWindow, class OnDecided>
 std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
                       std::size_t first_row, std::size_t end_row, OnWindow&& on_window, OnDecided&& on_decided) {
-  std::string plan = MakePlanDigits(formula, history[first_row].code, settings.count);
+  // The formula is compiled once for the whole walk.
+  const PlanFormula plan_formula(formula);
+  std::string plan = plan_formula.Digits(history[first_row].code, settings.count);
   std::size_t row = first_row;
   while (row > end_row) {
     on_window();
@@ -63,7 +65,7 @@ std::string WalkPlans(const DrawList& history, std::string_view formula, const P
         continue;
       }
       on_decided(PlanDecision{draw, plan, period, right, row - 1});
-      plan = MakePlanDigits(formula, draw.code, settings.count);
+      plan = plan_formula.Digits(draw.code, settings.count);
       --row;
       break;
     }

@@ -44,7 +44,7 @@ inline int SearchRowsNeeded(int start_row) { return start_row + 1; }
 // below 1, gives no counts.
 template <class SettingsFn, class StopFn>
   requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
-ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row, SettingsFn&& settings,
+ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& history, int start_row, SettingsFn&& settings,
                          StopFn&& stop) {
   ScoreCounts counts;
   if (start_row < 1 || history.size() < static_cast<std::size_t>(SearchRowsNeeded(start_row))) {
@@ -63,7 +63,7 @@ ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int 
   int l = start_row;
   const SearchSettings* s = usable();
   if (s == nullptr) return unjudged();
-  std::string plan = MakePlanDigits(formula, code(l + 1), s->count);
+  std::string plan = formula.Digits(code(l + 1), s->count);
   while (l > 0) {
     if ((s = usable()) == nullptr) return unjudged();
     const std::int64_t last_period = s->whole_periods + 1;
@@ -73,13 +73,13 @@ ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int 
       if ((s = usable()) == nullptr) return unjudged();
       const std::string_view target = code(l);
       if (PlanCovers(plan, target, s->positions)) {
-        plan = MakePlanDigits(formula, target, s->count);
+        plan = formula.Digits(target, s->count);
         --l;
         ++counts.hits;
         break;
       }
       if (i == s->whole_periods) {
-        plan = MakePlanDigits(formula, target, s->count);
+        plan = formula.Digits(target, s->count);
         --l;
         ++counts.misses;
         break;
@@ -91,6 +91,15 @@ ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int 
   return counts;
 }
 
+// The same for a formula text: it is compiled once for the whole walk.
+template <class SettingsFn, class StopFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
+ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row, SettingsFn&& settings,
+                         StopFn&& stop) {
+  return ScoreFormula(PlanFormula(formula), history, start_row, std::forward<SettingsFn>(settings),
+                      std::forward<StopFn>(stop));
+}
+
 template <class SettingsFn>
   requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&>
 ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row, SettingsFn&& settings) {
@@ -100,6 +109,14 @@ ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int 
 inline ScoreCounts ScoreFormula(std::string_view formula, const DrawList& history, int start_row,
                                 const SearchSettings& settings) {
   return ScoreFormula(formula, history, start_row, [&settings]() -> const SearchSettings& { return settings; });
+}
+
+// With fixed settings, for a formula already prepared (PlanFormula::TextPath
+// gives the text path's walk, the yardstick of the compiled one).
+inline ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& history, int start_row,
+                                const SearchSettings& settings) {
+  return ScoreFormula(formula, history, start_row, [&settings]() -> const SearchSettings& { return settings; },
+                      [] { return false; });
 }
 
 // hits / (hits + misses) * 100 in double precision, rounded to two places

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
+#include "plan/plan_digits.h"
+#include "search/formula_generator.h"
 #include "search/search_engine.h"
 #include "search/search_settings.h"
 
@@ -175,6 +178,45 @@ TEST(ScoreFormula, ReadsSettingsAtEveryUse) {
   });
   EXPECT_EQ(counts.misses, 1);
   EXPECT_EQ(counts.hits, 3);
+}
+
+// The walk with the formula compiled once scores exactly as the walk that
+// re-reads the formula text for every draw, over generated formulas, several
+// plan types and counts, and a history of pseudo-random draws.
+TEST(ScoreFormula, CompiledFormulasScoreAsTheTextPath) {
+  std::vector<std::string> codes;
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 90; ++i) {
+    std::string code;
+    for (int k = 0; k < 5; ++k) {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      code += static_cast<char>('0' + (state >> 33) % 10);
+    }
+    codes.push_back(code);
+  }
+  const DrawList history = History(codes);
+  const SearchSettings settings[] = {
+      Settings("3", "5", u8"十位"),
+      Settings("1", "2", u8"个位"),
+      Settings("2", "7", u8"万位"),
+      Settings("4", "8", u8"前二", PlanType::kErma),
+      Settings("2", "9", u8"五星", PlanType::kWuma),
+  };
+  FormulaGenerator generator(nullptr, 3);
+  int compared = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string formula = generator.GenerateFormula();
+    for (const SearchSettings& s : settings) {
+      ASSERT_TRUE(s.Usable());
+      const ScoreCounts compiled = ScoreFormula(PlanFormula(formula), history, 80, s);
+      const ScoreCounts text = ScoreFormula(PlanFormula::TextPath(formula), history, 80, s);
+      ASSERT_EQ(compiled.hits, text.hits) << Utf8FromGbk(formula);
+      ASSERT_EQ(compiled.misses, text.misses) << Utf8FromGbk(formula);
+      ASSERT_EQ(compiled.aborted, text.aborted) << Utf8FromGbk(formula);
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 1500 * 5);
 }
 
 TEST(SearchAccuracy, RoundedAndHeldInSinglePrecision) {
