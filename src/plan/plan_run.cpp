@@ -75,7 +75,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // row after; issue item k starts from itself and tests from row k - 3.
   const auto selected = static_cast<std::size_t>(start.selected);
   const std::size_t start_item = selected <= 2 ? 22 + 20 * selected : selected;
-  std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // D: the row being tested
+  std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // the grid row being tested
   if (history.size() < row + 1) {
     return refuse(Gbk(u8"验证开始超出了已载入的开奖记录：需要至少") + IntToText(static_cast<std::int64_t>(row + 1)) +
                   Gbk(u8"期，现有") + IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期。"));
@@ -132,7 +132,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
     UpdateWindowLabels(periods_text, start_label, end_label);
   };
 
-  std::string plan = make_digits(history[row].code);  // row D + 1
+  std::string plan = make_digits(history[row].code);  // the draw before the tested row
   while (row > 0) {
     report.OpenWindow(start_label, end_label);
     for (std::int64_t period = 1; period <= periods; ++period) {

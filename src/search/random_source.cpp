@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::uint64_t kGamma = 0x9e3779b97f4a7c15ULL;
 
+// The 128-bit product of the multiply-shift below; a compiler extension, so
+// marked as one for -Wpedantic.
+__extension__ typedef unsigned __int128 Uint128;
+
 std::uint64_t Mix(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -48,7 +52,7 @@ int ClockRandomSource::Uniform(int low, int high) {
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
   // Multiply-shift: maps the 64 random bits onto [0, span) with a bias below
   // span / 2^64.
-  const auto scaled = static_cast<unsigned __int128>(bits) * span;
+  const auto scaled = static_cast<Uint128>(bits) * span;
   return static_cast<int>(static_cast<std::int64_t>(low) + static_cast<std::int64_t>(scaled >> 64));
 }
 
