@@ -10,7 +10,8 @@ target_compile_options(lt_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast
   # gcc 12 reports -Wrestrict on std::string copies and appends inlined from
   # libstdc++'s char_traits (a false positive of its restrict analysis after
-  # inlining; the overlap it reports cannot happen). Off for gcc only.
+  # inlining, GCC bug 105651; the overlap it reports cannot happen). Off for
+  # gcc only.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(LT_WERROR)
   target_compile_options(lt_warnings INTERFACE -Werror)
