@@ -7,7 +7,22 @@ function(lt_gtest_dir)
     get_filename_component(name ${src} NAME_WE)
     set(target ${folder}_${name})
     add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main lt_warnings)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
   endforeach()
+endfunction()
+
+# lt_plan_cli_test(<test target> [<libs...>]): a test that runs the built
+# plan-cli program. The program is built first, its path reaches the test as
+# LT_PLAN_CLI_PATH (read by tests/support/plan_cli_run.h), and the test gets
+# the JSON reader for the program's output plus any further libraries given.
+# Does nothing when the test or the program is not part of this build.
+function(lt_plan_cli_test target)
+  if(NOT TARGET plan-cli OR NOT TARGET ${target})
+    return()
+  endif()
+  find_package(nlohmann_json 3 REQUIRED)
+  add_dependencies(${target} plan-cli)
+  target_compile_definitions(${target} PRIVATE LT_PLAN_CLI_PATH="$<TARGET_FILE:plan-cli>")
+  target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json ${ARGN})
 endfunction()

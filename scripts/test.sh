@@ -21,7 +21,7 @@ step() { printf '\n==== %s\n' "$*"; }
 step "release build and tests"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$JOBS"
-ctest --preset release -j "$JOBS" --timeout 300
+ctest --preset release -j "$JOBS"
 
 step "Debian package of the release build"
 (cd build/release && rm -f lottery-plan_*.deb && cpack -G DEB >/dev/null && dpkg-deb -I lottery-plan_*.deb)
@@ -29,12 +29,12 @@ step "Debian package of the release build"
 step "GUI-free core with address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
-ctest --preset asan -j "$JOBS" --timeout 600
+ctest --preset asan -j "$JOBS"
 
 step "threaded suites with ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$JOBS"
-ctest --preset tsan -j "$JOBS" --timeout 600 -L 'feed|search|net'
+ctest --preset tsan -j "$JOBS" -L 'feed|search|net'
 
 step "fuzz targets, ${FUZZ_SECONDS}s each"
 cmake --preset fuzz >/dev/null

@@ -31,9 +31,9 @@ inline bool IsFullWidthSpace(std::string_view text, std::size_t i) {
          static_cast<unsigned char>(text[i + 1]) == 0xA1;
 }
 
-// Texts for values that have no decimal form; the forms the system printed
-// on its original platform. Every not-a-number prints the same way, whatever
-// its sign bit, so results do not depend on the processor.
+// Texts for values that have no decimal form, in the system's fixed notation.
+// Every not-a-number prints the same way, whatever its sign bit, so results do
+// not depend on the processor.
 constexpr std::string_view kPositiveInfinity = "1.#INF";
 constexpr std::string_view kNegativeInfinity = "-1.#INF";
 constexpr std::string_view kNotANumber = "-1.#IND";
@@ -431,7 +431,7 @@ std::string ToLowerCase(std::string_view text) {
   std::string out(text);
   for (std::size_t i = 0; i < out.size();) {
     const std::size_t len = CharLength(out, i);
-    if (len == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    if (len == 1) out[i] = AsciiLower(out[i]);
     i += len;
   }
   return out;
@@ -466,8 +466,6 @@ std::string_view SplitMember(const std::vector<std::string>& members, std::size_
 
 namespace {
 
-inline char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // True when old_text occurs at text[i], ASCII letters compared regardless of
 // case; the bytes of double-byte characters in old_text compare exactly.
 bool MatchesFolded(std::string_view text, std::size_t i, std::string_view old_text) {
@@ -477,7 +475,7 @@ bool MatchesFolded(std::string_view text, std::size_t i, std::string_view old_te
       if (text[i + j] != old_text[j] || text[i + j + 1] != old_text[j + 1]) return false;
       j += 2;
     } else {
-      if (FoldAscii(text[i + j]) != FoldAscii(old_text[j])) return false;
+      if (AsciiLower(text[i + j]) != AsciiLower(old_text[j])) return false;
       ++j;
     }
   }

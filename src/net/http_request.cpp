@@ -27,8 +27,6 @@ constexpr long kMaxRedirects = 20;
 // what a lost wake-up could cost.
 constexpr std::chrono::milliseconds kWokenWaitSlice{1000};
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool ContainsNoCase(std::string_view text, std::string_view needle) {
   if (needle.empty()) return true;
   if (text.size() < needle.size()) return false;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "expr/conversions.h"
+
 namespace lt {
 namespace {
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;

@@ -1,6 +1,6 @@
 #include "net/server_address.h"
 
-#include <cctype>
+#include "expr/conversions.h"
 
 namespace lt {
 
@@ -9,7 +9,7 @@ namespace {
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    if (AsciiLower(text[i]) != prefix[i]) return false;
   }
   return true;
 }

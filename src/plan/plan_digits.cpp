@@ -11,15 +11,6 @@
 #include "expr/expression_evaluator.h"
 
 namespace lt {
-namespace {
-
-// The windows may let pending events run at these two points during long
-// loops; this library has no event loop, so there is nothing to do.
-inline void ProcessPendingEvents() {}
-
-inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw) {
   bool ascii = true;
@@ -33,14 +24,14 @@ std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw
   // by a later letter; only then does the order of the replacements matter.
   bool draw_holds_letter = false;
   for (std::size_t i = 0; i < 5 && i < draw.size(); ++i) {
-    const char c = LowerAscii(draw[i]);
+    const char c = AsciiLower(draw[i]);
     if (c >= 'a' && c <= 'e') draw_holds_letter = true;
   }
   if (ascii && !draw_holds_letter) {
     std::string out;
     out.reserve(formula.size());
     for (char c : formula) {
-      const char lower = LowerAscii(c);
+      const char lower = AsciiLower(c);
       if (lower >= 'a' && lower <= 'e') {
         const auto index = static_cast<std::size_t>(lower - 'a');
         if (index < draw.size()) out.push_back(draw[index]);
@@ -64,7 +55,6 @@ std::string SubstituteDrawDigits(std::string_view formula, std::string_view draw
 std::string MakePlanDigits(std::string_view formula, std::string_view draw_code, int count) {
   if (count <= 0) return {};
   const std::string expression = SubstituteDrawDigits(formula, draw_code);
-  ProcessPendingEvents();
 
   std::string value;
   {
@@ -78,7 +68,6 @@ std::string MakePlanDigits(std::string_view formula, std::string_view draw_code,
   for (char c : value) {
     if (c != '.' && c != 'e' && c != 'E' && c != '-') scanned.push_back(c);
   }
-  ProcessPendingEvents();
   scanned.append(draw_code.data(), draw_code.size());
   scanned += "0123456789";
 

@@ -75,7 +75,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // row after; issue item k starts from itself and tests from row k - 3.
   const auto selected = static_cast<std::size_t>(start.selected);
   const std::size_t start_item = selected <= 2 ? 22 + 20 * selected : selected;
-  const std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // D: the first row tested
+  const std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // the first row tested
   if (history.size() < row + 1) {
     return refuse(Gbk(u8"验证开始超出了已载入的开奖记录：需要至少") + IntToText(static_cast<std::int64_t>(row + 1)) +
                   Gbk(u8"期，现有") + IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期。"));

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xEF\xBB\xBF" + test::ServiceReply({{"20240105-0002", "12345", "2024-01-05 10:02:00"},
                                                      {"20240105-0001", "00907", "2024-01-05 10:01:00"}}),
                  kTwo, DrawFileKind::kServiceReply}),
-    [](const ::testing::TestParamInfo<GoodFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GoodFile>& param_info) { return std::string(param_info.param.name); });
 
 struct BadFile {
   const char* name;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ReplyWithEmptyIssue",
                 "{\"issue\":\"\",\"code\":\"12345\",\"time\":\"2024-01-05 10:02:00\"}", 1,
                 u8"第1行：期号“”无效"}),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadFile>& param_info) { return std::string(param_info.param.name); });
 
 // A line of 100,001 draws is refused at the draw beyond the limit; the limit
 // itself imports.

@@ -291,8 +291,8 @@ TEST_P(SecondLoadTest, TwoQuickReloadsFillTheHistoryOnce) {
 
 INSTANTIATE_TEST_SUITE_P(FirstLoadStates, SecondLoadTest,
                          ::testing::Values(FirstLoad::kWaitingForReply, FirstLoad::kResultQueued),
-                         [](const auto& info) {
-                           return info.param == FirstLoad::kWaitingForReply ? "WaitingForReply"
+                         [](const auto& param_info) {
+                           return param_info.param == FirstLoad::kWaitingForReply ? "WaitingForReply"
                                                                             : "ResultQueued";
                          });
 
@@ -513,9 +513,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FetchOvertakenTest,
     ::testing::Combine(::testing::Values(Overtaken::kReload, Overtaken::kLotterySwitch),
                        ::testing::Values(FetchStage::kWaitingForReply, FetchStage::kResultQueued)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param) == Overtaken::kReload ? "Reload" : "Switch") +
-             (std::get<1>(info.param) == FetchStage::kWaitingForReply ? "WhileWaiting" : "WhenQueued");
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param) == Overtaken::kReload ? "Reload" : "Switch") +
+             (std::get<1>(param_info.param) == FetchStage::kWaitingForReply ? "WhileWaiting" : "WhenQueued");
     });
 
 TEST_F(FeedControllerTest, StoppedFetchMakesNoChange) {

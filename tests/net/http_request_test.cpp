@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ExtraLineKept", "X-Client: 7\r\n",
                    {{"X-Client", "7"}, {"Accept", kDefaultAccept}, {"Accept-Language", "zh-cn"}}},
         HeaderCase{"CacheControlGiven", "Cache-Control: max-age=0\r\n", {{"Cache-Control", "max-age=0"}}}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeaderCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(RequestHeaderText, AppendsTheDefaultLinesInOrder) {
   EXPECT_EQ(RequestHeaderText("http://h/x", "", "", ""),

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         // nothing to store
         StoreCase{"EmptyLine", "Set-Cookie: \r\n", "/", ""},
         StoreCase{"NoCookies", "Content-Type: text/plain\r\n", "/", ""}),
-    [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoreCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(CookieStore, HeaderBlockThatDoesNotFitTheBufferStoresNothing) {
   // The block with its terminating zero must fit into the 1024-byte buffer.

@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Failure, true, u8"重新登陆"},
         ReplyCase{"ErrorPage", [] { return std::string("<html>404 Not Found</html>"); }, WelcomeState::kFailed,
                   Failure, true, u8"重新登陆"}),
-    [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReplyCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(WelcomeLogicTest, FailureThenBackupServer) {
   WelcomeLogic logic(kMain, kBackup);
@@ -486,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Connect(l, f, MandatoryNotice());
                     },
                     WelcomeAction::kCloseWindow}),
-    [](const ::testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClosingCase>& param_info) { return std::string(param_info.param.name); });
 
 // --- with the HTTP request routine and local servers ------------------------
 

@@ -102,15 +102,15 @@ WaitHook EventLoopWaitHook(std::function<bool()> give_up) {
     QMetaObject::invokeMethod(
         app,
         [weak] {
-          const std::shared_ptr<WaitState> s = weak.lock();
-          if (!s || s->loop == nullptr) return;
+          const std::shared_ptr<WaitState> current = weak.lock();
+          if (!current || current->loop == nullptr) return;
           {
             // Already taken by a wait that saw it before entering its loop.
-            std::lock_guard lock(s->mutex);
-            if (!s->woken) return;
+            std::lock_guard lock(current->mutex);
+            if (!current->woken) return;
           }
-          s->loop_left_by_hook = true;
-          s->loop->quit();
+          current->loop_left_by_hook = true;
+          current->loop->quit();
         },
         Qt::QueuedConnection);
   };
