@@ -28,9 +28,10 @@ using namespace lt::ui::test;
 namespace {
 
 // The controls a user types into, picks from or presses (a link label is
-// pressed like a button).
+// pressed like a button), and the lists and tables.
 bool IsNamedControl(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QLineEdit*>(w) != nullptr ||
+         qobject_cast<const QComboBox*>(w) != nullptr ||
          qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const LinkLabel*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
 }
@@ -74,7 +75,8 @@ const std::map<QString, QString>& Uncaptioned() {
   static const std::map<QString, QString> names = {
       {U(u8"编辑框"), U(u8"计划报告")},     {U(u8"备注编辑框"), U(u8"备注")},
       {U(u8"找公式编辑框"), U(u8"找公式")}, {U(u8"编辑框1"), U(u8"软件公告")},
-      {U(u8"编辑框2"), U(u8"联系方式")},
+      {U(u8"编辑框2"), U(u8"联系方式")},   {U(u8"表格"), U(u8"历史开奖记录")},
+      {U(u8"搜索列表框"), U(u8"搜索结果")}, {U(u8"彩种列表框"), U(u8"彩种列表")},
   };
   return names;
 }
@@ -194,6 +196,8 @@ class AccessibilityTest : public QObject {
       QVERIFY(w != nullptr);
       QCOMPARE(AccessibleName(w), U(caption));
     }
+    // The lottery list is hidden until 切换彩种 opens it.
+    QCOMPARE(AccessibleName(Find(&window, u8"彩种列表框")), U(u8"彩种列表"));
     // The old fault: edit boxes announced by their group box's title.
     QVERIFY(AccessibleName(Find(&window, u8"计划公式编辑框")) != U(u8"发布设置"));
   }
