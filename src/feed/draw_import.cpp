@@ -402,6 +402,14 @@ DrawImport ImportDraws(std::string_view bytes) {
   if (LooksLikeServiceReply(bytes)) {
     return ImportReply(bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes);
   }
+  // A JSON file without the reply's key texts (pretty-printed, with blanks
+  // around the colons, or of another service) is not a list of draws either:
+  // say so instead of reporting its first line as a bad CSV line.
+  std::string_view body = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+  const std::size_t first = body.find_first_not_of(" \t\r\n");
+  if (first != std::string_view::npos && (body[first] == '{' || body[first] == '[')) {
+    return Refused(0, Gbk(u8"不是开奖服务的回复格式：找不到紧连的\"issue\":\"（键、冒号和值之间不能有空格）"));
+  }
   return ImportLines(bytes);
 }
 

@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "[\n{\"issue\":\"2\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:02:00\"},\n"
                 "{\"issue\":\"1\",\"code\":\"1,2,3,4\",\"time\":\"2024-01-05 10:01:00\"}\n]",
                 3, u8"第3行：开奖号“1234”不是五位数字"},
+        BadFile{"JsonWithBlanksAroundColons",
+                "\xEF\xBB\xBF\n  {\"data\": {\"list\": [{\"issue\": \"1\", \"code\": \"1,2,3,4,5\"}]}}", 0,
+                u8"不是开奖服务的回复格式：找不到紧连的\"issue\":\"（键、冒号和值之间不能有空格）"},
         BadFile{"ReplyWithEmptyIssue",
                 "{\"issue\":\"\",\"code\":\"12345\",\"time\":\"2024-01-05 10:02:00\"}", 1,
                 u8"第1行：期号“”无效"}),

@@ -1,5 +1,8 @@
-// A label that looks like a link (blue, underlined, hand cursor) and reports a
-// press of the left mouse button.
+// A label that looks like a link (blue, underlined, hand cursor) and works
+// like a button: a press of the left mouse button, or Enter or Space while it
+// has the keyboard focus, reports pressed(). It takes part in the tab chain,
+// shows a focus frame, and is announced to screen readers as a push button
+// named after its caption, with a press action.
 #pragma once
 
 #include <QLabel>
@@ -17,6 +20,8 @@ class LinkLabel : public QLabel {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace lt::ui

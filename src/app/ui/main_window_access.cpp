@@ -4,10 +4,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTreeWidget>
 
 #include "app/ui/accessible_names.h"
 #include "app/ui/colour_picker.h"
+#include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 
@@ -28,6 +31,11 @@ void MainWindow::NameControls() {
   NameControl(c_.report_box, Utf8Text(u8"计划报告"));
   NameControl(c_.remark_edit, Utf8Text(u8"备注"));
   NameControl(c_.search_formula_edit, Utf8Text(u8"找公式"));
+  // The lists: the grid after its group's title, the search results and the
+  // lottery list (opened by 切换彩种) after what they hold.
+  NameControl(c_.grid, c_.history_group->title());
+  NameControl(c_.result_list, Utf8Text(u8"搜索结果"));
+  NameControl(c_.lottery_list, Utf8Text(u8"彩种列表"));
   SetTabOrderByPlace(this);
 }
 

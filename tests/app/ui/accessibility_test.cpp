@@ -17,6 +17,7 @@
 
 #include <map>
 
+#include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/welcome_window.h"
 #include "ui_test_support.h"
@@ -26,10 +27,12 @@ using namespace lt::ui::test;
 
 namespace {
 
-// The controls a user types into, picks from or presses.
+// The controls a user types into, picks from or presses (a link label is
+// pressed like a button), and the lists and tables.
 bool IsNamedControl(const QWidget* w) {
-  return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QComboBox*>(w) != nullptr ||
-         qobject_cast<const QAbstractButton*>(w) != nullptr ||
+  return qobject_cast<const QAbstractItemView*>(w) != nullptr || qobject_cast<const QLineEdit*>(w) != nullptr ||
+         qobject_cast<const QComboBox*>(w) != nullptr ||
+         qobject_cast<const QAbstractButton*>(w) != nullptr || qobject_cast<const LinkLabel*>(w) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(w) != nullptr;
 }
 
@@ -72,7 +75,8 @@ const std::map<QString, QString>& Uncaptioned() {
   static const std::map<QString, QString> names = {
       {U(u8"编辑框"), U(u8"计划报告")},     {U(u8"备注编辑框"), U(u8"备注")},
       {U(u8"找公式编辑框"), U(u8"找公式")}, {U(u8"编辑框1"), U(u8"软件公告")},
-      {U(u8"编辑框2"), U(u8"联系方式")},
+      {U(u8"编辑框2"), U(u8"联系方式")},   {U(u8"表格"), U(u8"历史开奖记录")},
+      {U(u8"搜索列表框"), U(u8"搜索结果")}, {U(u8"彩种列表框"), U(u8"彩种列表")},
   };
   return names;
 }
@@ -102,6 +106,12 @@ void CheckEveryControlIsNamed(QWidget* window) {
     }
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (expected.isEmpty() && button != nullptr) expected = WithoutMnemonic(button->text());
+    if (auto* link = qobject_cast<LinkLabel*>(w); expected.isEmpty() && link != nullptr) {
+      expected = link->text();
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+      QVERIFY2(face->role() == QAccessible::Button,
+               qPrintable(where + QStringLiteral(" is not announced as a button")));
+    }
     if (expected.isEmpty()) {
       const auto found = Uncaptioned().find(where);
       QVERIFY2(found != Uncaptioned().end(),
@@ -186,6 +196,8 @@ class AccessibilityTest : public QObject {
       QVERIFY(w != nullptr);
       QCOMPARE(AccessibleName(w), U(caption));
     }
+    // The lottery list is hidden until 切换彩种 opens it.
+    QCOMPARE(AccessibleName(Find(&window, u8"彩种列表框")), U(u8"彩种列表"));
     // The old fault: edit boxes announced by their group box's title.
     QVERIFY(AccessibleName(Find(&window, u8"计划公式编辑框")) != U(u8"发布设置"));
   }
@@ -205,12 +217,12 @@ class AccessibilityTest : public QObject {
     FakeServices services;
     MainWindow window(&services);
     const QStringList walk = TabWalk(&window, Find(&window, u8"表格"));
-    CheckOrder(walk, {u8"表格", u8"编辑框", u8"计划公式编辑框", u8"颜色选择器1",
+    CheckOrder(walk, {u8"表格", u8"重新载入记录超级链接框", u8"切换彩种超级链接框", u8"编辑框", u8"计划公式编辑框", u8"颜色选择器1",
                       u8"显示计划条数编辑框", u8"发布前缀编辑框", u8"对编辑框", u8"备注编辑框",
                       u8"错编辑框", u8"未编辑框", u8"高级选择夹1", u8"定位单选框",
                       u8"计划位置组合框1", u8"找验证开始组合框", u8"准确率编辑框",
                       u8"方案期数编辑框", u8"方案胆数编辑框", u8"搜索列表框", u8"找公式编辑框",
-                      u8"开始计划", u8"结束按钮"});
+                      u8"搜索新公式超级链接框", u8"开始计划", u8"结束按钮"});
   }
 
   void welcomeWindowTabOrderFollowsTheLayout() {
