@@ -1,5 +1,6 @@
 // The main window's controls as screen readers and UI automation tools see
 // them: names after their captions and the tab order of their places.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,7 @@ void MainWindow::NameControls() {
   NameControl(c_.report_box, Utf8Text(u8"计划报告"));
   NameControl(c_.remark_edit, Utf8Text(u8"备注"));
   NameControl(c_.search_formula_edit, Utf8Text(u8"找公式"));
+  NameControl(c_.holdout_check, c_.holdout_check->text());
   SetTabOrderByPlace(this);
 }
 
