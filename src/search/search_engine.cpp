@@ -212,6 +212,11 @@ SearchOutcome SearchEngine::LastOutcome() const {
   return last_outcome_;
 }
 
+bool SearchEngine::Idle() const {
+  std::lock_guard lock(mutex_);
+  return alive_ == 0;
+}
+
 void SearchEngine::WaitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return alive_ == 0; });

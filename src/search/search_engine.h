@@ -172,6 +172,9 @@ class SearchEngine {
   const FormulaGenerator* WorkerGenerator(int worker) const {
     return slots_[static_cast<std::size_t>(worker)].generator;
   }
+  // True when no worker runs (a stopped run has finished its candidates in
+  // hand). Does not wait.
+  bool Idle() const;
   // Blocks until no worker runs (for tools and tests, never the window).
   void WaitIdle();
   // The same, for at most `timeout`; false when a worker still runs.

@@ -78,10 +78,12 @@ void MainWindow::BindSearch() {
   connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::ReportListedRows);
 
   // The figures beside each row; restored rows get theirs for the settings
-  // and the rows the grid shows.
-  list_figures_ = std::make_unique<SearchListFigures>(c_.result_list, [this] {
-    return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), c_.grid->Model()->Snapshot());
-  });
+  // and the rows the grid shows. A child (tests find it by name) that the
+  // window deletes first, before its worker could post into a window going.
+  list_figures_ = std::make_unique<SearchListFigures>(
+      c_.result_list,
+      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), c_.grid->Model()->Snapshot()); },
+      this);
 
   MakeSearch(nullptr, 0);
 }
@@ -176,7 +178,8 @@ void MainWindow::ShowSearchCandidate() {
   if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
   ShowTriedCount();
   if (!search_->Running()) {
-    candidate_timer_->stop();
+    // The candidates in hand after a stop still count as tried.
+    if (search_->Idle()) candidate_timer_->stop();
     return;
   }
   // A setting changed without telling (a selection set with its signals

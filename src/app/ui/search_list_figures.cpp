@@ -48,7 +48,8 @@ constexpr ColumnText kColumns[kSearchListColumns] = {
 
 }  // namespace
 
-SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read) : list_(list), read_(std::move(read)) {
+SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject* parent)
+    : QObject(parent), list_(list), read_(std::move(read)) {
   setObjectName(QStringLiteral("SearchListFigures"));
   list_->setColumnCount(kSearchListColumns);
   QTreeWidgetItem* header = list_->headerItem();

@@ -44,7 +44,8 @@ class SearchListFigures : public QObject {
   using ReadInputs = std::function<std::pair<SearchInputs, HistorySnapshot>()>;
 
   // Adds the extra columns (headers, widths, header tooltips) to `list`.
-  SearchListFigures(QTreeWidget* list, ReadInputs read);
+  // The owner may delete it before `parent` goes.
+  SearchListFigures(QTreeWidget* list, ReadInputs read, QObject* parent = nullptr);
   // Stops the worker; no answer arrives afterwards.
   ~SearchListFigures() override;
 
