@@ -51,7 +51,7 @@ void MainWindow::RestorePlanTypeRecord() {
       SetItemText(c_.result_list, InsertItem(c_.result_list, formula), 2, position);
     }
     // Their figures follow from a worker; the window does not wait.
-    list_figures_->RestoredRowsFilled();
+    if (list_figures_) list_figures_->RestoredRowsFilled();
   }
 }
 

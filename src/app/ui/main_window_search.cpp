@@ -250,7 +250,9 @@ void MainWindow::OnSearchRowFound(const SearchRow& row) {
 
 void MainWindow::OnSearchRunEnded(const SearchOutcome& outcome) {
   ShowSearchCandidate();  // the last candidate verified
-  candidate_timer_->stop();
+  // Workers still finishing may yet count a candidate as tried; the timer
+  // stops itself once they are done.
+  if (search_->Idle()) candidate_timer_->stop();
   ShowSearchRunState();
   ShowSearchStatus(outcome);
 }
