@@ -151,6 +151,7 @@ SearchOutcome SearchEngine::Start() {
     shared_->in_flight = 0;
   }
   rows_.clear();
+  run_tried_ = std::make_shared<std::atomic<std::uint64_t>>(0);
   last_outcome_ = outcome;
   accepting_.store(true);
   running_.store(true);
@@ -201,9 +202,19 @@ std::vector<SearchRow> SearchEngine::Rows() const {
   return rows_;
 }
 
+std::uint64_t SearchEngine::CandidatesTried() const {
+  std::lock_guard lock(mutex_);
+  return run_tried_->load();
+}
+
 SearchOutcome SearchEngine::LastOutcome() const {
   std::lock_guard lock(mutex_);
   return last_outcome_;
+}
+
+bool SearchEngine::Idle() const {
+  std::lock_guard lock(mutex_);
+  return alive_ == 0;
 }
 
 void SearchEngine::WaitIdle() {
@@ -259,6 +270,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
   for (;;) {
     std::uint64_t generation = 0;
     std::uint64_t version = 0;
+    std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
     {
       std::lock_guard lock(mutex_);
       if (!running_.load() || closing_) {
@@ -268,6 +280,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
       }
       generation = shared_->generation.load();
       version = published_;
+      tried_counter = run_tried_;
     }
 
     // Settings and history of one publication; the history stays for the
@@ -303,17 +316,22 @@ void SearchEngine::Loop(std::size_t slot_index) {
     ShowText(generation, formula);
 
     const std::int64_t walk_start = SteadyNanoseconds();
+    const int start_row = SearchStartRow(start_selection);
     const ScoreCounts counts =
-        ScoreFormula(formula, *history, SearchStartRow(start_selection), current,
+        ScoreFormula(formula, *history, start_row, current,
                      [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
     if (counts.aborted) continue;
+    const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     // Settings that became unusable after the walk accept nothing either.
     const SearchSettings& settings = current();
-    if (settings.Usable() && AccuracyReaches(accuracy, settings.target)) {
-      Accept(generation, formula, accuracy, settings.inputs.position);
-    }
+    if (!settings.Usable() || !AccuracyReaches(accuracy, settings.target)) continue;
+    // Only an accepted candidate gets its figures (and its holdout walk).
+    SearchRow row{formula, accuracy, FloatToText(accuracy), settings.inputs.position,
+                  FiguresOf(*history, formula, settings, start_row, counts.hits, counts.misses, tried)};
+    if (settings.inputs.holdout_required && !HoldoutReaches(row.figures.holdout, settings.target)) continue;
+    Accept(generation, std::move(row));
   }
 }
 
@@ -330,9 +348,7 @@ void SearchEngine::EndBySelf(std::uint64_t generation, SearchOutcome outcome) {
   PostEnd(generation, outcome);
 }
 
-void SearchEngine::Accept(std::uint64_t generation, const std::string& formula, float accuracy,
-                          const std::string& position) {
-  SearchRow row{formula, accuracy, FloatToText(accuracy), position};
+void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   SearchOutcome full_outcome{SearchStatus::kFull};
   full_outcome.ended = true;
   bool full = false;
@@ -355,7 +371,7 @@ void SearchEngine::Accept(std::uint64_t generation, const std::string& formula, 
     }
   }
   if (full) {
-    ShowText(generation, formula, /*last=*/true);
+    ShowText(generation, row.formula, /*last=*/true);
     wake_.notify_all();
   }
   // Posted outside the lock, so a poster that runs tasks at once may call

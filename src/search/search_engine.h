@@ -32,6 +32,7 @@
 
 #include "feed/draw_record.h"
 #include "search/formula_generator.h"
+#include "search/search_figures.h"
 #include "search/search_settings.h"
 #include "search/shared_view.h"
 
@@ -77,6 +78,9 @@ struct SearchRow {
   float accuracy = 0;
   std::string accuracy_text;  // FloatToText(accuracy)
   std::string position;       // position text in force when it was found
+  // The extra columns: computed by the worker that accepted the formula,
+  // with the settings and history it was judged on.
+  SearchFigures figures;
 };
 
 // Called on the window's thread (through the poster), only for the run that
@@ -156,6 +160,11 @@ class SearchEngine {
   SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
+  // Candidates the current (or latest) run has judged: verified to the end,
+  // not given up on a stop or on settings that became unusable. The
+  // corrected p-value of a found row multiplies by this count as it was
+  // when the row was accepted. 0 before the first run.
+  std::uint64_t CandidatesTried() const;
   // The number of workers a search runs on.
   int Workers() const { return static_cast<int>(slots_.size()); }
   // The generator worker `worker` draws its candidates from (null when the
@@ -163,6 +172,9 @@ class SearchEngine {
   const FormulaGenerator* WorkerGenerator(int worker) const {
     return slots_[static_cast<std::size_t>(worker)].generator;
   }
+  // True when no worker runs (a stopped run has finished its candidates in
+  // hand). Does not wait.
+  bool Idle() const;
   // Blocks until no worker runs (for tools and tests, never the window).
   void WaitIdle();
   // The same, for at most `timeout`; false when a worker still runs.
@@ -209,8 +221,7 @@ class SearchEngine {
   // Sets the text for 找公式编辑框; `last` keeps it for the rest of the run.
   void ShowText(std::uint64_t generation, const std::string& text, bool last = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
-  void Accept(std::uint64_t generation, const std::string& formula, float accuracy,
-              const std::string& position);
+  void Accept(std::uint64_t generation, SearchRow row);
   void PostRow(std::uint64_t generation, SearchRow row);
   void PostEnd(std::uint64_t generation, SearchOutcome outcome);
 
@@ -237,6 +248,10 @@ class SearchEngine {
   std::vector<Slot> slots_;
   std::vector<SearchRow> rows_;
   SearchOutcome last_outcome_;
+  // The judged candidates of the current run (replaced, guarded by mutex_,
+  // at every Start; a worker still finishing a candidate of an older run
+  // counts it there).
+  std::shared_ptr<std::atomic<std::uint64_t>> run_tried_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 
   std::mutex candidate_mutex_;
   std::string candidate_;

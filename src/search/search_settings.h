@@ -21,6 +21,9 @@ struct SearchInputs {
   std::string target = "90";  // 准确率编辑框, percent
   PlanType plan_type = PlanType::kDingwei;
   std::string position;  // edit text of 计划位置组合框1 (GBK)
+  // 检验窗口也须达到准确率: a candidate is accepted only when its holdout
+  // window reaches the target as well (none reaches it without one).
+  bool holdout_required = false;
 };
 
 // Why settings cannot judge a candidate: the same two refusals the plan run

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,7 +18,10 @@
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
+#include "plan/plan_stats.h"
 #include "search/formula_generator.h"
+#include "search/formula_score.h"
+#include "search/search_figures.h"
 
 namespace lt {
 namespace {
@@ -675,7 +679,7 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
     ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
     for (int n = 1; n <= 40 && engine.Running(); ++n) {
       if (found == c.refill_after) {
-        list.assign(static_cast<std::size_t>(c.refill_rows), SearchRow{"E8+6G", 0, "", ""});
+        list.assign(static_cast<std::size_t>(c.refill_rows), SearchRow{"E8+6G", 0, "", "", {}});
         engine.SetListedRows(c.refill_rows);
       }
       gate.Release(1);
@@ -791,6 +795,158 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
   ASSERT_TRUE(engine.WaitIdleFor(10s));
   window.RunPosted();
   EXPECT_EQ(window.rows.size(), 15u);
+}
+
+// The figures of a found row are those of its formula over the history and
+// settings it was judged on; its p-value is corrected by the candidates the
+// run had judged when it was accepted (every candidate is accepted here, so
+// candidate n was judged n-th).
+TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
+  const HistorySnapshot history = MakeHistory(120);
+  engine.PublishSettings(Inputs("4", "0"));
+  engine.PublishHistory(history);
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  ASSERT_EQ(window.rows.size(), 15u);
+  EXPECT_EQ(engine.CandidatesTried(), 15u);
+  const SearchSettings settings = MakeSearchSettings(Inputs("4", "0"));
+  for (std::size_t i = 0; i < window.rows.size(); ++i) {
+    const SearchRow& row = window.rows[i];
+    const std::uint64_t n = 15 - i;  // newest on top
+    SCOPED_TRACE(row.formula);
+    EXPECT_EQ(row.formula, GatedCandidates::Formula(static_cast<int>(n)));
+    const PlanStats stats = StatsOfFormula(*history, row.formula, WalkSettingsOf(settings), 43);
+    const SearchFigures& f = row.figures;
+    EXPECT_EQ(f.right, stats.right);
+    EXPECT_EQ(f.wrong, stats.wrong);
+    EXPECT_EQ(row.accuracy, SearchAccuracy(f.right, f.wrong));
+    EXPECT_NEAR(f.chance, 0.784, 1e-12);  // four digits, one position, three periods
+    EXPECT_EQ(f.p_value, stats.p_value);
+    EXPECT_EQ(f.holdout, stats.holdout);
+    ASSERT_TRUE(f.holdout.has_value());  // 120 draws hold the 86 the holdout window needs
+    EXPECT_EQ(f.tried, n);
+    EXPECT_DOUBLE_EQ(f.corrected_p, std::min(1.0, static_cast<double>(n) * stats.p_value));
+  }
+  // The engine's own copy of the rows carries the same figures.
+  EXPECT_EQ(engine.Rows().front().figures.tried, 15u);
+}
+
+TEST(SearchEngine, SeveralWorkersCountTheirCandidatesTogether) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
+  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  window.RunPosted();
+  ASSERT_EQ(window.rows.size(), 15u);
+  std::set<std::uint64_t> tried;
+  for (const SearchRow& row : window.rows) {
+    EXPECT_GE(row.figures.tried, 1u);
+    EXPECT_LE(row.figures.tried, engine.CandidatesTried());
+    EXPECT_DOUBLE_EQ(row.figures.corrected_p,
+                     std::min(1.0, static_cast<double>(row.figures.tried) * row.figures.p_value));
+    tried.insert(row.figures.tried);
+  }
+  EXPECT_EQ(tried.size(), 15u);  // each judged candidate has its own number
+  EXPECT_LE(engine.CandidatesTried(), engine.CandidatesVerified());
+}
+
+TEST(SearchEngine, CandidatesTriedCountsTheCurrentRun) {
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
+  OpenGateAtEnd open{gate};
+  EXPECT_EQ(engine.CandidatesTried(), 0u);
+  engine.PublishSettings(Inputs("5", "101"));  // nothing is accepted
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  gate.Release(3);
+  ASSERT_TRUE(gate.WaitEntered(4));
+  EXPECT_EQ(engine.CandidatesTried(), 3u);
+  window.Press(engine);  // stop; the candidate in hand still counts
+  gate.Release(1);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  EXPECT_EQ(engine.CandidatesTried(), 4u);
+  // A new run counts from zero.
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  EXPECT_EQ(engine.CandidatesTried(), 0u);
+  gate.Release(2);
+  ASSERT_TRUE(gate.WaitEntered(7));
+  EXPECT_EQ(engine.CandidatesTried(), 2u);
+  window.Press(engine);
+}
+
+// Draw codes given oldest first, as a history (newest first), each code the
+// digit five times.
+HistorySnapshot Repeated(const std::string& oldest_first) {
+  auto list = std::make_shared<DrawList>();
+  for (std::size_t i = oldest_first.size(); i-- > 0;) {
+    list->push_back({"20240101-" + IntToText(static_cast<std::int64_t>(1000 + i)),
+                     std::string(5, oldest_first[i]), "10:00"});
+  }
+  return list;
+}
+
+// 检验窗口也须达到准确率. The formula "7" with one plan digit always plans
+// {7}; the verification start (the issue of row 5) tests rows 4..1, all 7s,
+// so it reaches any target. The holdout window tests rows 8..5, with its
+// first plan from row 9.
+TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
+  struct Case {
+    const char* name;
+    const char* oldest_first;
+    bool holdout_required;
+    bool accepted;
+    std::optional<PlanCounts> holdout;
+  };
+  const Case cases[] = {
+      {"off: accepted as before whatever the holdout", "0" "1711" "7777", false, true, PlanCounts{1, 3}},
+      {"on: holdout 25% misses the target", "0" "1711" "7777", true, false, std::nullopt},
+      {"on: holdout 100% reaches it", "0" "7777" "7777", true, true, PlanCounts{4, 0}},
+      {"on: holdout 75% misses 90", "0" "7771" "7777", true, false, std::nullopt},
+      {"on: no holdout window, never accepted", "1711" "7777", true, false, std::nullopt},
+      {"off: no holdout window, accepted as before", "1711" "7777", false, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    SearchEngine engine(window.Poster(), window.Events(), [] { return std::string("7"); }, 1);
+    SearchInputs inputs;
+    inputs.start_selection = 3 + 4;  // the issue of row 5: start row 4
+    inputs.periods = "1";
+    inputs.count = "1";
+    inputs.target = "90";
+    inputs.plan_type = PlanType::kDingwei;
+    inputs.position = Gbk(u8"个位");
+    inputs.holdout_required = c.holdout_required;
+    engine.PublishSettings(inputs);
+    engine.PublishHistory(Repeated(c.oldest_first));
+    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+    if (c.accepted) {
+      ASSERT_TRUE(engine.WaitIdleFor(10s));
+      EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesTried() >= 50; }));
+      EXPECT_TRUE(engine.Running());
+      window.Press(engine);
+      ASSERT_TRUE(engine.WaitIdleFor(10s));
+    }
+    window.RunPosted();
+    ASSERT_EQ(window.rows.size(), c.accepted ? 15u : 0u);
+    for (const SearchRow& row : window.rows) {
+      EXPECT_EQ(row.accuracy_text, "100");
+      EXPECT_EQ(row.figures.right, 4);
+      EXPECT_EQ(row.figures.wrong, 0);
+      EXPECT_EQ(row.figures.holdout, c.holdout);
+      EXPECT_NEAR(row.figures.p_value, 1e-4, 1e-16);  // 0.1 ^ 4
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/ui/link_label.h"
 #include "app/ui/lottery_list.h"
 #include "app/ui/report_export.h"
+#include "app/ui/search_list_figures.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "search/search_engine.h"
@@ -32,8 +33,9 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
   new ReportExport(this);
 }
 
-// The search goes first (its worker posts into this window), then the feed.
+// The search goes first (its workers post into this window), then the feed.
 MainWindow::~MainWindow() {
+  list_figures_.reset();
   ShutDownSearch();
   ShutDownFeed();
 }

@@ -13,6 +13,8 @@
 //                            go to the 统计 page, stats_panel.cpp)
 //   main_window_search.cpp   the formula search: the link, the settings and
 //                            history it reads, its candidate and result list
+//                            (the figures beside each result:
+//                            search_list_figures.cpp)
 #pragma once
 
 #include <QWidget>
@@ -32,6 +34,7 @@
 #include "plan/plan_run.h"
 #include "plan/plan_type.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -58,6 +61,7 @@ class ColourPicker;
 class HistoryGrid;
 class RecordInputGuard;
 class LinkLabel;
+class SearchListFigures;
 class StatsPanel;
 class TextListModel;
 class WelcomeWindow;
@@ -124,6 +128,8 @@ struct MainControls {
   QTreeWidget* result_list = nullptr;       // 搜索列表框
   QLineEdit* search_formula_edit = nullptr; // 找公式编辑框 (read-only)
   LinkLabel* search_link = nullptr;         // 搜索新公式超级链接框
+  QCheckBox* holdout_check = nullptr;       // 检验窗口复选框 "检验窗口也须达到准确率" (off)
+  QLabel* tried_label = nullptr;            // 已试公式标签: candidates the search has tried
   // Page "关于软件".
   QLabel* program_name_label = nullptr;     // 标签3
   QLabel* version_label = nullptr;          // 版本号标签
@@ -274,6 +280,7 @@ class MainWindow : public QWidget {
   void ShowSearchCandidate();
   void ShowSearchRunState();
   void ShowSearchStatus(const SearchOutcome& outcome);
+  void ShowTriedCount();
   void OnSearchRowFound(const SearchRow& row);
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
@@ -297,6 +304,8 @@ class MainWindow : public QWidget {
   bool search_publish_pending_ = false; // a change not yet published
   std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
   HistorySnapshot published_history_;                // and the history with them
+  // The extra columns of 搜索列表框 (search_list_figures.cpp).
+  std::unique_ptr<SearchListFigures> list_figures_;
 };
 
 }  // namespace lt::ui

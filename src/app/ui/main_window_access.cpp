@@ -1,5 +1,6 @@
 // The main window's controls as screen readers and UI automation tools see
 // them: names after their captions and the tab order of their places.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +37,7 @@ void MainWindow::NameControls() {
   NameControl(c_.grid, c_.history_group->title());
   NameControl(c_.result_list, Utf8Text(u8"搜索结果"));
   NameControl(c_.lottery_list, Utf8Text(u8"彩种列表"));
+  NameControl(c_.holdout_check, c_.holdout_check->text());
   SetTabOrderByPlace(this);
 }
 

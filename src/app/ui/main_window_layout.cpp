@@ -1,6 +1,7 @@
 // The controls of the main window with their names, places (x, y, width,
 // height in pixels relative to the parent's client area), initial texts and
 // looks.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -194,6 +195,16 @@ void MainWindow::BuildPlanPage(QWidget* p) {
   c_.result_list->setItemsExpandable(false);
   c_.result_list->setSelectionMode(QAbstractItemView::SingleSelection);
   c_.result_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  // Between the list and the candidate box: the holdout option (off, so the
+  // search accepts as it always has) and the count of tried candidates.
+  c_.holdout_check = Place(new QCheckBox(Utf8Text(u8"检验窗口也须达到准确率"), p), u8"检验窗口复选框",
+                           {8, 401, 160, 16});
+  c_.holdout_check->setToolTip(
+      Utf8Text(u8"勾选后，公式在验证窗口之前同样多期开奖上的准确率也须达到目标才列出；记录不足时不列出。"));
+  c_.tried_label = MakeLabel(p, u8"已试公式标签", u8"", {168, 401, 88, 16});
+  c_.tried_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  c_.tried_label->setToolTip(Utf8Text(u8"本次搜索已验证的候选公式数；校正概率按找到公式时的这个数计算。"));
 
   c_.search_formula_edit = MakeEdit(p, u8"找公式编辑框", u8"", {8, 416, 160, 28});
   c_.search_formula_edit->setReadOnly(true);

@@ -13,6 +13,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/record_input_guard.h"
+#include "app/ui/search_list_figures.h"
 #include "app/ui/stats_panel.h"
 #include "expr/conversions.h"
 #include "plan/plan_stats.h"
@@ -49,6 +50,8 @@ void MainWindow::RestorePlanTypeRecord() {
     for (const std::string& formula : *restore.formulas) {
       SetItemText(c_.result_list, InsertItem(c_.result_list, formula), 2, position);
     }
+    // Their figures follow from a worker; the window does not wait.
+    if (list_figures_) list_figures_->RestoredRowsFilled();
   }
 }
 

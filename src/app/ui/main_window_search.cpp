@@ -4,6 +4,7 @@
 // mirrors the found formulas and the run state in its controls. No worker
 // ever touches a control: found rows and the end of a run come back as
 // queued calls, only for formulas that were accepted, never per candidate.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +20,9 @@
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
+#include "app/ui/search_list_figures.h"
 #include "app/ui/window_services.h"
+#include "expr/conversions.h"
 #include "expr/gbk.h"
 #include "search/search_engine.h"
 
@@ -33,7 +36,8 @@ constexpr int kCandidateDisplayMs = 40;
 
 bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
   return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
-         a.target == b.target && a.plan_type == b.plan_type && a.position == b.position;
+         a.target == b.target && a.plan_type == b.plan_type && a.position == b.position &&
+         a.holdout_required == b.holdout_required;
 }
 
 }  // namespace
@@ -57,6 +61,7 @@ void MainWindow::BindSearch() {
     connect(button, &QRadioButton::toggled, this, &MainWindow::ScheduleSearchPublish);
   }
   connect(c_.position_combo, &QComboBox::currentTextChanged, this, &MainWindow::ScheduleSearchPublish);
+  connect(c_.holdout_check, &QCheckBox::toggled, this, &MainWindow::ScheduleSearchPublish);
   const HistoryModel* model = c_.grid->Model();
   connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ScheduleSearchPublish);
   connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::ScheduleSearchPublish);
@@ -71,6 +76,14 @@ void MainWindow::BindSearch() {
   connect(list, &QAbstractItemModel::rowsInserted, this, &MainWindow::ReportListedRows);
   connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ReportListedRows);
   connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::ReportListedRows);
+
+  // The figures beside each row; restored rows get theirs for the settings
+  // and the rows the grid shows. A child (tests find it by name) that the
+  // window deletes first, before its worker could post into a window going.
+  list_figures_ = std::make_unique<SearchListFigures>(
+      c_.result_list,
+      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), c_.grid->Model()->Snapshot()); },
+      this);
 
   MakeSearch(nullptr, 0);
 }
@@ -124,11 +137,13 @@ SearchInputs MainWindow::ReadSearchInputs() const {
   inputs.target = Text(c_.accuracy_edit);
   inputs.plan_type = CheckedPlanType();
   inputs.position = EditText(c_.position_combo);
+  inputs.holdout_required = c_.holdout_check->isChecked();
   return inputs;
 }
 
 void MainWindow::PublishSearchSettings() {
   search_publish_pending_ = false;
+  if (list_figures_) list_figures_->InputsMayHaveChanged();
   if (!search_) return;  // the controls are still being set up
   SearchInputs inputs = ReadSearchInputs();
   // The snapshot the grid shows: shared, never copied, never changed.
@@ -154,11 +169,17 @@ void MainWindow::ReportListedRows() {
   if (search_) search_->SetListedRows(ItemCount(c_.result_list));
 }
 
+void MainWindow::ShowTriedCount() {
+  SetCaption(c_.tried_label, Gbk(u8"已试") + IntToText(static_cast<std::int64_t>(search_->CandidatesTried())));
+}
+
 void MainWindow::ShowSearchCandidate() {
   std::string candidate;
   if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
+  ShowTriedCount();
   if (!search_->Running()) {
-    candidate_timer_->stop();
+    // The candidates in hand after a stop still count as tried.
+    if (search_->Idle()) candidate_timer_->stop();
     return;
   }
   // A setting changed without telling (a selection set with its signals
@@ -198,6 +219,8 @@ void MainWindow::OnSearchLinkPressed() {
   switch (outcome.status) {
     case SearchStatus::kRunning:
       DeleteAllItems(c_.result_list);
+      list_figures_->ListCleared();
+      ShowTriedCount();
       c_.search_formula_edit->setToolTip(QString());
       candidate_timer_->start();
       break;
@@ -221,11 +244,15 @@ void MainWindow::OnSearchRowFound(const SearchRow& row) {
   const int item = InsertItem(c_.result_list, row.formula, 0);
   SetItemText(c_.result_list, item, 1, row.accuracy_text);
   SetItemText(c_.result_list, item, 2, row.position);
+  list_figures_->ShowFound(item, row.figures);
+  ShowTriedCount();
 }
 
 void MainWindow::OnSearchRunEnded(const SearchOutcome& outcome) {
   ShowSearchCandidate();  // the last candidate verified
-  candidate_timer_->stop();
+  // Workers still finishing may yet count a candidate as tried; the timer
+  // stops itself once they are done.
+  if (search_->Idle()) candidate_timer_->stop();
   ShowSearchRunState();
   ShowSearchStatus(outcome);
 }

@@ -1,6 +1,7 @@
 // The two windows as laid out: every control found by its name, in its place
 // relative to its parent, with its initial text, state and look.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -204,15 +205,21 @@ class WindowLayoutTest : public QObject {
     QTest::keyClicks(c.search_formula_edit, "A+B");
     QCOMPARE(c.search_formula_edit->text(), QString());
 
-    // The search result list: three columns with their headings and widths.
-    QCOMPARE(c.result_list->columnCount(), 3);
+    // The search result list: its three columns with their headings and
+    // widths, then the four columns of figures beside them.
+    QCOMPARE(c.result_list->columnCount(), 7);
     const QStringList headings{U(u8"当前公式[双击使用]"), U(u8"准确率"), U(u8"类型")};
     const int widths[] = {126, 48, 48};
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(c.result_list->headerItem()->text(i), headings[i]);
       QCOMPARE(c.result_list->columnWidth(i), widths[i]);
     }
+    const QStringList figure_headings{U(u8"已完成"), U(u8"随机基准"), U(u8"检验窗口"), U(u8"校正概率")};
+    for (int i = 0; i < 4; ++i) QCOMPARE(c.result_list->headerItem()->text(3 + i), figure_headings[i]);
     QCOMPARE(ItemCount(c.result_list), 0);
+    // The holdout option starts off: the search accepts as it always has.
+    QVERIFY(!c.holdout_check->isChecked());
+    QCOMPARE(c.holdout_check->text(), U(u8"检验窗口也须达到准确率"));
 
     // The grid has no rows or columns before the window's creation handler.
     QCOMPARE(c.grid->RowCount(), 0);

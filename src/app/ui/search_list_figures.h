@@ -1,0 +1,89 @@
+// The extra columns of 搜索列表框: beside the formula, its accuracy and its
+// position, each row shows its finished plans, the chance baseline, the
+// holdout accuracy and the p-value corrected for the candidates the search
+// tried. They are display only: the formula list saved to the settings file
+// reads column 0 alone.
+//
+// A found row brings its figures from the search worker that accepted it.
+// Restored rows (the formula list of a plan type, filled into the list) get
+// theirs from a worker thread of their own, for the settings and history in
+// force; a change of either recomputes them, and answers for an older refill,
+// setting or history are dropped.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "search/figures_worker.h"
+#include "search/search_settings.h"
+#include "search/shared_view.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace lt::ui {
+
+// The columns after the three of the layout.
+enum SearchListColumn : int {
+  kFinishedColumn = 3,
+  kChanceColumn = 4,
+  kHoldoutColumn = 5,
+  kCorrectedPColumn = 6,
+  kSearchListColumns = 7,
+};
+
+class SearchListFigures : public QObject {
+  Q_OBJECT
+
+ public:
+  // The settings and history in force, as the search reads them.
+  using ReadInputs = std::function<std::pair<SearchInputs, HistorySnapshot>()>;
+
+  // Adds the extra columns (headers, widths, header tooltips) to `list`.
+  // The owner may delete it before `parent` goes.
+  SearchListFigures(QTreeWidget* list, ReadInputs read, QObject* parent = nullptr);
+  // Stops the worker; no answer arrives afterwards.
+  ~SearchListFigures() override;
+
+  // Shows the figures the search computed for the found row at `item`.
+  void ShowFound(int item, const SearchFigures& figures);
+  // The list has just been filled with restored formulas (every row it
+  // holds): their figures are computed on the worker.
+  void RestoredRowsFilled();
+  // Called whenever the settings or the history may have changed: restored
+  // rows get their figures anew when something they depend on changed.
+  void InputsMayHaveChanged();
+  // The list was cleared (a new search): figures on their way are dropped.
+  void ListCleared();
+
+  // For tests: requests made, and answers shown.
+  std::uint64_t Requests() const { return requests_; }
+  std::uint64_t AnswersShown() const { return answers_shown_; }
+  FiguresWorker& Worker() { return *worker_; }
+
+ private:
+  void Request();
+  void OnAnswer(std::uint64_t request, const FiguresWorker::Figures& figures);
+  void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
+  void ClearFigures(QTreeWidgetItem* item);
+
+  QTreeWidget* list_;
+  ReadInputs read_;
+  std::unique_ptr<FiguresWorker> worker_;
+  // The latest refill: its rows carry this serial (0: no restored rows).
+  std::uint64_t refill_ = 0;
+  std::uint64_t next_refill_ = 0;
+  // What the latest request was made for.
+  std::uint64_t request_ = 0;
+  std::uint64_t request_refill_ = 0;
+  std::unique_ptr<SearchInputs> request_inputs_;
+  HistorySnapshot request_history_;
+  std::uint64_t requests_ = 0;
+  std::uint64_t answers_shown_ = 0;
+};
+
+}  // namespace lt::ui

@@ -1,0 +1,381 @@
+// The figures beside the three columns of 搜索列表框: found rows bring theirs
+// from the search, restored rows get theirs from a worker when the list is
+// filled (stale answers dropped), the candidates tried show while the search
+// runs, and the option 检验窗口也须达到准确率 reaches the search.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTreeWidget>
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/settings_store.h"
+#include "app/ui/controls.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/link_label.h"
+#include "app/ui/main_window.h"
+#include "app/ui/search_list_figures.h"
+#include "expr/conversions.h"
+#include "search/formula_score.h"
+#include "search/search_engine.h"
+#include "search/search_figures.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+namespace {
+
+constexpr int kWaitMs = 30000;  // generous: the machine may be busy
+
+DrawList MakeHistory(int draws, std::uint32_t seed = 4242) {
+  DrawList list;
+  std::uint32_t x = seed;
+  for (int i = 0; i < draws; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    list.push_back({"20240101-" + IntToText(3000 - i), code, "10:00"});
+  }
+  return list;
+}
+
+// Candidates "1+1", "1+2", ... handed out as the test releases them.
+class GatedCandidates {
+ public:
+  std::function<std::string()> Source() {
+    return [this] {
+      std::unique_lock lock(mutex_);
+      const int n = ++entered_;
+      changed_.wait(lock, [&] { return open_ || released_ >= n; });
+      return "1+" + IntToText(n);
+    };
+  }
+  void Release(int n) {
+    std::lock_guard lock(mutex_);
+    released_ += n;
+    changed_.notify_all();
+  }
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int entered_ = 0;
+  int released_ = 0;
+  bool open_ = false;
+};
+
+// The four figure cells of a row.
+struct FigureCells {
+  QString finished, chance, holdout, corrected_p;
+  bool Empty() const { return finished.isEmpty() && chance.isEmpty() && holdout.isEmpty() && corrected_p.isEmpty(); }
+};
+
+FigureCells Expected(const SearchFigureTexts& texts) {
+  return {FromGbk(texts.finished), FromGbk(texts.chance), FromGbk(texts.holdout), FromGbk(texts.corrected_p)};
+}
+
+}  // namespace
+
+class SearchFiguresTest : public QObject {
+  Q_OBJECT
+
+ private:
+  const MainControls& C() const { return window_->Controls(); }
+
+  void LoadHistory(const DrawList& history, int selection) {
+    const MainControls& c = C();
+    c.grid->Model()->SetRows(history);
+    ClearItems(c.verify_start_combo);
+    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
+    for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
+    SetSelection(c.verify_start_combo, selection);
+  }
+
+  FigureCells Cells(int row) const {
+    const QTreeWidgetItem* item = C().result_list->topLevelItem(row);
+    return {item->text(kFinishedColumn), item->text(kChanceColumn), item->text(kHoldoutColumn),
+            item->text(kCorrectedPColumn)};
+  }
+
+  QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
+  void Press() { QTest::mouseClick(C().search_link, Qt::LeftButton); }
+
+  SearchListFigures* Figures() const { return window_->findChild<SearchListFigures*>(QStringLiteral("SearchListFigures")); }
+
+  // The settings the search reads from the controls now.
+  SearchSettings CurrentSettings() const {
+    const MainControls& c = C();
+    SearchInputs inputs;
+    inputs.start_selection = Selection(c.verify_start_combo);
+    inputs.periods = Text(c.periods_edit);
+    inputs.count = Text(c.digits_edit);
+    inputs.target = Text(c.accuracy_edit);
+    inputs.plan_type = window_->CheckedPlanType();
+    inputs.position = EditText(c.position_combo);
+    return MakeSearchSettings(inputs);
+  }
+
+  // The figures a restored formula should show for the controls' settings
+  // and the grid's history.
+  FigureCells RestoredExpected(const std::string& formula) const {
+    const std::optional<SearchFigures> figures =
+        FiguresOfFormula(*C().grid->Model()->Snapshot(), formula, CurrentSettings());
+    if (!figures) return {};
+    return Expected(FigureTexts(*figures));
+  }
+
+  // Writes the 二码 and 三码 records and opens the settings file.
+  void WriteFormulaLists() {
+    QVERIFY(SettingsStore::Create("bz.ini"));
+    QVERIFY(window_->Settings().Open("bz.ini"));
+    QVERIFY(window_->Settings().WriteField(PlanTypeSettingsField(PlanType::kErma), ErmaRecord()));
+    QVERIFY(window_->Settings().WriteField(PlanTypeSettingsField(PlanType::kSanma), G(u8"后三|90|2|8|#ABC+1#D-E")));
+  }
+  static std::string ErmaRecord() { return G(u8"后二|90|3|7|#A+B#C*D#E-1"); }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<GatedCandidates> gate_;
+  std::unique_ptr<MainWindow> window_;
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    services_ = std::make_unique<FakeServices>();
+    gate_ = std::make_unique<GatedCandidates>();
+    window_ = std::make_unique<MainWindow>(services_.get());
+    window_->show();
+    LoadHistory(MakeHistory(100), 1);  // 最近40期: the holdout window fits (87 draws)
+    SetSelection(C().position_combo, 1);  // 十位
+    SetText(C().periods_edit, "3");
+    SetText(C().digits_edit, "5");
+    SetText(C().accuracy_edit, "90");
+  }
+  void cleanup() {
+    gate_->Open();
+    window_.reset();
+    gate_.reset();
+    services_.reset();
+    dir_.reset();
+  }
+
+  void theHeaderExplainsEveryColumn() {
+    const QTreeWidget* list = C().result_list;
+    QCOMPARE(list->columnCount(), static_cast<int>(kSearchListColumns));
+    QSet<QString> tips;
+    for (int column = 0; column < kSearchListColumns; ++column) {
+      const QString tip = list->headerItem()->toolTip(column);
+      QVERIFY2(!tip.isEmpty(), qPrintable(QString::number(column)));
+      tips.insert(tip);
+    }
+    QCOMPARE(tips.size(), static_cast<int>(kSearchListColumns));
+    // The layout's three columns keep their headings.
+    QCOMPARE(list->headerItem()->text(1), U(u8"准确率"));
+    QCOMPARE(list->headerItem()->text(kHoldoutColumn), U(u8"检验窗口"));
+  }
+
+  // One worker, every candidate accepted: candidate n was the n-th tried.
+  void foundRowsShowTheirFigures() {
+    const MainControls& c = C();
+    window_->SetSearchCandidates(gate_->Source(), 1);
+    SetText(c.accuracy_edit, "0");
+    Press();
+    gate_->Release(3);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 3; }, kWaitMs));
+    const DrawList history = *c.grid->Model()->Snapshot();
+    const SearchSettings settings = CurrentSettings();
+    for (int row = 0; row < 3; ++row) {
+      const std::string formula = ItemText(c.result_list, row, 0);
+      const std::uint64_t n = 3 - static_cast<std::uint64_t>(row);
+      QCOMPARE(QString::fromStdString(formula), QString("1+%1").arg(n));
+      const ScoreCounts counts = ScoreFormula(formula, history, 43, settings);
+      const SearchFigures want = FiguresOf(history, formula, settings, 43, counts.hits, counts.misses, n);
+      const FigureCells cells = Cells(row);
+      const FigureCells expected = Expected(FigureTexts(want));
+      QCOMPARE(cells.finished, expected.finished);
+      QCOMPARE(cells.chance, U(u8"87.5%"));  // five digits, one position, three periods
+      QCOMPARE(cells.holdout, expected.holdout);
+      QVERIFY(cells.holdout.endsWith('%'));
+      QCOMPARE(cells.corrected_p, expected.corrected_p);
+      // Column 1 is the search's accuracy, as before.
+      QCOMPARE(QString::fromStdString(ItemText(c.result_list, row, 1)),
+               QString::fromStdString(FloatToText(SearchAccuracy(counts.hits, counts.misses))));
+    }
+    Press();
+  }
+
+  void theCandidatesTriedShowWhileSearching() {
+    const MainControls& c = C();
+    SetText(c.accuracy_edit, "101");  // nothing is listed
+    QVERIFY(Caption(c.tried_label).empty());
+    Press();
+    auto tried = [&] {
+      const QString text = FromGbk(Caption(c.tried_label));
+      return text.startsWith(U(u8"已试")) ? text.mid(2).toLongLong() : -1;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return tried() > 0; }, kWaitMs));
+    const long long first = tried();
+    QVERIFY(QTest::qWaitFor([&] { return tried() > first; }, kWaitMs));
+    QVERIFY(window_->Search().Running());
+    Press();
+    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return tried() == static_cast<long long>(window_->Search().CandidatesTried()); }, kWaitMs));
+    // A new run counts from zero.
+    window_->SetSearchCandidates(gate_->Source(), 1);
+    Press();
+    QCOMPARE(FromGbk(Caption(c.tried_label)), U(u8"已试0"));
+    Press();
+  }
+
+  // The option is off at first; on, a candidate without a holdout window is
+  // never accepted, and off again the search accepts as before.
+  void theHoldoutOptionReachesTheSearch() {
+    const MainControls& c = C();
+    QVERIFY(!c.holdout_check->isChecked());
+    QCOMPARE(c.holdout_check->accessibleName(), U(u8"检验窗口也须达到准确率"));
+    LoadHistory(MakeHistory(70), 1);  // 最近40期 over 70 draws: no holdout window
+    SetText(c.accuracy_edit, "0");
+    QTest::mouseClick(c.holdout_check, Qt::LeftButton);
+    QVERIFY(c.holdout_check->isChecked());
+    Press();
+    QVERIFY(QTest::qWaitFor([&] { return window_->Search().CandidatesTried() >= 200; }, kWaitMs));
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QVERIFY(window_->Search().Running());
+    QTest::mouseClick(c.holdout_check, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QCOMPARE(ItemCount(c.result_list), 15);
+    for (int row = 0; row < 15; ++row) QCOMPARE(Cells(row).holdout, U(u8"—"));
+  }
+
+  // A plan-type click fills the list from the settings file; the figures
+  // follow from the worker, never during the click.
+  void restoredRowsGetTheirFiguresAfterwards() {
+    const MainControls& c = C();
+    WriteFormulaLists();
+    window_->OnPlanTypeClicked(PlanType::kErma);  // as a click on 二码, without running events
+    QCOMPARE(ItemCount(c.result_list), 3);
+    // The answer is a queued call: nothing shows before the event loop runs.
+    for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
+    QVERIFY(QTest::qWaitFor([&] { return !Cells(2).Empty(); }, kWaitMs));
+    for (int row = 0; row < 3; ++row) {
+      const std::string formula = ItemText(c.result_list, row, 0);
+      const FigureCells want = RestoredExpected(formula);
+      QVERIFY(!want.Empty());
+      QCOMPARE(Cells(row).finished, want.finished);
+      QCOMPARE(Cells(row).chance, want.chance);
+      QCOMPARE(Cells(row).holdout, want.holdout);
+      QCOMPARE(Cells(row).corrected_p, want.corrected_p);
+      // Restored rows keep an empty column 1.
+      QVERIFY(ItemText(c.result_list, row, 1).empty());
+    }
+    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
+    // The list saved to the settings file is what was restored, byte for byte.
+    window_->SaveSettings();
+    QCOMPARE(window_->Settings().ReadField(PlanTypeSettingsField(PlanType::kErma)), ErmaRecord());
+  }
+
+  // Changes made before the answer came make it stale: what shows is for the
+  // settings, the history and the refill in force, and nothing older showed
+  // on the way.
+  void staleAnswersAreDropped_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("periods") << "periods";
+    QTest::newRow("count") << "count";
+    QTest::newRow("a new draw") << "draw";
+    QTest::newRow("a newer refill") << "refill";
+  }
+  void staleAnswersAreDropped() {
+    QFETCH(QString, change);
+    const MainControls& c = C();
+    WriteFormulaLists();
+    window_->OnPlanTypeClicked(PlanType::kErma);  // periods 3, count 7
+    const std::uint64_t requests = Figures()->Requests();
+    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
+    if (change == "periods") SetText(c.periods_edit, "1");
+    if (change == "count") SetText(c.digits_edit, "2");
+    if (change == "draw") {
+      DrawList history = MakeHistory(101, 99);  // other draws, one more
+      LoadHistory(history, 1);
+    }
+    if (change == "refill") window_->OnPlanTypeClicked(PlanType::kSanma);
+    const int rows = ItemCount(c.result_list);
+    QVERIFY(QTest::qWaitFor([&] { return !Cells(rows - 1).Empty(); }, kWaitMs));
+    QTest::qWait(100);  // any answer still on its way arrives
+    QVERIFY(Figures()->Requests() > requests);
+    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
+    for (int row = 0; row < rows; ++row) {
+      const FigureCells want = RestoredExpected(ItemText(c.result_list, row, 0));
+      QCOMPARE(Cells(row).finished, want.finished);
+      QCOMPARE(Cells(row).chance, want.chance);
+      QCOMPARE(Cells(row).holdout, want.holdout);
+      QCOMPARE(Cells(row).corrected_p, want.corrected_p);
+    }
+  }
+
+  // The target and the holdout option do not change the figures: no new
+  // request; a later change of a setting they depend on does.
+  void restoredFiguresFollowLaterChanges() {
+    const MainControls& c = C();
+    WriteFormulaLists();
+    QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 1; }, kWaitMs));
+    const std::uint64_t requests = Figures()->Requests();
+    SetText(c.accuracy_edit, "50");
+    QTest::mouseClick(c.holdout_check, Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(Figures()->Requests(), requests);
+    const QString before = Cells(0).chance;
+    SetText(c.digits_edit, "3");
+    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 2; }, kWaitMs));
+    QVERIFY(Cells(0).chance != before);
+    QCOMPARE(Cells(0).chance, RestoredExpected(ItemText(c.result_list, 0, 0)).chance);
+    // Settings that cannot judge a formula leave the cells empty.
+    SetText(c.periods_edit, "2.5");
+    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 3; }, kWaitMs));
+    for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
+  }
+
+  // A new search clears the list: an answer for the restored rows on its way
+  // shows nowhere, and found rows get only their own figures.
+  void aNewSearchDropsTheRestoredAnswer() {
+    const MainControls& c = C();
+    WriteFormulaLists();
+    window_->SetSearchCandidates(gate_->Source(), 1);
+    SetText(c.accuracy_edit, "0");
+    window_->OnPlanTypeClicked(PlanType::kErma);
+    SetText(c.accuracy_edit, "0");
+    window_->OnSearchLinkPressed();  // before the answer could arrive
+    QCOMPARE(ItemCount(c.result_list), 0);
+    gate_->Release(1);
+    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 1; }, kWaitMs));
+    QTest::qWait(100);
+    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
+    QCOMPARE(QString::fromStdString(ItemText(c.result_list, 0, 0)), QString("1+1"));
+    QVERIFY(!Cells(0).Empty());
+    QVERIFY(c.result_list->topLevelItem(0)->toolTip(kCorrectedPColumn).contains(U(u8"已试1个")));
+    Press();
+  }
+};
+
+QTEST_MAIN(SearchFiguresTest)
+#include "search_figures_test.moc"

@@ -1,0 +1,202 @@
+#include "search/figures_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expr/conversions.h"
+#include "expr/gbk.h"
+
+namespace lt {
+namespace {
+
+using namespace std::chrono_literals;
+
+HistorySnapshot MakeHistory(int draws) {
+  auto list = std::make_shared<DrawList>();
+  std::uint32_t x = 777;
+  for (int i = 0; i < draws; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    list->push_back({"20240101-" + IntToText(2000 - i), code, "10:00"});
+  }
+  return list;
+}
+
+SearchInputs Inputs(const char* count) {
+  SearchInputs inputs;
+  inputs.start_selection = 1;
+  inputs.periods = "3";
+  inputs.count = count;
+  inputs.target = "90";
+  inputs.plan_type = PlanType::kDingwei;
+  inputs.position = Gbk(u8"十位");
+  return inputs;
+}
+
+// Stands in for the window's thread: posted tasks wait until the test runs
+// them.
+class Window {
+ public:
+  FiguresWorker::Poster Poster() {
+    return [this](FiguresWorker::Task task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+    };
+  }
+  FiguresWorker::Done Done() {
+    return [this](std::uint64_t request, const FiguresWorker::Figures& figures) {
+      answers.push_back({request, figures});
+    };
+  }
+  std::size_t Posted() {
+    std::lock_guard lock(mutex_);
+    return tasks_.size();
+  }
+  // Waits up to ten seconds until `n` tasks wait.
+  bool WaitPosted(std::size_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (Posted() < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+  void RunPosted() {
+    for (;;) {
+      FiguresWorker::Task task;
+      {
+        std::lock_guard lock(mutex_);
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  struct Answer {
+    std::uint64_t request;
+    FiguresWorker::Figures figures;
+  };
+  std::vector<Answer> answers;
+
+ private:
+  std::mutex mutex_;
+  std::deque<FiguresWorker::Task> tasks_;
+};
+
+TEST(FiguresWorker, AnswersWithTheFiguresOfEachFormula) {
+  Window window;
+  FiguresWorker worker(window.Poster(), window.Done());
+  const HistorySnapshot history = MakeHistory(100);
+  const std::vector<std::string> formulas = {"A+B", "C*D+7", "E8+6G"};
+  const std::uint64_t request = worker.Request(formulas, Inputs("5"), history);
+  ASSERT_TRUE(window.WaitPosted(1));
+  window.RunPosted();
+  ASSERT_EQ(window.answers.size(), 1u);
+  EXPECT_EQ(window.answers[0].request, request);
+  const FiguresWorker::Figures& figures = window.answers[0].figures;
+  ASSERT_EQ(figures.size(), formulas.size());
+  const SearchSettings settings = MakeSearchSettings(Inputs("5"));
+  for (std::size_t i = 0; i < formulas.size(); ++i) {
+    ASSERT_TRUE(figures[i].has_value()) << formulas[i];
+    const std::optional<SearchFigures> want = FiguresOfFormula(*history, formulas[i], settings);
+    EXPECT_EQ(figures[i]->right, want->right);
+    EXPECT_EQ(figures[i]->wrong, want->wrong);
+    EXPECT_EQ(figures[i]->p_value, want->p_value);
+    EXPECT_EQ(figures[i]->holdout, want->holdout);
+    EXPECT_EQ(figures[i]->tried, 0u);
+  }
+  EXPECT_EQ(worker.Answered(), 1u);
+}
+
+TEST(FiguresWorker, WithoutAUsableHistoryEachFormulaHasNone) {
+  for (const HistorySnapshot& history : {HistorySnapshot(), MakeHistory(30)}) {
+    Window window;
+    FiguresWorker worker(window.Poster(), window.Done());
+    worker.Request({"A+B", "C-D"}, Inputs("5"), history);
+    ASSERT_TRUE(window.WaitPosted(1));
+    window.RunPosted();
+    ASSERT_EQ(window.answers.size(), 1u);
+    ASSERT_EQ(window.answers[0].figures.size(), 2u);
+    EXPECT_FALSE(window.answers[0].figures[0].has_value());
+    EXPECT_FALSE(window.answers[0].figures[1].has_value());
+  }
+}
+
+// An answer already on its way when a newer request or a drop is made on
+// the window's thread is not delivered; the newer request's answer is.
+TEST(FiguresWorker, StaleAnswersAreDropped) {
+  struct Case {
+    const char* name;
+    bool newer_request;  // false: a drop
+  };
+  for (const Case c : {Case{"a newer request", true}, Case{"a drop", false}}) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    FiguresWorker worker(window.Poster(), window.Done());
+    const HistorySnapshot history = MakeHistory(100);
+    worker.Request({"A+B"}, Inputs("5"), history);
+    ASSERT_TRUE(window.WaitPosted(1));  // the first answer waits for the window
+    std::uint64_t newer = 0;
+    if (c.newer_request) {
+      newer = worker.Request({"A+B", "C+D"}, Inputs("10"), history);
+    } else {
+      worker.Drop();
+    }
+    if (c.newer_request) {
+      ASSERT_TRUE(window.WaitPosted(2));
+    }
+    window.RunPosted();
+    if (c.newer_request) {
+      ASSERT_EQ(window.answers.size(), 1u);
+      EXPECT_EQ(window.answers[0].request, newer);
+      ASSERT_EQ(window.answers[0].figures.size(), 2u);
+      EXPECT_EQ(window.answers[0].figures[0]->wrong, 0);  // ten digits: every plan right
+    } else {
+      EXPECT_TRUE(window.answers.empty());
+    }
+  }
+}
+
+TEST(FiguresWorker, OnlyTheLatestOfManyRequestsIsAnswered) {
+  Window window;
+  FiguresWorker worker(window.Poster(), window.Done());
+  const HistorySnapshot history = MakeHistory(2000);
+  std::vector<std::string> formulas(15, "ABC69+985*8D-EE2");
+  std::uint64_t last = 0;
+  for (int i = 0; i < 50; ++i) last = worker.Request(formulas, Inputs(i % 2 == 0 ? "5" : "4"), history);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (window.answers.empty() && std::chrono::steady_clock::now() < deadline) {
+    window.RunPosted();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(window.answers.size(), 1u);
+  EXPECT_EQ(window.answers[0].request, last);
+  EXPECT_EQ(window.answers[0].figures.size(), 15u);
+}
+
+TEST(FiguresWorker, EndsWithAJobInHand) {
+  Window window;
+  {
+    FiguresWorker worker(window.Poster(), window.Done());
+    std::vector<std::string> formulas(200, "ABC69+985*8D-EE2");
+    worker.Request(formulas, Inputs("5"), MakeHistory(10000));
+  }  // the destructor gives the job up and waits for the worker
+  window.RunPosted();
+  EXPECT_TRUE(window.answers.empty());
+}
+
+}  // namespace
+}  // namespace lt
