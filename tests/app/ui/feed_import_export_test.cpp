@@ -237,9 +237,11 @@ class ImportExportWindowTest : public QObject {
     }
     c.result_list->topLevelItem(1)->setSelected(true);
     Choose(exporter->MakeResultMenu(c.result_list), u8"复制选中行");
-    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"C*7\t90%\t个位\n"));
+    // Every column is copied; the figure columns of rows the search did not
+    // find stay empty.
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"C*7\t90%\t个位\t\t\t\t\n"));
     Choose(exporter->MakeResultMenu(c.result_list), u8"复制全部行");
-    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"A+B\t90%\t个位\nC*7\t90%\t个位\nE-1\t90%\t个位\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"A+B\t90%\t个位\t\t\t\t\nC*7\t90%\t个位\t\t\t\t\nE-1\t90%\t个位\t\t\t\t\n"));
   }
 
  private:
