@@ -15,7 +15,7 @@
 #include "expr/gbk.h"
 #include "feed/draw_service.h"
 #include "feed/feed_controller.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {
