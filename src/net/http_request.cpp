@@ -20,9 +20,6 @@ namespace {
 
 constexpr std::string_view kHttpScheme = "http://";
 constexpr int kDefaultPort = 80;
-// A reply larger than this is treated as a failed request rather than
-// filling memory for the whole time-out.
-constexpr std::size_t kMaxBodyBytes = kMaxHttpBodyBytes;
 constexpr long kMaxRedirects = 20;
 // With a wake-capable hook each wait may last long; this bound only limits
 // what a lost wake-up could cost.
@@ -194,7 +191,8 @@ std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
   AppendHeaderLines(t.headers, removals);
 
   t.limits.total_time = std::chrono::milliseconds(s.transfer_limit_ms);
-  t.limits.max_body_bytes = kMaxBodyBytes;
+  // A reply larger than the transport's cap (kMaxHttpBodyBytes) fails the
+  // request rather than filling memory for the whole time-out.
   t.max_redirects = kMaxRedirects;
   t.ca_file = s.trust_file;
   // A direct connection ignores proxy environment variables; a given proxy
