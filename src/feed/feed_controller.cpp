@@ -37,6 +37,11 @@ struct LoadResult {
 struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl> {
   explicit Impl(Options opts) : options(std::move(opts)) {
     if (!options.clock_second) options.clock_second = &CurrentLocalSecond;
+    if (!options.fetch) {
+      options.fetch = [http = options.http](const std::string& url, const std::atomic<bool>* cancel) {
+        return HttpFileRead(url, http, cancel);
+      };
+    }
     workers = WorkerGroup::Create(options.post);
     state.lottery_name = InitialLotteryName();
     state.lottery_code = Gbk(u8"标签");
@@ -95,9 +100,9 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     const std::uint64_t generation = load_generation;
     std::weak_ptr<Impl> weak = weak_from_this();
     const bool started = workers->Start(
-        [url = DrawRequestUrl(options.base_url, state.lottery_code), http = options.http,
+        [url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
          cancel = load_cancel, weak, generation]() -> std::function<void()> {
-          std::string body = HttpFileRead(url, http, cancel.get());
+          std::string body = fetch(url, cancel.get());
           if (Cancelled(cancel)) return {};
           auto result = std::make_shared<LoadResult>();
           DrawList rows = ParseHistory(body);
@@ -177,9 +182,9 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     fetch_cancel = NewCancelFlag();
     const std::uint64_t generation = ++fetch_counter;
     std::weak_ptr<Impl> weak = weak_from_this();
-    workers->Start([url = DrawRequestUrl(options.base_url, state.lottery_code), http = options.http,
+    workers->Start([url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
                     cancel = fetch_cancel, weak, generation]() -> std::function<void()> {
-      const std::string body = HttpFileRead(url, http, cancel.get());
+      const std::string body = fetch(url, cancel.get());
       if (Cancelled(cancel)) return {};
       std::optional<DrawRecord> first = ParseFirstRecord(body);
       return [weak, generation, first = std::move(first)]() mutable {

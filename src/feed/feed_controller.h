@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,12 @@ struct FeedState {
   int verification_inserted_at = -1; // where the last new draw's issue went
 };
 
+// Reads one URL of the draw data service and returns the body, the empty
+// text when nothing could be read. Runs on the feed's worker threads (several
+// at once), so it must be thread safe; once `cancel` is set its result is
+// dropped, so it should end soon after.
+using DrawFetch = std::function<std::string(const std::string& url, const std::atomic<bool>* cancel)>;
+
 class FeedController {
  public:
   struct Options {
@@ -69,7 +76,11 @@ class FeedController {
     UiPoster post;
     // Scheme and host of the draw data service, no trailing "/".
     std::string base_url = std::string(DrawServiceBaseUrl());
+    // The limits of the default fetch (HttpFileRead).
     HttpReadOptions http;
+    // How the loads and live fetches read the service; HttpFileRead with
+    // `http` when empty. Tests put a fetch here that answers without sockets.
+    DrawFetch fetch;
     // Called on the user-interface thread after the state changed, with the
     // FeedChange bits of what changed.
     std::function<void(unsigned changes)> on_changed;

@@ -7,10 +7,9 @@
 #include <cstddef>
 #include <string>
 
-namespace lt {
+#include "transport/http_transport.h"
 
-// The user agent every read sends.
-inline constexpr char kFeedUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+namespace lt {
 
 struct HttpReadOptions {
   // Longest wait for the connection (TCP and TLS set-up).
@@ -25,16 +24,17 @@ struct HttpReadOptions {
   // empty by the program (tests trust their own self-signed certificate).
   std::string ca_file;
   // A body longer than this counts as a failed read.
-  std::size_t max_body_bytes = 64u << 20;
+  std::size_t max_body_bytes = kMaxHttpBodyBytes;
 };
 
-// Performs one GET of `url` (http or https, certificate and host checks on,
-// redirects followed), always from the server (the request asks for no cached
+// Performs one GET of `url` over the HTTP transport (http or https,
+// certificate and host checks on, up to five redirects followed), always from the server (the request asks for no cached
 // reply), and returns the body up to its first zero byte. The HTTP status is
 // not examined: an error page's body comes back like any other. Returns the
 // empty text when nothing could be read (bad URL, no connection within the
 // connect limit, a stalled transfer, a transfer that failed part way, a body
-// over the limit) or when `cancel` is set while the read runs. Thread safe;
+// over the limit) or when `cancel` is set while the read runs. Each read has a
+// connection of its own. Thread safe;
 // blocks the calling thread.
 std::string HttpFileRead(const std::string& url, const HttpReadOptions& options = {},
                          const std::atomic<bool>* cancel = nullptr);

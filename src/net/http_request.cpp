@@ -1,27 +1,25 @@
 #include "net/http_request.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "expr/conversions.h"
 #include "net/request_cookies.h"
+#include "transport/http_transport.h"
 
 namespace lt {
 namespace {
 
 constexpr std::string_view kHttpScheme = "http://";
 constexpr int kDefaultPort = 80;
-// A reply larger than this is treated as a failed request rather than
-// filling memory for the whole time-out.
-constexpr std::size_t kMaxBodyBytes = 64u << 20;
 constexpr long kMaxRedirects = 20;
 // With a wake-capable hook each wait may last long; this bound only limits
 // what a lost wake-up could cost.
@@ -126,7 +124,7 @@ struct RequestSlots {
   long transfer_limit_ms = 0;
   std::string trust_file;  // empty: the system's certificate store
 
-  std::atomic<bool> abort{false};  // polled by the transfer callbacks
+  std::atomic<bool> abort{false};  // cancels the transfer
 
   std::mutex mutex;
   std::condition_variable done_cv;
@@ -136,63 +134,9 @@ struct RequestSlots {
   std::function<void()> wake;  // guarded; cleared by the caller before it returns
 };
 
-// What the transfer callbacks collect, private to the thread.
-struct Transfer {
-  RequestSlots* slots = nullptr;
-  std::string body;
-  bool body_too_large = false;
-  std::string raw_headers;  // of the last response (redirects replace it)
-  bool headers_too_long = false;
-  bool headers_complete = false;
-};
-
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  if (t->slots->abort.load(std::memory_order_relaxed)) return 0;
-  if (t->body.size() + n > kMaxBodyBytes) {
-    t->body_too_large = true;
-    return 0;
-  }
-  t->body.append(data, n);
-  return n;
-}
-
-size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-  auto* t = static_cast<Transfer*>(user);
-  const size_t n = size * count;
-  const std::string_view line(data, n);
-  if (line.starts_with("HTTP/")) {  // a new response begins (interim, redirect, final)
-    t->raw_headers.clear();
-    t->headers_too_long = false;
-    t->headers_complete = false;
-  }
-  if (!t->headers_too_long) {
-    if (t->raw_headers.size() + n >= kResponseHeaderBufferSize) {
-      t->headers_too_long = true;
-      t->raw_headers.clear();
-    } else {
-      t->raw_headers.append(line);
-    }
-  }
-  if (line == "\r\n" || line == "\n") t->headers_complete = true;
-  return n;
-}
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* t = static_cast<Transfer*>(user);
-  return t->slots->abort.load(std::memory_order_relaxed) ? 1 : 0;
-}
-
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-// Appends each line of a header text to a transport header list.
-bool AppendHeaderLines(std::unique_ptr<curl_slist, SlistDeleter>& list, std::string_view text) {
+// Appends each non-blank line of a header text, without its line end, to
+// the transfer's header lines.
+void AppendHeaderLines(std::vector<std::string>& lines, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     auto end = text.find('\n', pos);
@@ -201,93 +145,62 @@ bool AppendHeaderLines(std::unique_ptr<curl_slist, SlistDeleter>& list, std::str
     pos = end + 1;
     line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
-    if (!grown) return false;
-    list.release();
-    list.reset(grown);
+    lines.push_back(std::move(line));
   }
-  return true;
 }
 
-// One request, the work of RequestThread. Returns false on failure; `t`
-// holds the body and the raw headers of the last response.
-bool Perform(RequestSlots& s, Transfer& t) {
+// The transfer of one request; nullopt when the request is refused before
+// anything is sent (unknown method, a host, port or proxy that cannot be
+// used).
+std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
   const Verb verb = VerbOf(s.method);
-  if (verb == Verb::kUnknown) return false;
+  if (verb == Verb::kUnknown) return std::nullopt;
   const std::string host = UrlHost(s.url);
   const int port = EffectivePort(UrlPort(s.url));
   const std::string path = UrlPath(s.url);
-  if (!PlainHost(host) || port < 0) return false;
+  if (!PlainHost(host) || port < 0) return std::nullopt;
 
   std::string proxy_url;
   const std::string proxy = RemoveAllSpaces(s.proxy);
   if (!proxy.empty()) {
     const std::string proxy_host = UrlHost(proxy);
     const int proxy_port = EffectivePort(UrlPort(proxy));
-    if (!PlainHost(proxy_host) || proxy_port < 0) return false;
+    if (!PlainHost(proxy_host) || proxy_port < 0) return std::nullopt;
     proxy_url = "http://" + proxy_host + ":" + IntToText(proxy_port);
   }
 
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return false;
-  CURL* c = curl.get();
+  HttpTransfer t;
+  // The request itself is always http (the URL is built here); a redirect
+  // may lead to https.
+  t.url = "http://" + host + ":" + IntToText(port) + EncodePath(path);
+  t.method = verb == Verb::kPost ? HttpMethod::kPost : HttpMethod::kGet;
+  if (verb == Verb::kPost) t.body = s.body;
 
   std::string header_text = RequestHeaderText(s.url, s.method, s.headers, s.body);
   if (!HasHeaderLine(header_text, "Cookie")) {
     const std::string cookies = RequestCookies().CookieHeaderValue(host, path);
     if (!cookies.empty()) header_text += "Cookie: " + cookies + "\r\n";
   }
-  std::unique_ptr<curl_slist, SlistDeleter> headers;
-  if (!AppendHeaderLines(headers, header_text)) return false;
+  AppendHeaderLines(t.headers, header_text);
   // The transport adds none of its own Accept or Expect lines, and the length
   // and type of an empty POST body are not sent.
   std::string removals = "Accept:\nExpect:\n";
   if (verb == Verb::kPost && s.body.empty()) removals += "Content-Length:\nContent-Type:\n";
-  if (!AppendHeaderLines(headers, removals)) return false;
+  AppendHeaderLines(t.headers, removals);
 
-  const std::string url = "http://" + host + ":" + IntToText(port) + EncodePath(path);
-  bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  // The request itself is always http (the URL is built above); a redirect
-  // may lead to https. The allowed protocols bound every transfer, redirects
-  // included, so both lists must name https.
-  ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
-  if (!s.trust_file.empty()) {
-    ok = ok && curl_easy_setopt(c, CURLOPT_CAINFO, s.trust_file.c_str()) == CURLE_OK;
-  }
-  ok = ok && curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_USERAGENT, kRequestUserAgent) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+  t.limits.total_time = std::chrono::milliseconds(s.transfer_limit_ms);
+  // A reply larger than the transport's cap (kMaxHttpBodyBytes) fails the
+  // request rather than filling memory for the whole time-out.
+  t.max_redirects = kMaxRedirects;
+  t.ca_file = s.trust_file;
   // A direct connection ignores proxy environment variables; a given proxy
   // is used for every host.
-  ok = ok && curl_easy_setopt(c, CURLOPT_PROXY, proxy_url.c_str()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_NOPROXY, "") == CURLE_OK;
-  if (!proxy_url.empty()) {
-    ok = ok && curl_easy_setopt(c, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP)) == CURLE_OK;
-  }
-  ok = ok && curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_HEADERDATA, &t) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, s.transfer_limit_ms) == CURLE_OK;
-  if (verb == Verb::kPost) {
-    ok = ok && curl_easy_setopt(c, CURLOPT_POST, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
-                                static_cast<curl_off_t>(s.body.size())) == CURLE_OK;
-    ok = ok && curl_easy_setopt(c, CURLOPT_POSTFIELDS, s.body.data()) == CURLE_OK;
-  }
-  if (!ok) return false;
-
-  return curl_easy_perform(c) == CURLE_OK && !t.body_too_large;
+  t.proxy = proxy_url;
+  t.path_as_is = true;
+  t.http_1_1_only = true;
+  t.keep_response_headers = true;
+  t.max_header_bytes = kResponseHeaderBufferSize;
+  return t;
 }
 
 // Process-wide bookkeeping. Never destroyed, so that a request thread still
@@ -307,15 +220,16 @@ RequestRegistry& Registry() {
 
 void RequestThread(std::shared_ptr<RequestSlots> slots) {
   {
-    Transfer t;
-    t.slots = slots.get();
-    const bool ok = Perform(*slots, t);
+    HttpOutcome outcome;
+    if (const std::optional<HttpTransfer> transfer = TransferOf(*slots)) {
+      outcome = PerformHttp(*transfer, &slots->abort);
+    }
     std::lock_guard lock(slots->mutex);
     if (!slots->abandoned) {
-      if (t.headers_complete && !t.headers_too_long) {
-        RequestCookies().StoreFromRawHeaders(UrlHost(slots->url), t.raw_headers);
+      if (outcome.headers_complete && !outcome.headers_too_long) {
+        RequestCookies().StoreFromRawHeaders(UrlHost(slots->url), outcome.response_headers);
       }
-      if (ok) slots->result = std::move(t.body);
+      if (outcome.complete) slots->result = std::move(outcome.body);
       slots->done = true;
       if (slots->wake) slots->wake();
       slots->done_cv.notify_all();
@@ -327,8 +241,6 @@ void RequestThread(std::shared_ptr<RequestSlots> slots) {
   --r.live_threads;
   r.threads_ended.notify_all();
 }
-
-std::once_flag g_curl_init;
 
 }  // namespace
 
@@ -395,8 +307,6 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
     RequestRegistry& r;
     ~Release() { r.busy.store(false); }
   } release{registry};
-
-  std::call_once(g_curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
   const int t = timeout_seconds > 0 ? timeout_seconds : kDefaultRequestTimeoutSeconds;
   const std::chrono::milliseconds limit(static_cast<long long>(t) * 1000);

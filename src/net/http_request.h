@@ -1,5 +1,5 @@
-// The HTTP request routine of the server link: one GET or POST over libcurl,
-// run on a worker thread (RequestThread) while the caller waits without
+// The HTTP request routine of the server link: one GET or POST over the HTTP
+// transport (transport/http_transport.h), run on a worker thread (RequestThread) while the caller waits without
 // freezing its window. The announcement server's cookies are kept in one
 // in-memory store for the whole process and sent back to the same host.
 #pragma once

@@ -1,11 +1,12 @@
 #include "net/request_cookies.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <optional>
+
+#include "transport/http_transport.h"
 
 #include "expr/conversions.h"
 
@@ -119,12 +120,11 @@ void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::t
         cookie.expiry = seconds > limit - now ? limit : now + static_cast<std::time_t>(seconds);
       }
     } else if (EqualsNoCase(key, "expires") && !max_age_seen) {
-      const std::string date(val);
-      const std::time_t when = curl_getdate(date.c_str(), nullptr);
-      if (when == -1) continue;
+      const std::optional<std::time_t> when = ParseHttpDate(val);
+      if (!when) continue;
       cookie.expires = true;
-      cookie.expiry = when;
-      remove = when <= now;
+      cookie.expiry = *when;
+      remove = *when <= now;
     }
   }
 

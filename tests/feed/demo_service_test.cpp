@@ -16,7 +16,7 @@
 #include "feed/history_scan.h"
 #include "feed/http_file_read.h"
 #include "feed/lottery_catalogue.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

@@ -17,7 +17,7 @@
 #include "feed/draw_csv.h"
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

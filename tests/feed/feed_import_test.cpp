@@ -14,7 +14,7 @@
 #include "expr/gbk.h"
 #include "feed/feed_controller.h"
 #include "feed/file_bytes.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

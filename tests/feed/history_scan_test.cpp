@@ -7,7 +7,7 @@
 #include "expr/conversions.h"
 #include "expr/gbk.h"
 #include "feed/history_scan.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "../support/self_signed.h"
-#include "feed_test_support.h"
+#include "support/self_signed.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "../support/plan_cli_run.h"
-#include "feed_test_support.h"
+#include "support/plan_cli_run.h"
+#include "support/feed_fakes.h"
 
 namespace lt {
 namespace {

@@ -12,9 +12,9 @@
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 
-#include "../support/plan_cli_run.h"
+#include "support/plan_cli_run.h"
 
 namespace lt {
 namespace {

@@ -8,18 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "../support/self_signed.h"
-#include "local_server.h"
+#include "support/self_signed.h"
+#include "support/local_server.h"
 #include "net/http_request.h"
 
 namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Gate;
-using testing::LocalServer;
-using testing::RequestLog;
-using testing::SeenRequest;
+using test::Gate;
+using test::LocalServer;
+using test::RequestLog;
+using test::SeenRequest;
 
 constexpr char kDefaultAccept[] =
     "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/x-shockwave-flash, "
@@ -238,9 +238,8 @@ class HttpsNoticeServer {
     server_.Get("/notice", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("secure notice", "text/plain");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    port_ = test::BindLoopback(server_);
+    thread_ = test::ListenOnThread(server_);
     pem_ = certificate_.WritePem("net-test-ca-" + certificate_ip);
   }
   ~HttpsNoticeServer() {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "expr/gbk.h"
-#include "local_server.h"
+#include "support/local_server.h"
+#include "support/text.h"
 #include "net/contacts.h"
 #include "net/http_request.h"
 #include "net/welcome.h"
@@ -19,7 +20,7 @@ using namespace std::chrono_literals;
 const std::string kMain = "http://main.test/a/";
 const std::string kBackup = "http://backup.test/b/";
 
-std::string G(const char8_t* utf8) { return Gbk(std::u8string_view(utf8)); }
+using test::G;
 
 // Builds a notice from fields joined with the full-width bar.
 std::string Notice(const std::vector<std::string>& fields, bool trailing_bar = false) {
@@ -493,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   ClearRequestCookies();
   const std::string notice = EqualNotice();
-  testing::LocalServer server;
+  test::LocalServer server;
   server.server().Get("/backup/ip.asp", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Set-Cookie", "visitor=1; path=/");
     res.set_content("ok", "text/plain");
@@ -519,8 +520,8 @@ TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
 }
 
 TEST(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
-  testing::Gate gate;
-  testing::LocalServer server;
+  test::Gate gate;
+  test::LocalServer server;
   server.BeforeStop([&] { gate.Open(); });
   server.server().Get(".*", [&](const httplib::Request& req, httplib::Response&) {
     server.log.Add(req);

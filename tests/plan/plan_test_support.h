@@ -9,14 +9,10 @@
 
 #include "expr/gbk.h"
 #include "feed/draw_record.h"
+#include "../support/text.h"
 
 namespace lt::test {
 
-inline std::string G(std::string_view utf8) { return lt::GbkFromUtf8(utf8); }
-inline std::string U(std::string_view gbk) { return lt::Utf8FromGbk(gbk); }
-inline std::string G(std::u8string_view utf8) {
-  return lt::GbkFromUtf8(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
-}
 
 // A history newest first: the first code is the draw with `newest_suffix`, each
 // further code one issue older. Issue numbers are "<day>-NNNN" (or "-NNN"

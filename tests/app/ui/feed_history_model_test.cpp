@@ -1,6 +1,8 @@
 // The grid's model shares the draw feed's history snapshots: swapping one in
 // and putting a new draw on top, and the grid commands leaving every snapshot
-// handed out as it was.
+// handed out as it was. Every model here runs under QAbstractItemModelTester,
+// which checks each change against the item model rules as it happens.
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <functional>
@@ -22,6 +24,12 @@ const DrawList kRows = {
     {"20240101-0001", "11111", "00:01"},
 };
 
+// Checks the model's every change for as long as it lives; a broken rule
+// fails the running test.
+std::unique_ptr<QAbstractItemModelTester> Checked(QAbstractItemModel* model) {
+  return std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
 void SetUpColumns(HistoryGrid& grid) {
   grid.InsertColumn(G(u8"开奖期号"));
   grid.InsertColumn(G(u8"开奖号"));
@@ -38,6 +46,7 @@ class FeedHistoryModelTest : public QObject {
  private slots:
   void snapshotIsSharedNotCopied() {
     HistoryGrid grid;
+    const auto tester = Checked(grid.Model());
     SetUpColumns(grid);
     const HistorySnapshot rows = std::make_shared<const DrawList>(kRows);
     QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
@@ -54,6 +63,7 @@ class FeedHistoryModelTest : public QObject {
 
   void newDrawBecomesRowOne() {
     HistoryGrid grid;
+    const auto tester = Checked(grid.Model());
     SetUpColumns(grid);
     grid.Model()->SetSnapshot(std::make_shared<const DrawList>(kRows));
     DrawList with_new = kRows;
@@ -97,6 +107,7 @@ class FeedHistoryModelTest : public QObject {
     QFETCH(int, rowsAfter);
     QFETCH(QString, row1Issue);
     HistoryGrid grid;
+    const auto tester = Checked(grid.Model());
     SetUpColumns(grid);
     grid.Model()->SetSnapshot(std::make_shared<const DrawList>(kRows));
     const HistorySnapshot held = grid.Model()->Snapshot();  // as a reader on another thread holds it
@@ -114,6 +125,7 @@ class FeedHistoryModelTest : public QObject {
 
   void textListModelServesTheComboBoxCommands() {
     TextListModel model;
+    const auto tester = Checked(&model);
     model.SetItems({G(u8"最近20期"), G(u8"最近40期"), "20240101-0003"});
     QCOMPARE(model.data(model.index(1), Qt::DisplayRole).toString(), U(u8"最近40期"));
     QCOMPARE(model.data(model.index(1), Qt::EditRole).toString(), U(u8"最近40期"));

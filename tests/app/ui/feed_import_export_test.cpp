@@ -25,7 +25,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/report_export.h"
 #include "expr/gbk.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -165,7 +165,10 @@ class ImportExportWindowTest : public QObject {
     const MainControls& c = StartWindowWithDraws(10);
     Choose(Menu(), u8"导入开奖记录…");
     Choose(Menu(), u8"导出为CSV文件…");
-    QTest::qWait(50);
+    // Whatever a cancelled dialog might still have started has ended and
+    // delivered its result.
+    QVERIFY(window_->Feed().workers()->WaitIdle(std::chrono::seconds(15)));
+    RunQueuedCalls();
     QCOMPARE(c.grid->RowCount(), 11);
     QVERIFY(services_->messages.isEmpty());
     QCOMPARE(QDir(dir_->Path()).entryList(QDir::Files), QStringList{QStringLiteral("bz.ini")});

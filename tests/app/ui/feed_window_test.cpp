@@ -2,6 +2,7 @@
 // load shows in the grid, the labels and the verification-start list; lottery
 // switching and reloading through the controls; the live monitor's new draws;
 // and the shutdown while a fetch is still running.
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +23,7 @@
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "expr/conversions.h"
-#include "feed_test_support.h"
+#include "support/feed_fakes.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -212,7 +213,7 @@ class FeedWindowTest : public QObject {
     // The first load's reply arrives only now.
     service_->Release(kStartCode);
     QVERIFY(window_->Feed().workers()->WaitIdle(15s));
-    QTest::qWait(50);
+    RunQueuedCalls();
 
     QCOMPARE(GridIssues(c.grid), Issues(second));
     QCOMPARE(Caption(c.record_count_label), std::string("30"));
@@ -381,7 +382,7 @@ class FeedWindowTest : public QObject {
     QCOMPARE(FromGbk(Caption(c.live_mark_label)), indicator);
     QVERIFY(service_->WaitForRequests(2));
     QVERIFY(window_->Feed().workers()->WaitIdle(15s));
-    QTest::qWait(50);
+    RunQueuedCalls();
     const int live_changes = report_changes.count();
 
     if (!newDraw) {
@@ -444,7 +445,7 @@ class FeedWindowTest : public QObject {
     window_->close();
     service_->Release(kStartCode);
     QVERIFY(window_->Feed().workers()->WaitIdle(15s));
-    QTest::qWait(50);
+    RunQueuedCalls();
     QCOMPARE(GridIssues(c.grid), Issues(draws));
     QCOMPARE(Caption(c.record_count_label), std::string("120"));
     QCOMPARE(Caption(c.issue_label), draws.front().issue);
@@ -468,7 +469,7 @@ class FeedWindowTest : public QObject {
     window_.reset();
     service_->Release(kStartCode);
     QVERIFY(workers->WaitIdle(15s));
-    QTest::qWait(50);  // anything still queued for the window is dropped
+    RunQueuedCalls();  // anything still queued for the window is dropped
     QCOMPARE(workers->running(), 0);
   }
 
@@ -477,6 +478,14 @@ class FeedWindowTest : public QObject {
   // handler: the initial bz.ini selects 币安比特币分分彩 and its load starts.
   const MainControls& StartWindow(const std::string& base_url) {
     window_ = std::make_unique<MainWindow>(services_.get());
+    // Every change the loads and the live draws make to the grid's rows and
+    // to the verification-start items is checked against the item model
+    // rules as it happens.
+    const MainControls& controls = window_->Controls();
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(controls.grid->Model()),
+                                      controls.verify_start_combo->model()}) {
+      new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
     FeedSetup setup;
     setup.base_url = base_url;
     setup.http.connect_timeout = 2s;

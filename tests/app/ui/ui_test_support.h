@@ -2,8 +2,10 @@
 // the user, a temporary working directory, and lookup of controls by name.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,29 @@ class TempWorkDir {
   QTemporaryDir dir_;
   QString previous_;
 };
+
+// Runs every call already queued for this thread (queued connections,
+// invokeMethod, zero-time single shots) and the calls those queue in turn,
+// until a pass finds none left. Unlike a fixed wait it neither misses a late
+// queued call nor waits longer than the calls take. Timers that are not due
+// do not run.
+inline void RunQueuedCalls() {
+  class CallCounter : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::MetaCall) ++calls;
+      return false;
+    }
+    int calls = 0;
+  };
+  CallCounter counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  do {
+    counter.calls = 0;
+    QCoreApplication::sendPostedEvents();
+  } while (counter.calls > 0);
+  QCoreApplication::instance()->removeEventFilter(&counter);
+}
 
 inline QString U(std::u8string_view text) { return Utf8Text(text); }
 

@@ -254,7 +254,7 @@ class WelcomeConnectionTest : public QObject {
 
     servers.Release();
     QVERIFY(lt::WaitForRequestThreads(std::chrono::seconds(10)));
-    QTest::qWait(50);
+    RunQueuedCalls();
     QCOMPARE(NoticeShown(w), FailureText());
     QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
   }
@@ -303,7 +303,7 @@ class WelcomeConnectionTest : public QObject {
     const std::string shown = NoticeShown(w);
     QCOMPARE(shown, huge.substr(0, lt::kMaxNoticeShownBytes));
     QVERIFY(w.Controls().enter_button->isEnabled());
-    QTest::qWait(20);  // a repaint of the box
+    w.Controls().notice_box->repaint();  // paints the box with the huge notice now
     QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
     QCOMPARE(services.exit_codes, std::vector<int>{0});
   }
@@ -389,7 +389,7 @@ class WelcomeConnectionTest : public QObject {
     QCOMPARE(index_after_poke, in_use);
 
     // Let anything a poke might have queued run, then compare.
-    QTest::qWait(50);
+    RunQueuedCalls();
     QVERIFY(!w.Waiting());
     QCOMPARE(servers.Targets(), expected);
     QCOMPARE(NoticeShown(w), std::string(in_use == 0 ? "main" : "backup"));

@@ -16,7 +16,7 @@
 
 #include "app/ui/controls.h"
 #include "app/ui/welcome_window.h"
-#include "local_server.h"
+#include "support/local_server.h"
 #include "net/contacts.h"
 #include "net/http_request.h"
 #include "ui_test_support.h"
@@ -92,10 +92,10 @@ class NoticeServers {
   // From now on every request waits (unanswered) until Release().
   void Hold() {
     std::lock_guard lock(mutex_);
-    if (!hold_) hold_ = std::make_shared<lt::testing::Gate>();
+    if (!hold_) hold_ = std::make_shared<lt::test::Gate>();
   }
   void Release() {
-    std::shared_ptr<lt::testing::Gate> gate;
+    std::shared_ptr<lt::test::Gate> gate;
     {
       std::lock_guard lock(mutex_);
       gate = std::move(hold_);
@@ -104,7 +104,7 @@ class NoticeServers {
   }
   // True once a request waits at the current hold.
   bool Holding() {
-    std::shared_ptr<lt::testing::Gate> gate;
+    std::shared_ptr<lt::test::Gate> gate;
     {
       std::lock_guard lock(mutex_);
       gate = hold_;
@@ -132,7 +132,7 @@ class NoticeServers {
  private:
   // Records the request, then waits at the hold, if any.
   void Arrive(const httplib::Request& req) {
-    std::shared_ptr<lt::testing::Gate> gate;
+    std::shared_ptr<lt::test::Gate> gate;
     {
       std::lock_guard lock(mutex_);
       targets_.push_back(req.target);
@@ -144,9 +144,9 @@ class NoticeServers {
   std::mutex mutex_;
   Reply main_;
   Reply backup_;
-  std::shared_ptr<lt::testing::Gate> hold_;
+  std::shared_ptr<lt::test::Gate> hold_;
   std::vector<std::string> targets_;
-  lt::testing::LocalServer server_;  // last: stopped before the rest goes
+  lt::test::LocalServer server_;  // last: stopped before the rest goes
 };
 
 // Runs `action` once on the user-interface thread as soon as a request waits

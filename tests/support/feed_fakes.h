@@ -1,12 +1,8 @@
-// Helpers of the feed tests: a stand-in for the user-interface thread's
-// queue, local HTTP servers on 127.0.0.1 and service-like replies.
+// Fakes of the draw feed's surroundings: a stand-in for the user-interface
+// thread's queue, a draw data service on 127.0.0.1 and service-like replies.
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +16,7 @@
 
 #include "feed/draw_record.h"
 #include "feed/worker_group.h"
+#include "support/local_server.h"
 
 namespace lt::test {
 
@@ -60,77 +57,6 @@ class UiQueue {
  private:
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
-};
-
-// A port on 127.0.0.1 that nothing listens on (just released by the kernel).
-inline int UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-// A server on 127.0.0.1 that accepts connections into its backlog and never
-// answers them.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd_); }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
-
-// Runs a cpp-httplib server (plain or TLS) on 127.0.0.1 on a port of the
-// kernel's choice until destroyed.
-template <typename Server>
-class Running {
- public:
-  explicit Running(Server& server, std::string scheme = "http") : server_(server) {
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    // The socket listens from here on; connections wait in its backlog until
-    // the accept loop runs.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    // stop() only ends a server whose accept loop has begun.
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    url_ = scheme + "://127.0.0.1:" + std::to_string(port_);
-  }
-  ~Running() {
-    server_.stop();
-    thread_.join();
-  }
-  Running(const Running&) = delete;
-  Running& operator=(const Running&) = delete;
-
-  const std::string& Url() const { return url_; }
-  int port() const { return port_; }
-
- private:
-  Server& server_;
-  int port_ = 0;
-  std::string url_;
-  std::thread thread_;
 };
 
 // A draw data service whose replies the test sets per lottery code, and whose

@@ -1,8 +1,13 @@
-// A cpp-httplib server on 127.0.0.1 at a free port, run on its own thread
-// from Start() to the end of the object.
+// Local HTTP servers of the tests, all on 127.0.0.1 at a port of the
+// kernel's choice: cpp-httplib servers (plain or TLS) run on a thread of their
+// own, a server that never answers, and a port nothing listens on.
 #pragma once
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +29,7 @@ extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:l
 #endif
 #endif
 
-namespace lt::testing {
+namespace lt::test {
 
 // What a server saw of the requests it received.
 struct SeenRequest {
@@ -65,13 +70,61 @@ class RequestLog {
   std::vector<SeenRequest> seen_;
 };
 
+// Binds a cpp-httplib server (plain or TLS) to 127.0.0.1 at a port of the
+// kernel's choice and returns the port. The socket listens from here on;
+// connections wait in its backlog until the accept loop runs.
+template <typename Server>
+int BindLoopback(Server& server) {
+  return server.bind_to_any_port("127.0.0.1");
+}
+
+// Runs the accept loop of a bound server on a new thread and returns once it
+// runs (stop() only ends a server whose accept loop has begun).
+template <typename Server>
+std::thread ListenOnThread(Server& server) {
+  std::thread thread([&server] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return thread;
+}
+
+// Runs a server (plain or TLS) that has its handlers on 127.0.0.1 until
+// destroyed.
+template <typename Server>
+class Running {
+ public:
+  explicit Running(Server& server, std::string scheme = "http") : server_(server) {
+    port_ = BindLoopback(server_);
+    thread_ = ListenOnThread(server_);
+    url_ = scheme + "://127.0.0.1:" + std::to_string(port_);
+  }
+  ~Running() {
+    server_.stop();
+    thread_.join();
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  const std::string& Url() const { return url_; }
+  int port() const { return port_; }
+
+ private:
+  Server& server_;
+  int port_ = 0;
+  std::string url_;
+  std::thread thread_;
+};
+
+// A plain server with its own request log, bound at construction (so its
+// port is known while handlers are registered) and run from Start() to the
+// end of the object.
+//
 // Register handlers, and create everything they touch, before Start(): the
 // thread start is what orders those writes before the server's threads.
 // Whatever a handler touches must also outlive the server object (declare it
 // first), so that it is released only after the server's threads have ended.
 class LocalServer {
  public:
-  LocalServer() { port_ = server_.bind_to_any_port("127.0.0.1"); }
+  LocalServer() { port_ = BindLoopback(server_); }
   ~LocalServer() {
     if (before_stop_) before_stop_();
     if (thread_.joinable()) {
@@ -79,10 +132,7 @@ class LocalServer {
       thread_.join();
     }
   }
-  void Start() {
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  void Start() { thread_ = ListenOnThread(server_); }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
 
@@ -100,6 +150,46 @@ class LocalServer {
   int port_ = 0;
   std::thread thread_;
   std::function<void()> before_stop_;
+};
+
+// A port on 127.0.0.1 that nothing listens on (just released by the kernel).
+inline int UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// A server on 127.0.0.1 that accepts connections into its backlog and never
+// answers them.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { ::close(fd_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 // Holds handlers back until Open() is called (a server that does not answer).
@@ -128,4 +218,4 @@ class Gate {
   int waiting_ = 0;
 };
 
-}  // namespace lt::testing
+}  // namespace lt::test
