@@ -39,6 +39,17 @@ std::string SearchStatusText(const SearchOutcome& outcome) {
   }
 }
 
+int HoldoutRowsNeeded(int start_selection) { return 2 * SearchStartRow(start_selection) + 1; }
+
+bool HoldoutWindowFits(int start_selection, const DrawList& history) {
+  return history.size() >= static_cast<std::size_t>(HoldoutRowsNeeded(start_selection));
+}
+
+std::string HoldoutTooShortText(int start_selection, const DrawList& history) {
+  return Gbk(u8"开奖记录不足：检验窗口需要") + IntToText(HoldoutRowsNeeded(start_selection)) + Gbk(u8"期，现有") +
+         IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期");
+}
+
 SearchOutcome CheckSearchStart(int start_selection, const DrawList* history) {
   SearchOutcome outcome;
   outcome.rows_available = history != nullptr ? static_cast<int>(history->size()) : 0;
@@ -311,6 +322,14 @@ void SearchEngine::Loop(std::size_t slot_index) {
       continue;
     }
     mismatch = false;
+    if (state->settings.inputs.holdout_required && !HoldoutWindowFits(start_selection, *history)) {
+      // With 检验窗口也须达到准确率 and too few draws for a holdout window no
+      // candidate could be accepted: say why, and wait for more draws or
+      // other settings instead of trying candidates in vain.
+      ShowText(generation, HoldoutTooShortText(start_selection, *history));
+      WaitForChange(generation, version, std::chrono::seconds(1));
+      continue;
+    }
 
     formula = source_ ? source_() : generator->GenerateFormula();
     ShowText(generation, formula);

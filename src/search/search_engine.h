@@ -71,6 +71,13 @@ std::string SearchStatusText(const SearchOutcome& outcome);
 // history (kRunning) and, if not, why.
 SearchOutcome CheckSearchStart(int start_selection, const DrawList* history);
 
+// The draws a holdout window needs for this verification start selection
+// (2 × start row + 1), whether the history holds them, and the reason a
+// search with 检验窗口也须达到准确率 shows while it does not (GBK).
+int HoldoutRowsNeeded(int start_selection);
+bool HoldoutWindowFits(int start_selection, const DrawList& history);
+std::string HoldoutTooShortText(int start_selection, const DrawList& history);
+
 // One found formula: 搜索列表框's columns 0, 1 and 2. A plain struct: more
 // columns may join it.
 struct SearchRow {

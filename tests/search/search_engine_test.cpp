@@ -910,7 +910,6 @@ TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
       {"on: holdout 25% misses the target", "0" "1711" "7777", true, false, std::nullopt},
       {"on: holdout 100% reaches it", "0" "7777" "7777", true, true, PlanCounts{4, 0}},
       {"on: holdout 75% misses 90", "0" "7771" "7777", true, false, std::nullopt},
-      {"on: no holdout window, never accepted", "1711" "7777", true, false, std::nullopt},
       {"off: no holdout window, accepted as before", "1711" "7777", false, true, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -947,6 +946,54 @@ TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
       EXPECT_NEAR(row.figures.p_value, 1e-4, 1e-16);  // 0.1 ^ 4
     }
   }
+}
+
+// 检验窗口也须达到准确率 with too few draws for a holdout window (start row
+// 4 needs 9): no candidate could ever be accepted, so the run holds with the
+// reason instead of trying candidates in vain, and goes on by itself once
+// the history holds the window.
+TEST(SearchEngine, TheHoldoutOptionWithoutAHoldoutWindowHoldsTheRunWithTheReason) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { ++calls; return std::string("7"); }, 2);
+  SearchInputs inputs;
+  inputs.start_selection = 3 + 4;  // the issue of row 5: start row 4
+  inputs.periods = "1";
+  inputs.count = "1";
+  inputs.target = "90";
+  inputs.plan_type = PlanType::kDingwei;
+  inputs.position = Gbk(u8"个位");
+  inputs.holdout_required = true;
+  engine.PublishSettings(inputs);
+  engine.PublishHistory(Repeated("1711" "7777"));
+  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+
+  std::string shown;
+  ASSERT_TRUE(WaitUntil([&] {
+    return engine.TakeCandidate(&shown) && shown == Gbk(u8"开奖记录不足：检验窗口需要9期，现有8期");
+  }));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(calls.load(), 0);
+  EXPECT_EQ(engine.CandidatesTried(), 0u);
+  EXPECT_TRUE(engine.Running());
+
+  // One more draw holds the window: the run goes on by itself and fills.
+  engine.PublishHistory(Repeated("0" "7777" "7777"));
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  window.RunPosted();
+  ASSERT_EQ(window.rows.size(), 15u);
+  for (const SearchRow& row : window.rows) EXPECT_EQ(row.figures.holdout, (PlanCounts{4, 0}));
+}
+
+TEST(SearchEngine, HoldoutWindowNeedsTwiceTheStartRowAndOneDraws) {
+  EXPECT_EQ(HoldoutRowsNeeded(0), 47);  // 最近20期: start row 23
+  EXPECT_EQ(HoldoutRowsNeeded(1), 87);  // 最近40期: start row 43
+  EXPECT_EQ(HoldoutRowsNeeded(3 + 4), 9);
+  DrawList history(8);
+  EXPECT_FALSE(HoldoutWindowFits(3 + 4, history));
+  history.resize(9);
+  EXPECT_TRUE(HoldoutWindowFits(3 + 4, history));
 }
 
 }  // namespace

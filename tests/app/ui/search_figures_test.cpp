@@ -247,8 +247,9 @@ class SearchFiguresTest : public QObject {
     Press();
   }
 
-  // The option is off at first; on, a candidate without a holdout window is
-  // never accepted, and off again the search accepts as before.
+  // The option is off at first; on, without a holdout window nothing could
+  // be accepted, so the run holds and says why in 找公式编辑框; off again the
+  // search accepts as before.
   void theHoldoutOptionReachesTheSearch() {
     const MainControls& c = C();
     QVERIFY(!c.holdout_check->isChecked());
@@ -258,7 +259,10 @@ class SearchFiguresTest : public QObject {
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
     QVERIFY(c.holdout_check->isChecked());
     Press();
-    QVERIFY(QTest::qWaitFor([&] { return window_->Search().CandidatesTried() >= 200; }, kWaitMs));
+    const QString reason = U(u8"开奖记录不足：检验窗口需要87期，现有70期");
+    QVERIFY(QTest::qWaitFor([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }, kWaitMs));
+    QTest::qWait(100);
+    QCOMPARE(window_->Search().CandidatesTried(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 0);
     QVERIFY(window_->Search().Running());
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
