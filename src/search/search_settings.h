@@ -40,7 +40,7 @@ struct SearchSettings {
   SearchInputs inputs;
   double periods = 0;
   // The periods as the plan run takes them: the whole number `periods` is
-  // (within 1e-7); 0 when there is none (problem kPeriods).
+  // (within kCompareTolerance); 0 when there is none (problem kPeriods).
   std::int64_t whole_periods = 0;
   int count = 0;
   double target = 0;
