@@ -12,7 +12,6 @@
 namespace lt {
 namespace {
 
-constexpr double kTolerance = 1e-7;
 // The first byte of the stand-in text of a register during the trace; no
 // operator text begins with it, and every other token gets a stand-in.
 constexpr char kMarker = '\x01';
@@ -361,7 +360,7 @@ void CompiledFormula::Run(const Instruction& in) {
       // A divisor within the tolerance of zero stores nothing: the result
       // keeps the empty text it was cleared to.
       const double b = Number(in.b);
-      if (std::fabs(b) <= kTolerance) {
+      if (std::fabs(b) <= kCompareTolerance) {
         SetText(in.dst, {});
         return;
       }
@@ -396,22 +395,22 @@ void CompiledFormula::Run(const Instruction& in) {
     }
     case Op::Less: {
       const double a = Number(in.a);
-      SetTruth(in.dst, a - Number(in.b) < -kTolerance);
+      SetTruth(in.dst, a - Number(in.b) < -kCompareTolerance);
       return;
     }
     case Op::Greater: {
       const double a = Number(in.a);
-      SetTruth(in.dst, a - Number(in.b) > kTolerance);
+      SetTruth(in.dst, a - Number(in.b) > kCompareTolerance);
       return;
     }
     case Op::LessEqual: {
       const double a = Number(in.a);
-      SetTruth(in.dst, a - Number(in.b) <= kTolerance);
+      SetTruth(in.dst, a - Number(in.b) <= kCompareTolerance);
       return;
     }
     case Op::GreaterEqual: {
       const double a = Number(in.a);
-      SetTruth(in.dst, !(a - Number(in.b) < -kTolerance));
+      SetTruth(in.dst, !(a - Number(in.b) < -kCompareTolerance));
       return;
     }
     case Op::Equal:

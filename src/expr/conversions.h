@@ -11,6 +11,10 @@
 
 namespace lt {
 
+// Two numbers closer than this count as equal wherever the system compares
+// values: the comparison operators, the zero divisor, whole-number settings.
+inline constexpr double kCompareTolerance = 1e-7;
+
 // Reads the leading number of a text (full-width forms count, "d"/"D" may
 // stand for the exponent letter); a text with no number gives 0, a value past
 // the double range gives an infinity of that sign. Never locale dependent.

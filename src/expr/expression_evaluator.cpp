@@ -16,8 +16,6 @@
 namespace lt {
 namespace {
 
-constexpr double kTolerance = 1e-7;
-
 const std::string& EmptyText() {
   static const std::string empty;
   return empty;
@@ -179,7 +177,7 @@ void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
       case '%': {
         // A divisor within the tolerance of zero stores nothing.
         const double b = number(2);
-        if (std::fabs(b) <= kTolerance) return;
+        if (std::fabs(b) <= kCompareTolerance) return;
         const double a = number(1);
         if (op[0] == '/') {
           store_number(a / b);
@@ -208,12 +206,12 @@ void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
       }
       case '<': {
         const double a = number(1);
-        store_truth(a - number(2) < -kTolerance);
+        store_truth(a - number(2) < -kCompareTolerance);
         return;
       }
       case '>': {
         const double a = number(1);
-        store_truth(a - number(2) > kTolerance);
+        store_truth(a - number(2) > kCompareTolerance);
         return;
       }
       case '!':
@@ -243,12 +241,12 @@ void ExpressionEvaluator::ApplyLowerOperator(std::string_view op) {
         }
         case '<': {
           const double a = number(1);
-          store_truth(a - number(2) <= kTolerance);
+          store_truth(a - number(2) <= kCompareTolerance);
           return;
         }
         case '>': {
           const double a = number(1);
-          store_truth(!(a - number(2) < -kTolerance));
+          store_truth(!(a - number(2) < -kCompareTolerance));
           return;
         }
         case '?': {

@@ -271,6 +271,8 @@ std::string DuplicateFault(const std::string& issue, int earlier) {
   return Gbk(u8"期号") + Quoted(issue) + Gbk(u8"与第") + std::to_string(earlier) + Gbk(u8"行重复");
 }
 
+const std::string& NoDrawsFault() { return Gbk(u8"文件中没有开奖记录"); }
+
 std::string TooManyFault() {
   return Gbk(u8"开奖记录超过") + std::to_string(kMaxImportDraws) + Gbk(u8"期");
 }
@@ -311,7 +313,7 @@ DrawImport ImportReply(std::string_view bytes) {
     result.draws.push_back(std::move(record));
     p += kRecordStride;
   }
-  if (result.draws.empty()) return Refused(0, Gbk(u8"文件中没有开奖记录"));
+  if (result.draws.empty()) return Refused(0, NoDrawsFault());
   result.ok = true;
   return result;
 }
@@ -380,7 +382,7 @@ DrawImport ImportLines(std::string_view bytes) {
     if (result.draws.size() == kMaxImportDraws) return Refused(line, TooManyFault());
     result.draws.push_back(std::move(record));
   }
-  if (result.draws.empty()) return Refused(0, Gbk(u8"文件中没有开奖记录"));
+  if (result.draws.empty()) return Refused(0, NoDrawsFault());
   // The history is newest first; a file listed oldest first is turned round.
   if (IssueBefore(result.draws.front().issue, result.draws.back().issue)) {
     std::reverse(result.draws.begin(), result.draws.end());

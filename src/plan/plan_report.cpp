@@ -7,11 +7,6 @@
 #include "expr/gbk.h"
 
 namespace lt {
-namespace {
-
-constexpr double kTolerance = 0.0000001;
-
-}  // namespace
 
 PlanReport::PlanReport(PublishTexts publish) : publish_(std::move(publish)) {}
 
@@ -85,7 +80,7 @@ std::string PlanReport::Finish(std::string_view start_label, std::string_view en
   // The set number of most recent finished plans plus the pending one.
   const double wanted = TextToNumber(publish_.lines_shown) + 1;
   std::int64_t shown = 0;
-  if (wanted - static_cast<double>(total) > kTolerance) {
+  if (wanted - static_cast<double>(total) > kCompareTolerance) {
     shown = total;
   } else if (wanted >= 1) {
     shown = TruncateToInteger(wanted);

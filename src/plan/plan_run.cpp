@@ -6,11 +6,10 @@
 #include "expr/conversions.h"
 #include "expr/gbk.h"
 #include "plan/plan_walk.h"
+#include "plan/verification_start.h"
 
 namespace lt {
 namespace {
-
-constexpr double kTolerance = 0.0000001;
 
 // Labels of one, two or three characters are filled with zeros to four.
 void PadToFour(std::string& label) {
@@ -20,7 +19,7 @@ void PadToFour(std::string& label) {
 // A label that has reached 1441 goes round to the next day.
 void WrapLabel(std::string& label) {
   const double value = TextToNumber(label);
-  if (value - 1441 >= -kTolerance) label = DoubleToText(value - 1440);
+  if (value - 1441 >= -kCompareTolerance) label = DoubleToText(value - 1440);
 }
 
 // The label of the draw that decided a plan: its suffix, with one "0" in front
@@ -34,6 +33,11 @@ std::string DecidedLabel(std::string_view issue) {
 std::string Refusal(std::u8string_view sentence) { return Gbk(sentence); }
 
 }  // namespace
+
+const std::string& NoHistoryRefusal() {
+  static const std::string& sentence = Gbk(u8"请先载入开奖记录！");
+  return sentence;
+}
 
 VerificationStart VerificationStart::Over(const std::vector<std::string>& items, int selected) {
   VerificationStart start;
@@ -66,16 +70,13 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   };
 
   // --- What the run needs before it reads a single row -------------------
-  if (history.empty()) return refuse(Refusal(u8"请先载入开奖记录！"));
+  if (history.empty()) return refuse(NoHistoryRefusal());
   const VerificationStart& start = input.start;
   if (start.selected < 0 || static_cast<std::size_t>(start.selected) >= start.item_count || !start.item) {
     return refuse(Refusal(u8"请先选择验证开始！"));
   }
-  // The three fixed choices start from items 22, 42 and 62 and test from the
-  // row after; issue item k starts from itself and tests from row k - 3.
-  const auto selected = static_cast<std::size_t>(start.selected);
-  const std::size_t start_item = selected <= 2 ? 22 + 20 * selected : selected;
-  const std::size_t row = selected <= 2 ? start_item + 1 : selected - 3;  // the first row tested
+  const std::size_t start_item = VerificationStartItem(static_cast<std::size_t>(start.selected));
+  const auto row = static_cast<std::size_t>(VerificationStartRow(start.selected));  // the first row tested
   if (history.size() < row + 1) {
     return refuse(Gbk(u8"验证开始超出了已载入的开奖记录：需要至少") + IntToText(static_cast<std::int64_t>(row + 1)) +
                   Gbk(u8"期，现有") + IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期。"));
@@ -110,7 +111,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // one, or after the newest draw once the header row is reached.
   auto next_window = [&](std::size_t next_row) {
     start_label = std::string(IssueSuffix(issue_at(next_row)));
-    if (std::fabs(TextToNumber(start_label)) <= kTolerance) start_label = DoubleToText(newest_suffix + 1);
+    if (std::fabs(TextToNumber(start_label)) <= kCompareTolerance) start_label = DoubleToText(newest_suffix + 1);
     UpdateWindowLabels(periods_text, start_label, end_label);
   };
 

@@ -95,6 +95,10 @@ struct PlanRunResult {
 // insert draws.
 PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input);
 
+// The run's refusal when no draws are loaded (GBK); the search and the
+// windows give the same sentence.
+const std::string& NoHistoryRefusal();
+
 // The part of an issue number after its first "-", or the whole text when it
 // has none (20180407-1256 gives 1256).
 std::string_view IssueSuffix(std::string_view issue);

@@ -8,26 +8,33 @@
 
 namespace lt {
 
+std::optional<std::int64_t> WholePlanPeriods(double value) {
+  const double rounded = std::round(value);
+  if (!(value >= 1 - kCompareTolerance) || std::fabs(value - rounded) > kCompareTolerance || !(rounded < 1e15)) {
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(rounded);
+}
+
+std::string PeriodsRefusal() { return Gbk(u8"计划期数必须是不小于1的整数！"); }
+
+std::string CountRefusal() { return Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"); }
+
 std::optional<PlanWalkSettings> ReadPlanWalkSettings(const PlanSettings& settings, std::string* refusal) {
   auto refuse = [refusal](std::string reason) -> std::optional<PlanWalkSettings> {
     if (refusal != nullptr) *refusal = std::move(reason);
     return std::nullopt;
   };
-  constexpr double kTolerance = 0.0000001;
   PlanWalkSettings walk;
-  const double periods_value = TextToNumber(settings.periods);
-  const double periods_whole = std::round(periods_value);
-  if (!(periods_value >= 1 - kTolerance) || std::fabs(periods_value - periods_whole) > kTolerance ||
-      !(periods_whole < 1e15)) {
-    return refuse(Gbk(u8"计划期数必须是不小于1的整数！"));
-  }
-  walk.periods = static_cast<std::int64_t>(periods_whole);
+  const std::optional<std::int64_t> periods = WholePlanPeriods(TextToNumber(settings.periods));
+  if (!periods) return refuse(PeriodsRefusal());
+  walk.periods = *periods;
 
   // A count beyond ten only adds zeros to every plan; a huge one would make
   // every plan (and every report line) that many bytes long.
   walk.count = TruncateToInteger(TextToNumber(settings.count));
   if (walk.count > kMaxPlanDigitCount) {
-    return refuse(Gbk(u8"计划号数不能超过") + IntToText(kMaxPlanDigitCount) + Gbk(u8"！"));
+    return refuse(CountRefusal());
   }
 
   walk.positions = SelectPositions(settings.type, settings.position);

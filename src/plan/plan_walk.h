@@ -30,6 +30,15 @@ struct PlanWalkSettings {
 struct PlanSettings;
 std::optional<PlanWalkSettings> ReadPlanWalkSettings(const PlanSettings& settings, std::string* refusal = nullptr);
 
+// The periods as the plan run takes them: the whole number the value is
+// (within kCompareTolerance), at least 1 and below 1e15; no value otherwise.
+std::optional<std::int64_t> WholePlanPeriods(double value);
+
+// The refusals for periods that are not a whole number of at least 1 and
+// for a count above kMaxPlanDigitCount (GBK); the search says the same.
+std::string PeriodsRefusal();
+std::string CountRefusal();
+
 // One finished plan, as the walk hands it over.
 struct PlanDecision {
   const DrawRecord& draw;   // the draw that decided the plan

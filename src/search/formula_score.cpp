@@ -13,7 +13,7 @@ float SearchAccuracy(int hits, int misses) {
 
 bool AccuracyReaches(float accuracy, double target) {
   // A NaN difference compares false, so an unfinished candidate never passes.
-  return static_cast<double>(accuracy) - target >= -1e-7;
+  return static_cast<double>(accuracy) - target >= -kCompareTolerance;
 }
 
 }  // namespace lt

@@ -123,8 +123,8 @@ inline ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& hist
 // with RoundNumber and held in single precision; NaN when no plan finished.
 float SearchAccuracy(int hits, int misses);
 
-// True when the accuracy, widened to double, is no more than 1e-7 below the
-// target. A NaN accuracy never reaches a target.
+// True when the accuracy, widened to double, is no more than
+// kCompareTolerance below the target. A NaN accuracy never reaches a target.
 bool AccuracyReaches(float accuracy, double target);
 
 }  // namespace lt

@@ -5,6 +5,7 @@
 
 #include "expr/conversions.h"
 #include "expr/gbk.h"
+#include "plan/plan_run.h"
 #include "search/formula_score.h"
 
 namespace lt {
@@ -26,7 +27,7 @@ std::string Ending(const SearchOutcome& outcome) {
 std::string SearchStatusText(const SearchOutcome& outcome) {
   switch (outcome.status) {
     case SearchStatus::kNoHistory:
-      return Gbk(u8"请先载入开奖记录！");
+      return NoHistoryRefusal();
     case SearchStatus::kHistoryTooShort:
       return Gbk(u8"开奖记录不足：验证开始需要") + IntToText(outcome.rows_needed) + Gbk(u8"期，现有") +
              IntToText(outcome.rows_available) + Gbk(u8"期") + Ending(outcome);

@@ -40,7 +40,7 @@ struct SearchSettings {
   SearchInputs inputs;
   double periods = 0;
   // The periods as the plan run takes them: the whole number `periods` is
-  // (within 1e-7); 0 when there is none (problem kPeriods).
+  // (within kCompareTolerance); 0 when there is none (problem kPeriods).
   std::int64_t whole_periods = 0;
   int count = 0;
   double target = 0;
@@ -55,9 +55,8 @@ SearchSettings MakeSearchSettings(SearchInputs inputs);
 // The plan run's sentence for a settings problem (GBK), empty for kNone.
 std::string SettingsProblemText(SettingsProblem problem);
 
-// The first tested history row for a selection of the verification start:
-// 23, 43, 63 for the three fixed choices, k - 3 for the issue item k (so 0
-// for the newest issue and below 0 for no selection).
+// The first tested history row for a selection of the verification start
+// (VerificationStartRow in plan/verification_start.h).
 int SearchStartRow(int start_selection);
 
 }  // namespace lt

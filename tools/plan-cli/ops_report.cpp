@@ -223,7 +223,7 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
   }
   store.Close();
   fs::remove(copy, ec);
-  if (!opened) *problem = path.string() + ": " + Utf8FromGbk(Gbk(u8"配置文件打开失败！"));
+  if (!opened) *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText());
   return opened;
 }
 

@@ -159,6 +159,8 @@ std::string BuildInitialImage() {
 
 }  // namespace
 
+const std::string& SettingsOpenFailedText() { return Gbk(u8"配置文件打开失败！"); }
+
 const std::string& InitialSettingsImage() {
   static const std::string image = BuildInitialImage();
   return image;

@@ -52,6 +52,9 @@ enum SettingsField : int {
 // The 3624 bytes written when "bz.ini" does not exist.
 const std::string& InitialSettingsImage();
 
+// The sentence shown when "bz.ini" cannot be opened (GBK).
+const std::string& SettingsOpenFailedText();
+
 class SettingsStore {
  public:
   SettingsStore() = default;

@@ -85,7 +85,7 @@ void DrawImportExport::ExportCsv() {
   QString path = choice->path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   if (!WriteFileBytes(PathOf(path), DrawsToCsv(*history))) {
-    services->ShowMessage(window_, Utf8Text(u8"无法写入文件：") + path);
+    services->ShowMessage(window_, CannotWriteFileText(path));
   }
 }
 

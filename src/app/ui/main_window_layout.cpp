@@ -27,6 +27,8 @@
 #include "app/ui/qt_text.h"
 #include "app/ui/stats_panel.h"
 #include "app/ui/ui_build.h"
+#include "feed/lottery_catalogue.h"
+#include "plan/plan_type.h"
 #include "net/welcome.h"
 
 namespace lt::ui {
@@ -77,8 +79,8 @@ void MainWindow::BuildLiveGroup() {
   c_.draw_timer = new QTimer(this);
   c_.draw_timer->setObjectName(Utf8Text(u8"开奖时钟"));
   c_.lottery_caption = MakeLabel(c_.live_group, u8"标签19", u8"当前彩种", {6, 18, 122, 20});
-  c_.lottery_label =
-      MakeLabel(c_.live_group, u8"彩种标签", u8"币安比特币分分彩", {6, 37, 122, 26});
+  c_.lottery_label = MakeLabel(c_.live_group, u8"彩种标签", u8"", {6, 37, 122, 26});
+  c_.lottery_label->setText(FromGbk(InitialLotteryName()));
   c_.switch_link = Place(new LinkLabel(Utf8Text(u8"切换彩种"), c_.live_group),
                          u8"切换彩种超级链接框", {6, 62, 122, 20});
 
@@ -158,18 +160,15 @@ void MainWindow::BuildTabs() {
 void MainWindow::BuildPlanPage(QWidget* p) {
   static const char8_t* const kNames[5] = {u8"定位单选框", u8"二码单选框", u8"三码单选框",
                                            u8"四码单选框", u8"五码单选框"};
-  static const char8_t* const kCaptions[5] = {u8"定位", u8"二码", u8"三码", u8"四码", u8"五码"};
   for (int i = 0; i < 5; ++i) {
-    c_.plan_type_buttons[i] = Place(new QRadioButton(Utf8Text(kCaptions[i]), p), kNames[i],
-                                    {8 + 50 * i, 24, 48, 24});
+    const QString caption = FromGbk(PlanTypeCaption(static_cast<PlanType>(i)));
+    c_.plan_type_buttons[i] = Place(new QRadioButton(caption, p), kNames[i], {8 + 50 * i, 24, 48, 24});
   }
   c_.plan_type_buttons[0]->setChecked(true);
 
   c_.position_caption = MakeLabel(p, u8"标签93", u8"计划类型：", {8, 51, 56, 24});
   c_.position_combo = Place(new QComboBox(p), u8"计划位置组合框1", {64, 48, 192, 20});
-  for (const char8_t* item : {u8"个位", u8"十位", u8"百位", u8"千位", u8"万位"}) {
-    c_.position_combo->addItem(Utf8Text(item));
-  }
+  for (const std::string& item : PlanTypePositions(PlanType::kDingwei)) c_.position_combo->addItem(FromGbk(item));
   c_.verify_caption = MakeLabel(p, u8"标签15", u8"验证开始：", {8, 72, 56, 24});
   c_.verify_start_combo = Place(new QComboBox(p), u8"找验证开始组合框", {64, 72, 104, 20});
   c_.verify_start_combo->setEditable(true);
@@ -231,12 +230,7 @@ void MainWindow::BuildWindowControls() {
 
   // The lottery chooser lies over the live panel while it is shown.
   c_.lottery_list = Place(new LotteryList(this), u8"彩种列表框", {271, 72, 120, 144});
-  for (const char8_t* name :
-       {u8"币安比特币分分彩", u8"币安比特币五分彩", u8"币安以太币分分彩", u8"币安以太币五分彩",
-        u8"哈希分分彩", u8"哈希三分彩", u8"哈希五分彩", u8"欧易比特币分分彩", u8"欧易比特币五分彩",
-        u8"欧易以太币五分彩"}) {
-    c_.lottery_list->addItem(Utf8Text(name));
-  }
+  for (const std::string& name : LotteryListItems()) c_.lottery_list->addItem(FromGbk(name));
   c_.lottery_list->setCursor(Qt::PointingHandCursor);
   c_.lottery_list->viewport()->setCursor(Qt::PointingHandCursor);
   c_.lottery_list->hide();

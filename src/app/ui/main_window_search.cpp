@@ -24,6 +24,7 @@
 #include "app/ui/window_services.h"
 #include "expr/conversions.h"
 #include "expr/gbk.h"
+#include "plan/plan_run.h"
 #include "search/search_engine.h"
 
 namespace lt::ui {
@@ -209,7 +210,7 @@ void MainWindow::OnSearchLinkPressed() {
     return;
   }
   if (ItemCount(c_.verify_start_combo) == 0) {
-    services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
+    services_->ShowMessage(this, FromGbk(NoHistoryRefusal()));
     return;
   }
   // The settings and the history exactly as the controls hold them now.
@@ -225,7 +226,7 @@ void MainWindow::OnSearchLinkPressed() {
       candidate_timer_->start();
       break;
     case SearchStatus::kNoHistory:
-      services_->ShowMessage(this, Utf8Text(u8"请先载入开奖记录！"));
+      services_->ShowMessage(this, FromGbk(NoHistoryRefusal()));
       break;
     default:
       // Too short a history, nothing after the verification start, or

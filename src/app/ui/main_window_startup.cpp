@@ -30,7 +30,7 @@ void MainWindow::OnMainWindowCreated() {
   SetUpGridColumns();
   SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
   if (!OpenSettingsFile()) {
-    services_->ShowMessage(this, Utf8Text(u8"配置文件打开失败！"));
+    services_->ShowMessage(this, FromGbk(SettingsOpenFailedText()));
     return;
   }
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {

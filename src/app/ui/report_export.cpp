@@ -84,7 +84,7 @@ void ReportExport::SaveReport() {
   const std::string report = Text(window_->Controls().report_box);
   const std::string bytes = choice->filter == kUtf8 ? Utf8FromGbk(report) : report;
   if (!WriteFileBytes(std::filesystem::path(path.toStdU16String()), bytes)) {
-    services->ShowMessage(window_, Utf8Text(u8"无法写入文件：") + path);
+    services->ShowMessage(window_, CannotWriteFileText(path));
   }
 }
 

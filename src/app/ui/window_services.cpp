@@ -63,4 +63,6 @@ std::optional<WindowServices::SaveChoice> QtWindowServices::ChooseSaveFile(
   return SaveChoice{path, std::max<int>(0, static_cast<int>(filters.indexOf(selected)))};
 }
 
+QString CannotWriteFileText(const QString& path) { return Utf8Text(u8"无法写入文件：") + path; }
+
 }  // namespace lt::ui

@@ -66,4 +66,7 @@ class QtWindowServices : public WindowServices {
   int exit_code_ = 0;
 };
 
+// The message for a file an export could not write.
+QString CannotWriteFileText(const QString& path);
+
 }  // namespace lt::ui
