@@ -257,8 +257,9 @@ TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
   SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
   engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
   engine.PublishHistory(MakeHistory(120));
+  // The run may already have found its 15 rows when Press returns, so only
+  // the start's status is checked before it ends.
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  EXPECT_TRUE(engine.Running());
   ASSERT_TRUE(engine.WaitIdleFor(10s));
 
   EXPECT_FALSE(engine.Running());
