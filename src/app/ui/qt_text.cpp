@@ -22,8 +22,8 @@ QString ToWidgetLines(const QString& text) {
 
 QString FromWidgetLines(const QString& text) {
   QString lines = text;
-  lines.replace(QChar(QChar::ParagraphSeparator), QChar('\n'));
-  lines.replace(QChar(QChar::LineSeparator), QChar('\n'));
+  lines.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+  lines.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
   lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return lines;
 }

@@ -49,7 +49,8 @@ void QtWindowServices::EndProgram(int code) {
 
 std::optional<QString> QtWindowServices::ChooseOpenFile(QWidget* parent, const QString& title,
                                                         const QStringList& filters) {
-  const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filters.join(";;"));
+  const QString path =
+      QFileDialog::getOpenFileName(parent, title, QString(), filters.join(QStringLiteral(";;")));
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
@@ -58,7 +59,8 @@ std::optional<WindowServices::SaveChoice> QtWindowServices::ChooseSaveFile(
     QWidget* parent, const QString& title, const QStringList& filters, const QString& suggested_name) {
   QString selected = filters.value(0);
   const QString path =
-      QFileDialog::getSaveFileName(parent, title, suggested_name, filters.join(";;"), &selected);
+      QFileDialog::getSaveFileName(parent, title, suggested_name,
+                                   filters.join(QStringLiteral(";;")), &selected);
   if (path.isEmpty()) return std::nullopt;
   return SaveChoice{path, std::max<int>(0, static_cast<int>(filters.indexOf(selected)))};
 }
