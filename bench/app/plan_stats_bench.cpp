@@ -19,7 +19,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/window_services.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
 

@@ -23,7 +23,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/window_services.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "search/search_engine.h"
 #include "search_bench_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "search/formula_generator.h"
 #include "search/formula_score.h"
 

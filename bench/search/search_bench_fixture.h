@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "search/search_settings.h"
 
 namespace lt::bench {

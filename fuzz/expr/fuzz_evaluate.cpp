@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "expr/expression_evaluator.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace {
 

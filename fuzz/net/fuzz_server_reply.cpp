@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "net/http_request.h"
 #include "net/request_cookies.h"
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 namespace {
 

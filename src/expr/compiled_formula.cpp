@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "expr/expression_evaluator.h"
 #include "expr/tokenizer.h"
 

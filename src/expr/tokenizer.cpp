@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "expr/expression_evaluator.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "expr/tokenizer.h"
 
 namespace lt {

@@ -1,6 +1,6 @@
 #include "feed/draw_colours.h"
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 
 namespace lt {
 namespace {

@@ -1,6 +1,6 @@
 #include "feed/draw_csv.h"
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 
 namespace lt {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/draw_import.h"
 #include "feed/history_scan.h"
 #include "feed/live_monitor.h"

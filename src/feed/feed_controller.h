@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "feed/draw_service.h"
 #include "feed/http_file_read.h"
 #include "feed/worker_group.h"

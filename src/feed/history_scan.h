@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 
 namespace lt {
 

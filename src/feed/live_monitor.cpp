@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt {
 

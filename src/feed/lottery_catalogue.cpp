@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "net/request_cookies.h"
 #include "transport/http_transport.h"
 

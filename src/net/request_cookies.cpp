@@ -8,7 +8,7 @@
 
 #include "transport/http_transport.h"
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 
 namespace lt {
 namespace {

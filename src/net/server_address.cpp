@@ -1,6 +1,6 @@
 #include "net/server_address.h"
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 
 namespace lt {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "expr/expression_evaluator.h"
 
 namespace lt {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <utility>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_walk.h"
 #include "plan/verification_start.h"
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "plan/plan_report.h"
 #include "plan/plan_type.h"
 #include "plan/plan_walk.h"

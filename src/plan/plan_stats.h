@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "plan/plan_walk.h"
 
 namespace lt {

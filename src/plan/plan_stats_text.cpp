@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

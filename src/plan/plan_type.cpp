@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

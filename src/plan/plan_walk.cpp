@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_run.h"
 
 namespace lt {

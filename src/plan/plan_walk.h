@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "plan/plan_digits.h"
 #include "plan/plan_type.h"
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "expr/conversions.h"
-#include "feed/draw_record.h"
+#include "base/conversions.h"
+#include "base/draw_record.h"
 #include "plan/plan_digits.h"
 #include "plan/plan_type.h"
 #include "search/search_settings.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "search/formula_score.h"
 

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "search/formula_generator.h"
 #include "search/search_figures.h"
 #include "search/search_settings.h"

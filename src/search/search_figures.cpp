@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_stats_text.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"

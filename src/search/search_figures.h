@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_walk.h"
 #include "search/search_settings.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/verification_start.h"
 

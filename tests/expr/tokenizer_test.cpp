@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "expr/expression_evaluator.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

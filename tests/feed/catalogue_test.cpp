@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/draw_colours.h"
 #include "feed/draw_service.h"
 #include "feed/live_monitor.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/feed_controller.h"
 #include "feed/history_scan.h"
 #include "feed/http_file_read.h"

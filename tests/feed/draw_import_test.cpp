@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/draw_csv.h"
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"

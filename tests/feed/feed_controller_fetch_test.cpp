@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/draw_service.h"
 #include "feed/feed_controller.h"
 #include "support/feed_fakes.h"

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
 

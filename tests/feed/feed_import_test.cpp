@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/feed_controller.h"
 #include "feed/file_bytes.h"
 #include "support/feed_fakes.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/draw_csv.h"
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"

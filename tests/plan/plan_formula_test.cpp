@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "expr/compiled_formula.h"
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
 

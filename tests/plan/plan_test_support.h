@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "expr/gbk.h"
-#include "feed/draw_record.h"
+#include "base/gbk.h"
+#include "base/draw_record.h"
 #include "../support/text.h"
 
 namespace lt::test {

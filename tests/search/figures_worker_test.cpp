@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_digits.h"
 #include "search/formula_generator.h"
 #include "search/search_engine.h"

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 #include "../support/plan_cli_run.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "plan/plan_run.h"
 #include "plan/plan_type.h"

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_stats.h"
 #include "search/formula_generator.h"
 #include "search/formula_score.h"

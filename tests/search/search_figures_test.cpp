@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_stats.h"
 #include "search/search_settings.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 #include "feed/worker_group.h"
 #include "support/local_server.h"
 

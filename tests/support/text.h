@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt::test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/lottery_catalogue.h"
 
 namespace lt::demo {

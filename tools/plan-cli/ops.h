@@ -25,7 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 
 namespace lt {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "expr/expression_evaluator.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "ops.h"
 #include "plan/plan_digits.h"
 

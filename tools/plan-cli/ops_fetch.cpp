@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/draw_service.h"
 #include "feed/http_file_read.h"
 #include "feed/lottery_catalogue.h"

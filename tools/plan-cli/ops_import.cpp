@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/draw_csv.h"
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "feed/lottery_catalogue.h"
 #include "ops.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "ops.h"
 #include "plan/plan_run.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "ops.h"
 #include "plan/plan_stats_text.h"
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "expr/gbk.h"
-#include "net/contacts.h"
+#include "base/gbk.h"
+#include "app/core/contacts.h"
 
 namespace lt {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "feed/draw_service.h"
 #include "net/server_address.h"
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 namespace lt::ui {
 

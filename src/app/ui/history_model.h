@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/draw_record.h"
+#include "base/draw_record.h"
 
 namespace lt::ui {
 

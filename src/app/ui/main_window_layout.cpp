@@ -29,7 +29,7 @@
 #include "app/ui/ui_build.h"
 #include "feed/lottery_catalogue.h"
 #include "plan/plan_type.h"
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 namespace lt::ui {
 

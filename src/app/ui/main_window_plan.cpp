@@ -15,7 +15,7 @@
 #include "app/ui/record_input_guard.h"
 #include "app/ui/search_list_figures.h"
 #include "app/ui/stats_panel.h"
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "plan/plan_stats.h"
 
 namespace lt::ui {

@@ -22,8 +22,8 @@
 #include "app/ui/qt_text.h"
 #include "app/ui/search_list_figures.h"
 #include "app/ui/window_services.h"
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "search/search_engine.h"
 

@@ -21,8 +21,8 @@
 #include "app/ui/record_input_guard.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt::ui {
 

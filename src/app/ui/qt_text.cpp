@@ -1,6 +1,6 @@
 #include "app/ui/qt_text.h"
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt::ui {
 

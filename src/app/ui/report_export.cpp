@@ -14,7 +14,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/window_services.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "feed/file_bytes.h"
 
 namespace lt::ui {

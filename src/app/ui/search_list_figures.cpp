@@ -10,8 +10,8 @@
 
 #include "app/ui/controls.h"
 #include "app/ui/qt_text.h"
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 #include "plan/plan_stats_text.h"
 
 namespace lt::ui {

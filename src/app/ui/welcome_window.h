@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 class QComboBox;
 class QGroupBox;

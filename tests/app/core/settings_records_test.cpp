@@ -7,8 +7,8 @@
 
 #include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

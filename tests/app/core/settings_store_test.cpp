@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
-#include "net/contacts.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
+#include "app/core/contacts.h"
 
 namespace lt {
 namespace {

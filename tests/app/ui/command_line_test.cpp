@@ -15,7 +15,7 @@
 #include "app/ui/main_window.h"
 #include "app/ui/welcome_window.h"
 #include "feed/draw_service.h"
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 #include "ui_test_support.h"
 
 using namespace lt;

@@ -24,7 +24,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/report_export.h"
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "support/feed_fakes.h"
 #include "ui_test_support.h"
 

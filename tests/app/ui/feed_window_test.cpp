@@ -22,7 +22,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "support/feed_fakes.h"
 #include "ui_test_support.h"
 

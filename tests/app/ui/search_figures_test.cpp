@@ -25,7 +25,7 @@
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/search_list_figures.h"
-#include "expr/conversions.h"
+#include "base/conversions.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
 #include "search/search_figures.h"

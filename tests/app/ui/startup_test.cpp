@@ -23,8 +23,8 @@
 #include "app/ui/main_window.h"
 #include "app/ui/record_input_guard.h"
 #include "app/ui/welcome_window.h"
-#include "expr/conversions.h"
-#include "net/contacts.h"
+#include "base/conversions.h"
+#include "app/core/contacts.h"
 #include "ui_test_support.h"
 
 using namespace lt;

@@ -9,7 +9,7 @@
 #include <QTextDocument>
 
 #include "app/ui/qt_text.h"
-#include "expr/conversions.h"
+#include "base/conversions.h"
 
 #include "welcome_test_server.h"
 

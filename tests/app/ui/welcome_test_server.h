@@ -17,7 +17,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/welcome_window.h"
 #include "support/local_server.h"
-#include "net/contacts.h"
+#include "app/core/contacts.h"
 #include "net/http_request.h"
 #include "ui_test_support.h"
 

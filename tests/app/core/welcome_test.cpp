@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 #include "support/local_server.h"
 #include "support/text.h"
-#include "net/contacts.h"
+#include "app/core/contacts.h"
 #include "net/http_request.h"
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 namespace lt {
 namespace {

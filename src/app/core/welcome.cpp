@@ -1,11 +1,11 @@
-#include "net/welcome.h"
+#include "app/core/welcome.h"
 
 #include <utility>
 #include <vector>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
-#include "net/contacts.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
+#include "app/core/contacts.h"
 
 namespace lt {
 

@@ -2,7 +2,7 @@
 // converted (broken UTF-8, broken or truncated GBK) are replaced one by one
 // with "?" and the conversion goes on; nothing is ever dropped silently and
 // nothing fails.
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 #include <iconv.h>
 

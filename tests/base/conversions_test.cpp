@@ -1,4 +1,4 @@
-#include "expr/conversions.h"
+#include "base/conversions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/gbk.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {

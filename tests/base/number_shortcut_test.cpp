@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "expr/conversions.h"
-#include "expr/gbk.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt {
 namespace {
