@@ -3,7 +3,7 @@
 #  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites,
 #     then its Debian package (cpack) and the package's control fields;
 #  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
-#  3. the threaded suites (transport, feed, plan, search, net) with ThreadSanitizer;
+#  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic) with ThreadSanitizer;
 #  4. a short run of every libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +34,7 @@ ctest --preset asan -j "$JOBS"
 step "threaded suites with ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$JOBS"
-ctest --preset tsan -j "$JOBS" -L 'transport|feed|search|net|plan'
+ctest --preset tsan -j "$JOBS" -L 'transport|feed|search|net|plan|core'
 
 step "fuzz targets, ${FUZZ_SECONDS}s each"
 cmake --preset fuzz >/dev/null
