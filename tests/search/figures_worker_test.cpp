@@ -14,23 +14,15 @@
 #include "base/conversions.h"
 #include "base/gbk.h"
 
+#include "../support/draw_histories.h"
+
 namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
 
 HistorySnapshot MakeHistory(int draws) {
-  auto list = std::make_shared<DrawList>();
-  std::uint32_t x = 777;
-  for (int i = 0; i < draws; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    list->push_back({"20240101-" + IntToText(2000 - i), code, "10:00"});
-  }
-  return list;
+  return std::make_shared<const DrawList>(test::RandomDraws(draws, 777u, 2000));
 }
 
 SearchInputs Inputs(const char* count) {

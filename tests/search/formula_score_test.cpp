@@ -14,25 +14,13 @@
 #include "search/search_engine.h"
 #include "search/search_settings.h"
 
+#include "../support/draw_histories.h"
+
 namespace lt {
 namespace {
 
-// Draw codes given oldest first, as a history (newest first).
-DrawList History(const std::vector<std::string>& oldest_first) {
-  DrawList history;
-  int suffix = static_cast<int>(oldest_first.size());
-  for (auto it = oldest_first.rbegin(); it != oldest_first.rend(); ++it, --suffix) {
-    history.push_back({"20240101-" + IntToText(1000 + suffix), *it, "10:00"});
-  }
-  return history;
-}
-
-// Codes whose 个位 is the given digit, oldest first.
-std::vector<std::string> Units(const std::string& digits) {
-  std::vector<std::string> codes;
-  for (char d : digits) codes.push_back(std::string("0000") + d);
-  return codes;
-}
+using test::History;
+using test::Units;
 
 SearchSettings Settings(const char* periods, const char* count, const char8_t* position = u8"个位",
                         PlanType type = PlanType::kDingwei) {

@@ -23,6 +23,8 @@
 #include "search/formula_score.h"
 #include "search/search_figures.h"
 
+#include "../support/draw_histories.h"
+
 namespace lt {
 namespace {
 
@@ -39,17 +41,7 @@ bool WaitUntil(const std::function<bool()>& condition) {
 }
 
 HistorySnapshot MakeHistory(int draws) {
-  auto list = std::make_shared<DrawList>();
-  std::uint32_t x = 12345;
-  for (int i = 0; i < draws; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    list->push_back({"20240101-" + IntToText(2000 - i), code, "10:00"});
-  }
-  return list;
+  return std::make_shared<const DrawList>(test::RandomDraws(draws, 12345u, 2000));
 }
 
 // Stands in for the window: tasks posted by the worker wait here until the

@@ -13,39 +13,15 @@
 #include "plan/plan_stats.h"
 #include "search/search_settings.h"
 
+#include "../support/draw_histories.h"
+
 namespace lt {
 namespace {
 
-// Draw codes given oldest first, as a history (newest first).
-DrawList History(const std::vector<std::string>& oldest_first) {
-  DrawList history;
-  int suffix = static_cast<int>(oldest_first.size());
-  for (auto it = oldest_first.rbegin(); it != oldest_first.rend(); ++it, --suffix) {
-    history.push_back({"20240101-" + IntToText(1000 + suffix), *it, "10:00"});
-  }
-  return history;
-}
+using test::History;
+using test::Units;
 
-// Codes whose 个位 is the given digit, oldest first.
-std::vector<std::string> Units(const std::string& digits) {
-  std::vector<std::string> codes;
-  for (char d : digits) codes.push_back(std::string("0000") + d);
-  return codes;
-}
-
-DrawList RandomHistory(int draws, std::uint32_t seed) {
-  DrawList list;
-  std::uint32_t x = seed;
-  for (int i = 0; i < draws; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    list.push_back({"20240101-" + IntToText(5000 - i), code, "10:00"});
-  }
-  return list;
-}
+DrawList RandomHistory(int draws, std::uint32_t seed) { return test::RandomDraws(draws, seed, 5000); }
 
 // The verification start selection of start row s (an issue item).
 int IssueStart(int start_row) { return start_row + 3; }
