@@ -1,76 +1,154 @@
+// The main window: composition of the panels, the links between them,
+// creation, restoring and saving the settings, and the two ways of ending
+// the program.
 #include "app/ui/main_window.h"
 
 #include <QCloseEvent>
-#include <QEvent>
-#include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
-#include <QTreeWidget>
 
-#include "app/ui/colour_picker.h"
+#include <filesystem>
+#include <system_error>
+
+#include "app/core/settings_records.h"
+#include "app/ui/controls.h"
 #include "app/ui/draw_import_export.h"
-#include "app/ui/link_label.h"
-#include "app/ui/lottery_list.h"
+#include "app/ui/main_layout.h"
+#include "app/ui/plan_panel.h"
+#include "app/ui/publish_panel.h"
+#include "app/ui/qt_text.h"
 #include "app/ui/report_export.h"
-#include "app/ui/search_list_figures.h"
+#include "app/ui/search_panel.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
-#include "search/search_engine.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
 
 namespace lt::ui {
 
 MainWindow::MainWindow(WindowServices* services, QWidget* parent)
-    : QWidget(parent), services_(services) {
-  BuildLayout();
-  GuardSettingsInputs();
-  ConnectEvents();
-  BindFeed();
-  BindSearch();
+    : QWidget(parent), services_(services), c_(BuildMainLayout(this, services)) {
+  MakePanels();
+  connect(c_.exit_button, &QPushButton::clicked, this, &MainWindow::OnExitClicked);
   // The context menus that bring draws in and take the history and the
   // results out.
   new DrawImportExport(this);
   new ReportExport(this);
 }
 
-// The search goes first (its workers post into this window), then the feed.
 MainWindow::~MainWindow() {
-  list_figures_.reset();
-  ShutDownSearch();
-  ShutDownFeed();
+  search_.reset();
+  feed_.reset();
 }
 
-void MainWindow::ConnectEvents() {
-  connect(c_.reload_link, &LinkLabel::pressed, this, &MainWindow::OnReloadLinkPressed);
-  connect(c_.switch_link, &LinkLabel::pressed, this, &MainWindow::OnSwitchLinkPressed);
-  connect(c_.search_link, &LinkLabel::pressed, this, &MainWindow::OnSearchLinkPressed);
-  connect(c_.draw_timer, &QTimer::timeout, this, &MainWindow::OnDrawTimerTick);
-  connect(c_.colour_picker, &ColourPicker::colourChanged, this, &MainWindow::OnColourChanged);
-  connect(c_.run_button, &QPushButton::clicked, this, &MainWindow::RunPlan);
-  connect(c_.exit_button, &QPushButton::clicked, this, &MainWindow::OnExitClicked);
-  connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this,
-          &MainWindow::OnResultDoubleClicked);
-  // A choice of any item, the selected one included, is a choice.
-  connect(static_cast<LotteryList*>(c_.lottery_list), &LotteryList::chosen, this,
-          &MainWindow::OnLotterySelected);
-  c_.lottery_list->installEventFilter(this);
-  for (std::size_t i = 0; i < c_.plan_type_buttons.size(); ++i) {
-    const auto type = static_cast<PlanType>(i);
-    connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this,
-            [this, type] { OnPlanTypeClicked(type); });
-  }
+void MainWindow::MakePanels() {
+  publish_ = std::make_unique<PublishPanel>(c_, c_.report_box, this);
+  PlanPanel::Links links;
+  links.complete_input = [this](PlanRunInput& input) {
+    input.settings.formula = publish_->Formula();
+    input.publish = publish_->Texts();
+    input.lottery = Caption(c_.lottery_label);
+    input.issue_label = Caption(c_.issue_label);
+  };
+  links.show_formulas = [this](const std::vector<std::string>& formulas, const std::string& position) {
+    search_->ShowRestoredFormulas(formulas, position);
+  };
+  plan_ = std::make_unique<PlanPanel>(c_, settings_, c_.grid, std::move(links), this);
+  // A new draw runs the plan through the same gate as the start button.
+  feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, [this] { plan_->RunPlan(); }, this);
+  search_ = std::make_unique<SearchPanel>(c_, c_, c_.grid, services_, this);
+  // A double-click on a found formula puts it in use and runs the plan.
+  connect(search_.get(), &SearchPanel::formulaChosen, this, [this](const std::string& formula) {
+    publish_->SetFormula(formula);
+    plan_->RunPlan();
+  });
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == c_.lottery_list && event->type() == QEvent::FocusOut) {
-    OnLotteryListLostFocus();
+void MainWindow::OnMainWindowCreated() {
+  feed_->SetUpGridColumns();
+  SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
+  if (!OpenSettingsFile()) {
+    services_->ShowMessage(this, FromGbk(SettingsOpenFailedText()));
+    return;
   }
-  return QWidget::eventFilter(watched, event);
+  if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
+    OnPlanTypeClicked(PlanType::kDingwei);
+  }
+  RestoreConfiguration();
+  RunWelcomeWindow();
+}
+
+bool MainWindow::OpenSettingsFile() {
+  const std::string& file = start_.settings_file;
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) {
+    // A failed write shows up as a failed open just below.
+    SettingsStore::Create(file);
+  }
+  return settings_.Open(file);
+}
+
+void MainWindow::RestoreConfiguration() {
+  const std::string config = settings_.ReadField(kFieldConfig);
+  if (config.empty()) return;  // nothing restored, no lottery selected
+  const std::vector<std::string> parts = SplitText(config, "|");
+  if (parts.size() >= 2) {
+    feed_->SelectLottery(std::string(SplitMember(parts, 0)));
+    publish_->Restore(parts);
+  }
+  feed_->OnLotterySelected();
+}
+
+void MainWindow::RunWelcomeWindow() {
+  // The version check reads the caption of 版本号标签 when a notice arrives.
+  WelcomeWindow welcome(services_, this, start_.welcome, [this] { return Caption(c_.version_label); });
+  welcome_ = &welcome;
+  services_->RunModal(&welcome);
+  welcome_ = nullptr;
+}
+
+void MainWindow::SaveSettings() {
+  settings_.GoToFirstRecord();
+  settings_.WriteField(PlanTypeSettingsField(plan_->CheckedType()),
+                       plan_->PlanTypeRecordText(search_->ListedFormulas()));
+  settings_.WriteField(kFieldConfig, publish_->ConfigRecordText(Caption(c_.lottery_label)));
+  feed_->StopLiveFetch();
+}
+
+void MainWindow::OnMainWindowDestroying() { SaveSettings(); }
+
+void MainWindow::OnExitClicked() {
+  SaveSettings();
+  services_->EndProgram(0);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   OnMainWindowDestroying();
   event->accept();
 }
+
+// What the panels do, reachable from the window for the program's tools and
+// tests.
+void MainWindow::SetFeedSetup(FeedSetup setup) { feed_->SetSetup(std::move(setup)); }
+FeedController& MainWindow::Feed() const { return feed_->Feed(); }
+PlanType MainWindow::CheckedPlanType() const { return plan_->CheckedType(); }
+const std::vector<std::string>& MainWindow::PlanTypeParts() const { return plan_->PlanTypeParts(); }
+const std::string& MainWindow::WindowStartLabel() const { return plan_->WindowStartLabel(); }
+const std::string& MainWindow::WindowEndLabel() const { return plan_->WindowEndLabel(); }
+SearchEngine& MainWindow::Search() const { return search_->Search(); }
+void MainWindow::SetSearchCandidates(std::function<std::string()> source, int workers) {
+  search_->SetCandidates(std::move(source), workers);
+}
+void MainWindow::OnColourChanged() { publish_->OnColourChanged(); }
+void MainWindow::OnPlanTypeClicked(PlanType type) { plan_->OnPlanTypeClicked(type); }
+void MainWindow::RestorePlanTypeRecord() { plan_->RestorePlanTypeRecord(); }
+void MainWindow::RunPlan() { plan_->RunPlan(); }
+void MainWindow::OnLotterySelected() { feed_->OnLotterySelected(); }
+void MainWindow::OnSwitchLinkPressed() { feed_->OnSwitchLinkPressed(); }
+void MainWindow::OnLotteryListLostFocus() { feed_->OnLotteryListLostFocus(); }
+void MainWindow::OnReloadLinkPressed() { feed_->OnReloadLinkPressed(); }
+void MainWindow::OnDrawTimerTick() { feed_->OnDrawTimerTick(); }
+void MainWindow::OnSearchLinkPressed() { search_->OnSearchLinkPressed(); }
+void MainWindow::OnResultDoubleClicked() { search_->OnResultDoubleClicked(); }
 
 }  // namespace lt::ui

@@ -1,10 +1,7 @@
-// The draw feed in the main window. The feed's controller runs the history
-// loads and the live fetches on its worker threads and keeps the state of the
-// feed's controls; this binding forwards the controls' events to it and
-// mirrors what it reports changed into the controls, all on the
-// user-interface thread. The feed's texts are GBK; they become QString only
+// The draw feed panel. The feed's texts are GBK; they become QString only
 // here, at the controls.
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -15,10 +12,12 @@
 #include <utility>
 
 #include "app/ui/controls.h"
+#include "app/ui/lottery_list.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
 #include "app/ui/link_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/feed_panel.h"
+#include "base/gbk.h"
 
 namespace lt::ui {
 
@@ -34,11 +33,35 @@ constexpr std::chrono::milliseconds kCancelledWorkerWait{2000};
 
 }  // namespace
 
-void MainWindow::BindFeed() {
+FeedPanel::FeedPanel(const FeedControls& controls, QComboBox* verification_list,
+                     std::function<void()> run_plan, QWidget* window)
+    : QObject(window), c_(controls), verification_list_(verification_list), run_plan_(std::move(run_plan)) {
+  connect(c_.reload_link, &LinkLabel::pressed, this, &FeedPanel::OnReloadLinkPressed);
+  connect(c_.switch_link, &LinkLabel::pressed, this, &FeedPanel::OnSwitchLinkPressed);
+  connect(c_.draw_timer, &QTimer::timeout, this, &FeedPanel::OnDrawTimerTick);
+  // A choice of any item, the selected one included, is a choice.
+  connect(static_cast<LotteryList*>(c_.lottery_list), &LotteryList::chosen, this,
+          &FeedPanel::OnLotterySelected);
+  c_.lottery_list->installEventFilter(this);
+  BindVerificationList();
+  // The live indicator follows the clock second: ticks a second apart, not
+  // the few per cent a coarse timer may drift.
+  c_.draw_timer->setTimerType(Qt::PreciseTimer);
+  MakeFeed(FeedSetup{});
+}
+
+FeedPanel::~FeedPanel() { ShutDown(); }
+
+bool FeedPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == c_.lottery_list && event->type() == QEvent::FocusOut) OnLotteryListLostFocus();
+  return QObject::eventFilter(watched, event);
+}
+
+void FeedPanel::BindVerificationList() {
   // The verification-start list holds one item per history row. A model over
   // the feed's own texts lets a load swap tens of thousands of items in with
   // one reset, and converts only the items the list shows.
-  QComboBox* combo = c_.verify_start_combo;
+  QComboBox* combo = verification_list_;
   const int selected = combo->currentIndex();
   const QString edit_text = combo->currentText();
   std::vector<std::string> items;
@@ -56,21 +79,15 @@ void MainWindow::BindFeed() {
   connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (feed_) feed_->OnVerificationSelectionChanged(index);
   });
-
-  // The live indicator follows the clock second: ticks a second apart, not
-  // the few per cent a coarse timer may drift.
-  c_.draw_timer->setTimerType(Qt::PreciseTimer);
-
-  MakeFeed(FeedSetup{});
 }
 
-void MainWindow::SetFeedSetup(FeedSetup setup) { MakeFeed(std::move(setup)); }
+void FeedPanel::SetSetup(FeedSetup setup) { MakeFeed(std::move(setup)); }
 
-void MainWindow::MakeFeed(FeedSetup setup) {
-  ShutDownFeed();
+void FeedPanel::MakeFeed(FeedSetup setup) {
+  ShutDown();
   FeedController::Options options;
   // Workers hand their results to the user-interface thread as queued calls
-  // on the window; the feed stops posting before the window goes.
+  // on this panel; the feed stops posting before the panel goes.
   options.post = [this](std::function<void()> call) {
     QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
   };
@@ -80,20 +97,20 @@ void MainWindow::MakeFeed(FeedSetup setup) {
   options.on_changed = [this](unsigned changes) { ShowFeedChanges(changes); };
   // A new draw runs the plan here, on the user-interface thread, through the
   // same gate as the start button.
-  options.run_plan = [this] { RunPlan(); };
+  options.run_plan = [this] { run_plan_(); };
   feed_ = std::make_unique<FeedController>(std::move(options));
 }
 
-void MainWindow::ShutDownFeed() {
+void FeedPanel::ShutDown() {
   if (!feed_) return;
   const std::shared_ptr<WorkerGroup> workers = feed_->workers();
   // Every load and fetch becomes stale and is cancelled; nothing more is
-  // posted to the window.
+  // posted to the panel.
   feed_.reset();
   workers->WaitIdle(kCancelledWorkerWait);
 }
 
-void MainWindow::ShowFeedChanges(unsigned changes) {
+void FeedPanel::ShowFeedChanges(unsigned changes) {
   const FeedState& state = feed_->state();
 
   if (changes & FeedChange::kLottery) {
@@ -123,7 +140,7 @@ void MainWindow::ShowFeedChanges(unsigned changes) {
 
   // The verification-start list mirrors the feed's items and selection: the
   // feed decides where a new draw's issue goes and which item stays selected.
-  QComboBox* combo = c_.verify_start_combo;
+  QComboBox* combo = verification_list_;
   const std::vector<std::string>& items = state.verification_items;
   if (changes & (FeedChange::kVerificationRebuilt | FeedChange::kVerificationInserted)) {
     const int at = state.verification_inserted_at;
@@ -161,29 +178,43 @@ void MainWindow::ShowFeedChanges(unsigned changes) {
   }
 }
 
-void MainWindow::OnLotterySelected() {
+void FeedPanel::SetUpGridColumns() {
+  HistoryGrid* grid = c_.grid;
+  grid->InsertColumn(Gbk(u8"开奖期号"));
+  grid->InsertColumn(Gbk(u8"开奖号"));
+  grid->InsertColumn(Gbk(u8"时间"));
+  grid->SetColumnWidth(0, 0);
+  grid->SetColumnWidth(1, 100);
+  grid->SetColumnWidth(2, 56);
+  grid->SetColumnWidth(3, 56);
+  grid->SetAlignment(0, 0, 0, 6, HistoryGrid::kCentred);
+}
+
+void FeedPanel::SelectLottery(const std::string& name) { SelectByText(c_.lottery_list, name); }
+
+void FeedPanel::OnLotterySelected() {
   if (!feed_) return;
   const int selected = Selection(c_.lottery_list);
   feed_->OnLotterySelected(selected >= 0 ? ItemText(c_.lottery_list, selected) : std::string());
 }
 
-void MainWindow::OnSwitchLinkPressed() {
+void FeedPanel::OnSwitchLinkPressed() {
   if (feed_) feed_->OnSwitchLinkPressed();
 }
 
-void MainWindow::OnLotteryListLostFocus() {
+void FeedPanel::OnLotteryListLostFocus() {
   if (feed_) feed_->OnLotteryListLostFocus();
 }
 
-void MainWindow::OnReloadLinkPressed() {
+void FeedPanel::OnReloadLinkPressed() {
   if (feed_) feed_->OnReloadLinkPressed();
 }
 
-void MainWindow::OnDrawTimerTick() {
+void FeedPanel::OnDrawTimerTick() {
   if (feed_) feed_->OnDrawTimerTick();
 }
 
-void MainWindow::StopLiveFetch() {
+void FeedPanel::StopLiveFetch() {
   if (feed_) feed_->StopLiveFetch();
 }
 

@@ -1,9 +1,4 @@
-// The formula search in the window. The search runs on its own workers
-// (SearchEngine); the window keeps the workers' view of the settings and of
-// the history current, shows the candidate being verified at display rate and
-// mirrors the found formulas and the run state in its controls. No worker
-// ever touches a control: found rows and the end of a run come back as
-// queued calls, only for formulas that were accepted, never per candidate.
+// The search panel: see search_panel.h.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -17,8 +12,10 @@
 
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
+#include "app/ui/history_model.h"
 #include "app/ui/link_label.h"
-#include "app/ui/main_window.h"
+#include "app/ui/plan_panel.h"
+#include "app/ui/search_panel.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/search_list_figures.h"
 #include "app/ui/window_services.h"
@@ -43,10 +40,15 @@ bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
 
 }  // namespace
 
-void MainWindow::BindSearch() {
+SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+                         WindowServices* services, QWidget* window)
+    : QObject(window), c_(controls), plan_(plan), grid_(grid), services_(services), window_(window) {
+  connect(c_.search_link, &LinkLabel::pressed, this, &SearchPanel::OnSearchLinkPressed);
+  connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this, &SearchPanel::OnResultDoubleClicked);
+
   candidate_timer_ = new QTimer(this);
   candidate_timer_->setInterval(kCandidateDisplayMs);
-  connect(candidate_timer_, &QTimer::timeout, this, &MainWindow::ShowSearchCandidate);
+  connect(candidate_timer_, &QTimer::timeout, this, &SearchPanel::ShowSearchCandidate);
 
   // Every edit of a setting the search reads, and whatever changes the grid's
   // rows (a load, a new draw, a grid command), reaches the workers as one
@@ -54,43 +56,43 @@ void MainWindow::BindSearch() {
   // control is back in the event loop: a new draw moves the selected
   // verification start and grows the history in one handler, and the
   // workers must never see the one without the other.
-  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this, &MainWindow::ScheduleSearchPublish);
-  for (QLineEdit* box : {c_.periods_edit, c_.digits_edit, c_.accuracy_edit}) {
-    connect(box, &QLineEdit::textChanged, this, &MainWindow::ScheduleSearchPublish);
+  connect(plan_.verify_start_combo, &QComboBox::currentIndexChanged, this, &SearchPanel::ScheduleSearchPublish);
+  for (QLineEdit* box : {plan_.periods_edit, plan_.digits_edit, plan_.accuracy_edit}) {
+    connect(box, &QLineEdit::textChanged, this, &SearchPanel::ScheduleSearchPublish);
   }
-  for (QRadioButton* button : c_.plan_type_buttons) {
-    connect(button, &QRadioButton::toggled, this, &MainWindow::ScheduleSearchPublish);
+  for (QRadioButton* button : plan_.plan_type_buttons) {
+    connect(button, &QRadioButton::toggled, this, &SearchPanel::ScheduleSearchPublish);
   }
-  connect(c_.position_combo, &QComboBox::currentTextChanged, this, &MainWindow::ScheduleSearchPublish);
-  connect(c_.holdout_check, &QCheckBox::toggled, this, &MainWindow::ScheduleSearchPublish);
-  const HistoryModel* model = c_.grid->Model();
-  connect(model, &QAbstractItemModel::modelReset, this, &MainWindow::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsInserted, this, &MainWindow::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsMoved, this, &MainWindow::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::dataChanged, this, &MainWindow::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::layoutChanged, this, &MainWindow::ScheduleSearchPublish);
+  connect(plan_.position_combo, &QComboBox::currentTextChanged, this, &SearchPanel::ScheduleSearchPublish);
+  connect(c_.holdout_check, &QCheckBox::toggled, this, &SearchPanel::ScheduleSearchPublish);
+  const HistoryModel* model = grid_->Model();
+  connect(model, &QAbstractItemModel::modelReset, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsMoved, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::dataChanged, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &SearchPanel::ScheduleSearchPublish);
 
   // The 15-row stop counts the rows 搜索列表框 shows, whoever changed them (a
   // found formula, a plan-type click that refills the list).
   const QAbstractItemModel* list = c_.result_list->model();
-  connect(list, &QAbstractItemModel::rowsInserted, this, &MainWindow::ReportListedRows);
-  connect(list, &QAbstractItemModel::rowsRemoved, this, &MainWindow::ReportListedRows);
-  connect(list, &QAbstractItemModel::modelReset, this, &MainWindow::ReportListedRows);
+  connect(list, &QAbstractItemModel::rowsInserted, this, &SearchPanel::ReportListedRows);
+  connect(list, &QAbstractItemModel::rowsRemoved, this, &SearchPanel::ReportListedRows);
+  connect(list, &QAbstractItemModel::modelReset, this, &SearchPanel::ReportListedRows);
 
   // The figures beside each row; restored rows get theirs for the settings
   // and the rows the grid shows. A child (tests find it by name) that the
-  // window deletes first, before its worker could post into a window going.
+  // panel deletes first, before its worker could post into a panel going.
   list_figures_ = std::make_unique<SearchListFigures>(
       c_.result_list,
-      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), c_.grid->Model()->Snapshot()); },
+      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), grid_->Model()->Snapshot()); },
       this);
 
   MakeSearch(nullptr, 0);
 }
 
-void MainWindow::MakeSearch(std::function<std::string()> source, int workers) {
-  ShutDownSearch();
+void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
+  ShutDown();
   // Calls of an engine replaced here may still be queued; they are dropped.
   const std::uint64_t serial = ++search_serial_;
   SearchEvents events;
@@ -100,8 +102,8 @@ void MainWindow::MakeSearch(std::function<std::string()> source, int workers) {
   events.run_ended = [this, serial](const SearchOutcome& outcome) {
     if (serial == search_serial_) OnSearchRunEnded(outcome);
   };
-  // Queued to this window's thread. The engine goes before the window does
-  // (ShutDownSearch), and Qt drops calls queued for a window being destroyed.
+  // Queued to this panel's thread. The engine goes before the panel does
+  // (ShutDown), and Qt drops calls queued for an object being destroyed.
   SearchEngine::Poster post = [this](SearchEngine::Task task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
   };
@@ -118,44 +120,49 @@ void MainWindow::MakeSearch(std::function<std::string()> source, int workers) {
   ShowSearchRunState();
 }
 
-void MainWindow::SetSearchCandidates(std::function<std::string()> source, int workers) {
+void SearchPanel::SetCandidates(std::function<std::string()> source, int workers) {
   if (search_ && search_->Running()) return;
   MakeSearch(std::move(source), workers);
 }
 
-void MainWindow::ShutDownSearch() {
+SearchPanel::~SearchPanel() {
+  list_figures_.reset();
+  ShutDown();
+}
+
+void SearchPanel::ShutDown() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
   // Stops the workers, which give up their candidates in hand at the next
   // tested row, and waits for them; afterwards nothing is posted here.
   search_.reset();
 }
 
-SearchInputs MainWindow::ReadSearchInputs() const {
+SearchInputs SearchPanel::ReadSearchInputs() const {
   SearchInputs inputs;
-  inputs.start_selection = Selection(c_.verify_start_combo);
-  inputs.periods = Text(c_.periods_edit);
-  inputs.count = Text(c_.digits_edit);
-  inputs.target = Text(c_.accuracy_edit);
-  inputs.plan_type = CheckedPlanType();
-  inputs.position = EditText(c_.position_combo);
+  inputs.start_selection = Selection(plan_.verify_start_combo);
+  inputs.periods = Text(plan_.periods_edit);
+  inputs.count = Text(plan_.digits_edit);
+  inputs.target = Text(plan_.accuracy_edit);
+  inputs.plan_type = CheckedPlanType(plan_);
+  inputs.position = EditText(plan_.position_combo);
   inputs.holdout_required = c_.holdout_check->isChecked();
   return inputs;
 }
 
-void MainWindow::PublishSearchSettings() {
+void SearchPanel::PublishSearchSettings() {
   search_publish_pending_ = false;
   if (list_figures_) list_figures_->InputsMayHaveChanged();
   if (!search_) return;  // the controls are still being set up
   SearchInputs inputs = ReadSearchInputs();
   // The snapshot the grid shows: shared, never copied, never changed.
-  HistorySnapshot history = c_.grid->Model()->Snapshot();
+  HistorySnapshot history = grid_->Model()->Snapshot();
   if (published_inputs_ && SameInputs(*published_inputs_, inputs) && published_history_ == history) return;
   published_inputs_ = std::make_unique<SearchInputs>(inputs);
   published_history_ = history;
   search_->Publish(std::move(inputs), std::move(history));
 }
 
-void MainWindow::ScheduleSearchPublish() {
+void SearchPanel::ScheduleSearchPublish() {
   // A burst of changes (a grid filled cell by cell, a new draw with its
   // verification start) is published once, when control is back in the
   // event loop.
@@ -166,15 +173,15 @@ void MainWindow::ScheduleSearchPublish() {
   });
 }
 
-void MainWindow::ReportListedRows() {
+void SearchPanel::ReportListedRows() {
   if (search_) search_->SetListedRows(ItemCount(c_.result_list));
 }
 
-void MainWindow::ShowTriedCount() {
+void SearchPanel::ShowTriedCount() {
   SetCaption(c_.tried_label, Gbk(u8"已试") + IntToText(static_cast<std::int64_t>(search_->CandidatesTried())));
 }
 
-void MainWindow::ShowSearchCandidate() {
+void SearchPanel::ShowSearchCandidate() {
   std::string candidate;
   if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
   ShowTriedCount();
@@ -188,11 +195,11 @@ void MainWindow::ShowSearchCandidate() {
   PublishSearchSettings();
 }
 
-void MainWindow::ShowSearchRunState() {
+void SearchPanel::ShowSearchRunState() {
   SetCaption(c_.search_link, search_->Running() ? Gbk(u8"停止搜索") : Gbk(u8"搜索新公式"));
 }
 
-void MainWindow::ShowSearchStatus(const SearchOutcome& outcome) {
+void SearchPanel::ShowSearchStatus(const SearchOutcome& outcome) {
   // A run that ended by itself says why where its candidates showed, without
   // a message box popping up over whatever the user does meanwhile. The box
   // is narrow; the whole text shows when the pointer rests on it.
@@ -202,15 +209,15 @@ void MainWindow::ShowSearchStatus(const SearchOutcome& outcome) {
   c_.search_formula_edit->setToolTip(FromGbk(text));
 }
 
-void MainWindow::OnSearchLinkPressed() {
+void SearchPanel::OnSearchLinkPressed() {
   // A running search can always be stopped; the rows found so far stay.
   if (search_->Running()) {
     search_->Stop();
     ShowSearchRunState();
     return;
   }
-  if (ItemCount(c_.verify_start_combo) == 0) {
-    services_->ShowMessage(this, FromGbk(NoHistoryRefusal()));
+  if (ItemCount(plan_.verify_start_combo) == 0) {
+    services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
     return;
   }
   // The settings and the history exactly as the controls hold them now.
@@ -226,7 +233,7 @@ void MainWindow::OnSearchLinkPressed() {
       candidate_timer_->start();
       break;
     case SearchStatus::kNoHistory:
-      services_->ShowMessage(this, FromGbk(NoHistoryRefusal()));
+      services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
       break;
     default:
       // Too short a history, nothing after the verification start, or
@@ -234,14 +241,14 @@ void MainWindow::OnSearchLinkPressed() {
       // link, so the answer comes at once and whole (找公式编辑框 is too
       // narrow for it); nothing was started.
       if (const std::string text = SearchStatusText(outcome); !text.empty()) {
-        services_->ShowMessage(this, FromGbk(text));
+        services_->ShowMessage(window_, FromGbk(text));
       }
       break;
   }
   ShowSearchRunState();
 }
 
-void MainWindow::OnSearchRowFound(const SearchRow& row) {
+void SearchPanel::OnSearchRowFound(const SearchRow& row) {
   const int item = InsertItem(c_.result_list, row.formula, 0);
   SetItemText(c_.result_list, item, 1, row.accuracy_text);
   SetItemText(c_.result_list, item, 2, row.position);
@@ -249,7 +256,7 @@ void MainWindow::OnSearchRowFound(const SearchRow& row) {
   ShowTriedCount();
 }
 
-void MainWindow::OnSearchRunEnded(const SearchOutcome& outcome) {
+void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {
   ShowSearchCandidate();  // the last candidate verified
   // Workers still finishing may yet count a candidate as tried; the timer
   // stops itself once they are done.
@@ -258,11 +265,24 @@ void MainWindow::OnSearchRunEnded(const SearchOutcome& outcome) {
   ShowSearchStatus(outcome);
 }
 
-void MainWindow::OnResultDoubleClicked() {
+void SearchPanel::OnResultDoubleClicked() {
   const int row = SelectedItem(c_.result_list);
-  if (row < 0) return;
-  SetText(c_.formula_edit, ItemText(c_.result_list, row, 0));
-  RunPlan();
+  if (row >= 0) emit formulaChosen(ItemText(c_.result_list, row, 0));
+}
+
+void SearchPanel::ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position) {
+  DeleteAllItems(c_.result_list);
+  for (const std::string& formula : formulas) {
+    SetItemText(c_.result_list, InsertItem(c_.result_list, formula), 2, position);
+  }
+  // Their figures follow from a worker; the panel does not wait.
+  list_figures_->RestoredRowsFilled();
+}
+
+std::vector<std::string> SearchPanel::ListedFormulas() const {
+  std::vector<std::string> formulas;
+  for (int i = 0; i < ItemCount(c_.result_list); ++i) formulas.push_back(ItemText(c_.result_list, i, 0));
+  return formulas;
 }
 
 }  // namespace lt::ui

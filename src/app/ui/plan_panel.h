@@ -1,0 +1,79 @@
+// The plan panel: the plan types and their positions, the plan settings
+// (verification start, target accuracy, periods, count), the start button,
+// the report and the 统计 page it fills. It restores and records a plan
+// type's settings record, and runs the plan: it reads its controls into
+// plain inputs, the plan engine computes, the results go back into the
+// controls.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/ui/main_controls.h"
+#include "plan/plan_run.h"
+#include "plan/plan_type.h"
+
+namespace lt {
+class SettingsStore;
+}
+
+namespace lt::ui {
+
+class RecordInputGuard;
+
+// The plan type whose button is checked.
+PlanType CheckedPlanType(const PlanControls& c);
+
+class PlanPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Links {
+    // Fills in what other panels hold: the formula and the publish texts,
+    // the lottery and the issue label's caption.
+    std::function<void(PlanRunInput&)> complete_input;
+    // Shows the formulas of a restored plan-type record in the search list,
+    // each with `position`.
+    std::function<void(const std::vector<std::string>& formulas, const std::string& position)> show_formulas;
+  };
+
+  // Runs the plan over the rows `grid` shows; reads plan-type records from
+  // `settings`. A child of `parent`.
+  PlanPanel(const PlanControls& controls, SettingsStore& settings, const HistoryGrid* grid, Links links,
+            QObject* parent);
+
+  PlanType CheckedType() const { return CheckedPlanType(c_); }
+  // The parts of the plan-type record read last (split at "|").
+  const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
+  // The labels of the plan window the last run reported.
+  const std::string& WindowStartLabel() const { return window_start_label_; }
+  const std::string& WindowEndLabel() const { return window_end_label_; }
+
+  // Makes `type` the checked one, as a click on its button does, and
+  // restores its record.
+  void OnPlanTypeClicked(PlanType type);
+  void RestorePlanTypeRecord();
+  // Runs the plan; a request made while a run is in progress runs after it.
+  void RunPlan();
+  // The record of the plan type shown, with as many whole `formulas` as fit.
+  std::string PlanTypeRecordText(const std::vector<std::string>& formulas) const;
+
+ private:
+  void RunPlanOnce();
+  PlanRunInput ReadPlanRunInput() const;
+
+  PlanControls c_;
+  SettingsStore& settings_;
+  const HistoryGrid* grid_;
+  Links links_;
+  std::vector<std::string> plan_type_parts_;
+  std::string window_start_label_;
+  std::string window_end_label_;
+  RecordInputGuard* inputs_ = nullptr;  // the boxes of the plan-type record
+  PlanRunGate gate_;
+};
+
+}  // namespace lt::ui

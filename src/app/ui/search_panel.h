@@ -1,0 +1,97 @@
+// The search panel: the formula search's link, its candidate box, its result
+// list with the figures beside each row, the holdout option and the count of
+// tried candidates. The search runs on its own workers (SearchEngine); the
+// panel keeps the workers' view of the plan settings and of the history
+// current, shows the candidate being verified at display rate and mirrors
+// the found formulas and the run state in its controls. No worker ever
+// touches a control: found rows and the end of a run come back as queued
+// calls, only for formulas that were accepted, never per candidate.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ui/main_controls.h"
+#include "base/draw_record.h"
+
+class QTimer;
+class QWidget;
+
+namespace lt {
+class SearchEngine;
+struct SearchInputs;
+struct SearchOutcome;
+struct SearchRow;
+}  // namespace lt
+
+namespace lt::ui {
+
+class SearchListFigures;
+class WindowServices;
+
+class SearchPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  // The search reads the plan settings of `plan` and the rows `grid` shows;
+  // its refusals are message boxes over `window`, of which it is a child.
+  SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+              WindowServices* services, QWidget* window);
+  // Stops the search and waits for its workers: nothing is posted afterwards.
+  ~SearchPanel() override;
+
+  SearchEngine& Search() const { return *search_; }
+  // While no search runs: candidates from `source` instead of the formula
+  // generator (an empty source gives the generator back), on `workers`
+  // workers (0: one per hardware thread).
+  void SetCandidates(std::function<std::string()> source, int workers);
+
+  // Fills the list with restored formulas, each with `position`.
+  void ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position);
+  // The formulas the list shows, top to bottom.
+  std::vector<std::string> ListedFormulas() const;
+
+  void OnSearchLinkPressed();
+  void OnResultDoubleClicked();
+
+ signals:
+  // A double-click chose the formula of a listed row.
+  void formulaChosen(const std::string& formula);
+
+ private:
+  void MakeSearch(std::function<std::string()> source, int workers);
+  void ShutDown();
+  SearchInputs ReadSearchInputs() const;
+  // Publishes the search settings together with the grid's history.
+  void PublishSearchSettings();
+  void ScheduleSearchPublish();
+  void ReportListedRows();
+  void ShowSearchCandidate();
+  void ShowSearchRunState();
+  void ShowSearchStatus(const SearchOutcome& outcome);
+  void ShowTriedCount();
+  void OnSearchRowFound(const SearchRow& row);
+  void OnSearchRunEnded(const SearchOutcome& outcome);
+
+  SearchControls c_;
+  PlanControls plan_;
+  const HistoryGrid* grid_;
+  WindowServices* services_;
+  QWidget* window_;
+
+  std::unique_ptr<SearchEngine> search_;
+  std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
+  QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
+  bool search_publish_pending_ = false; // a change not yet published
+  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
+  HistorySnapshot published_history_;                // and the history with them
+  // The extra columns of 搜索列表框 (search_list_figures.cpp).
+  std::unique_ptr<SearchListFigures> list_figures_;
+};
+
+}  // namespace lt::ui
