@@ -24,6 +24,7 @@
 #include "app/ui/main_window.h"
 #include "base/conversions.h"
 #include "support/feed_fakes.h"
+#include "main_window_fixture.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -52,12 +53,6 @@ std::vector<ServiceDraw> Draws120() {
 }
 
 std::string Digits(const std::string& service_code) { return ReplaceAll(service_code, ",", ""); }
-
-std::vector<std::string> GridIssues(const HistoryGrid* grid) {
-  std::vector<std::string> issues;
-  for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
-  return issues;
-}
 
 std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
   std::vector<std::string> issues;
@@ -250,10 +245,10 @@ class FeedWindowTest : public QObject {
     QTRY_VERIFY(c.lottery_list->hasFocus());
     QListWidget* list = c.lottery_list;
     const QPoint current = list->visualItemRect(list->item(0)).center();
-    if (how == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
-    if (how == "ctrl-click") QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
-    if (how == "space") QTest::keyClick(list, Qt::Key_Space);
-    if (how == "ctrl-space") QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    if (how == QLatin1String("click")) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
+    if (how == QLatin1String("ctrl-click")) QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
+    if (how == QLatin1String("space")) QTest::keyClick(list, Qt::Key_Space);
+    if (how == QLatin1String("ctrl-space")) QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
 
     QVERIFY(list->isHidden());
     QCOMPARE(Selection(list), 0);
@@ -486,15 +481,7 @@ class FeedWindowTest : public QObject {
                                       controls.verify_start_combo->model()}) {
       new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
-    FeedSetup setup;
-    setup.base_url = base_url;
-    setup.http.connect_timeout = 2s;
-    setup.http.stall_time = 10s;
-    setup.clock_second = [this] { return second_; };
-    window_->SetFeedSetup(std::move(setup));
-    window_->show();
-    window_->OnMainWindowCreated();
-    return window_->Controls();
+    return StartFeedWindow(*window_, base_url, [this] { return second_; });
   }
 
   std::unique_ptr<TempWorkDir> dir_;
