@@ -32,7 +32,6 @@
 using namespace lt;
 using namespace lt::ui;
 using namespace lt::ui::test;
-using lt::test::FakeDrawService;
 using lt::test::MakeDraws;
 using lt::test::ServiceReply;
 
@@ -76,21 +75,12 @@ QStringList EnabledEntries(QMenu* menu) {
 
 }  // namespace
 
-class ImportExportWindowTest : public QObject {
+class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    service_ = std::make_unique<FakeDrawService>();
-    services_ = std::make_unique<FakeServices>();
-  }
-
-  void cleanup() {
-    window_.reset();
-    service_.reset();
-    dir_.reset();
-  }
+  void init() { MakeFeedServices(); }
+  void cleanup() { DestroyFeed(); }
 
   void importedFileReplacesTheGridAndItsCsvExportReadsBack() {
     const MainControls& c = StartWindowWithDraws(10);
@@ -259,11 +249,6 @@ class ImportExportWindowTest : public QObject {
     window_ = std::make_unique<MainWindow>(services_.get());
     return StartFeedWindow(*window_, service_->BaseUrl(), [] { return 0; });
   }
-
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeDrawService> service_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(ImportExportWindowTest)

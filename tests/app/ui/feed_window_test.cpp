@@ -31,7 +31,6 @@ using namespace lt;
 using namespace lt::ui;
 using namespace lt::ui::test;
 using namespace std::chrono_literals;
-using lt::test::FakeDrawService;
 using lt::test::MakeDraws;
 using lt::test::ServiceDraw;
 using lt::test::ServiceReply;
@@ -84,22 +83,15 @@ void ClickItem(QListWidget* list, const QString& text) {
 
 }  // namespace
 
-class FeedWindowTest : public QObject {
+class FeedWindowTest : public QObject, private FeedWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    service_ = std::make_unique<FakeDrawService>();
-    services_ = std::make_unique<FakeServices>();
+    MakeFeedServices();
     second_ = 0;
   }
-
-  void cleanup() {
-    window_.reset();  // the feed goes first, its workers cancelled
-    service_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyFeed(); }
 
   void loadShowsTheReply_data() {
     QTest::addColumn<int>("records");
@@ -484,10 +476,6 @@ class FeedWindowTest : public QObject {
     return StartFeedWindow(*window_, base_url, [this] { return second_; });
   }
 
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeDrawService> service_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
   int second_ = 0;
 };
 

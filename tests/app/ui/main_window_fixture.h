@@ -1,11 +1,13 @@
-// Set-up shared by the main window's tests: a history loaded as a load leaves
-// it, a feed that reads from a local draw service, and the grid's issues.
+// Set-up shared by the main window's tests: the window with its services and
+// working directory, a history loaded as a load leaves it, a feed that reads
+// from a local draw service, and the grid's issues.
 #pragma once
 
 #include <QComboBox>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "base/draw_record.h"
+#include "support/feed_fakes.h"
 #include "ui_test_support.h"
 
 namespace lt::ui::test {
@@ -52,5 +55,53 @@ inline std::vector<std::string> GridIssues(const HistoryGrid* grid) {
   for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
   return issues;
 }
+
+// The main window a test function works with, its services and its working
+// directory: made by the test's init, destroyed by its cleanup.
+class MainWindowFixture {
+ protected:
+  // A fresh working directory and services that answer instead of the user.
+  void MakeServices() {
+    dir_ = std::make_unique<TempWorkDir>();
+    services_ = std::make_unique<FakeServices>();
+  }
+  // A shown main window on the services; with `created`, after its creation
+  // handler as well (the initial bz.ini's settings).
+  const MainControls& MakeWindow(bool created) {
+    window_ = std::make_unique<MainWindow>(services_.get());
+    window_->show();
+    if (created) window_->OnMainWindowCreated();
+    return window_->Controls();
+  }
+  // The window goes first (its workers end), then what it used.
+  void DestroyAll() {
+    window_.reset();
+    services_.reset();
+    dir_.reset();
+  }
+
+  std::unique_ptr<TempWorkDir> dir_;
+  std::unique_ptr<FakeServices> services_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+// The same with a draw service on 127.0.0.1 for the window's feed; each test
+// makes its window when it has set the service's replies.
+class FeedWindowFixture : protected MainWindowFixture {
+ protected:
+  void MakeFeedServices() {
+    MakeServices();
+    service_ = std::make_unique<lt::test::FakeDrawService>();
+  }
+  // The window goes first (the feed's workers are cancelled), then the
+  // service and the rest.
+  void DestroyFeed() {
+    window_.reset();
+    service_.reset();
+    DestroyAll();
+  }
+
+  std::unique_ptr<lt::test::FakeDrawService> service_;
+};
 
 }  // namespace lt::ui::test

@@ -27,17 +27,13 @@ const DrawList kHistory = lt::test::NumberedDraws({"12345", "20374", "11111", "9
 
 }  // namespace
 
-class PlanRunTest : public QObject {
+class PlanRunTest : public QObject, private MainWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    window_->OnMainWindowCreated();  // the initial settings: 定位, 十位
-    const MainControls& c = window_->Controls();
+    MakeServices();
+    const MainControls& c = MakeWindow(true);  // the initial settings: 定位, 十位
 
     LoadHistory(c, kHistory, 7);  // the oldest draw, 20240101-0001
     SetCaption(c.issue_label, "20240101-0005");
@@ -51,10 +47,7 @@ class PlanRunTest : public QObject {
     SetText(c.pending_edit, "P");
     SetText(c.remark_edit, G(u8"备注"));
   }
-  void cleanup() {
-    window_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyAll(); }
 
   void startButtonWritesTheReport_data() {
     QTest::addColumn<QString>("count");
@@ -119,10 +112,6 @@ class PlanRunTest : public QObject {
     window_->RunPlan();
     QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"S五星计划【】0004期〖20374〗W[3]")));
   }
- private:
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(PlanRunTest)

@@ -84,17 +84,14 @@ class GatedCandidates {
 
 // The window, its services and working directory, and the gate, made for
 // each test function and destroyed after it.
-class SearchWindowFixture {
+class SearchWindowFixture : protected MainWindowFixture {
  protected:
   // A shown main window over `history` with 最近40期 selected, 十位, periods
   // 3, count 5 and target 90.
   void SetUpWindow(const DrawList& history) {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
+    MakeServices();
     gate_ = std::make_unique<GatedCandidates>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    const MainControls& c = C();
+    const MainControls& c = MakeWindow(false);
     LoadHistory(history, 1);            // 最近40期
     SetSelection(c.position_combo, 1);  // 十位
     SetText(c.periods_edit, "3");
@@ -102,11 +99,9 @@ class SearchWindowFixture {
     SetText(c.accuracy_edit, "90");
   }
   void TearDownWindow() {
-    gate_->Open();
-    window_.reset();
+    gate_->Open();  // the workers waiting for a candidate can end
+    DestroyAll();
     gate_.reset();
-    services_.reset();
-    dir_.reset();
   }
 
   const MainControls& C() const { return window_->Controls(); }
@@ -140,10 +135,7 @@ class SearchWindowFixture {
     });
   }
 
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
   std::unique_ptr<GatedCandidates> gate_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace lt::ui::test

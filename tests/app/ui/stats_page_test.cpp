@@ -45,27 +45,20 @@ QStringList Blocks(const QAreaSeries* strip) {
 
 }  // namespace
 
-class StatsPageTest : public QObject {
+class StatsPageTest : public QObject, private MainWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    window_->OnMainWindowCreated();
-    const MainControls& c = window_->Controls();
+    MakeServices();
+    const MainControls& c = MakeWindow(true);
     LoadHistory(c, kHistory, 7);
     SetSelection(c.position_combo, 0);  // 个位
     SetText(c.periods_edit, "1");
     SetText(c.digits_edit, "5");
     SetText(c.formula_edit, "13579");
   }
-  void cleanup() {
-    window_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyAll(); }
 
   void theThirdTabPageIsTheStatisticsPage() {
     const MainControls& c = window_->Controls();
@@ -166,10 +159,6 @@ class StatsPageTest : public QObject {
 
  private:
   QString Label(std::u8string_view name) const { return Find<QLabel>(window_.get(), name)->text(); }
-
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(StatsPageTest)
