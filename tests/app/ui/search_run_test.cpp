@@ -126,18 +126,22 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QCOMPARE(ItemCount(C().result_list), 2);
   }
 
-  void settingsThePlanRunRefusesRefuseTheStart_data() {
+  // Periods and plan counts the plan run refuses, with its message: the bad
+  // periods go with `count`, the bad count with periods 3.
+  static void RefusedSettingsRows(const QString& count) {
     QTest::addColumn<QString>("periods");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("message");
     const QString periods_message = U(u8"计划期数必须是不小于1的整数！");
-    QTest::newRow("periods empty") << QString() << QStringLiteral("5") << periods_message;
-    QTest::newRow("periods 0") << QStringLiteral("0") << QStringLiteral("5") << periods_message;
-    QTest::newRow("periods 2.5") << QStringLiteral("2.5") << QStringLiteral("5") << periods_message;
-    QTest::newRow("periods -2") << QStringLiteral("-2") << QStringLiteral("5") << periods_message;
+    QTest::newRow("periods empty") << QString() << count << periods_message;
+    QTest::newRow("periods 0") << QStringLiteral("0") << count << periods_message;
+    QTest::newRow("periods 2.5") << QStringLiteral("2.5") << count << periods_message;
+    QTest::newRow("periods -2") << QStringLiteral("-2") << count << periods_message;
     QTest::newRow("count 99999999") << QStringLiteral("3") << QStringLiteral("99999999")
                                     << U(u8"计划号数不能超过1000！");
   }
+
+  void settingsThePlanRunRefusesRefuseTheStart_data() { RefusedSettingsRows(QStringLiteral("5")); }
   void settingsThePlanRunRefusesRefuseTheStart() {
     QFETCH(QString, periods);
     QFETCH(QString, count);
@@ -158,22 +162,12 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
 
   // Settings that cannot judge a candidate, typed while the search runs: it
   // lists nothing, says why in 找公式编辑框 and goes on once they are usable.
-  void unusableSettingsHoldTheRun_data() {
-    QTest::addColumn<QString>("periods");
-    QTest::addColumn<QString>("count");
-    QTest::addColumn<QString>("reason");
-    const QString periods_reason = U(u8"计划期数必须是不小于1的整数！");
-    QTest::newRow("periods cleared") << QString() << QStringLiteral("10") << periods_reason;
-    QTest::newRow("periods 0") << QStringLiteral("0") << QStringLiteral("10") << periods_reason;
-    QTest::newRow("periods 2.5") << QStringLiteral("2.5") << QStringLiteral("10") << periods_reason;
-    QTest::newRow("periods -1") << QStringLiteral("-1") << QStringLiteral("10") << periods_reason;
-    QTest::newRow("count 99999999") << QStringLiteral("3") << QStringLiteral("99999999")
-                                    << U(u8"计划号数不能超过1000！");
-  }
+  void unusableSettingsHoldTheRun_data() { RefusedSettingsRows(QStringLiteral("10")); }
   void unusableSettingsHoldTheRun() {
     QFETCH(QString, periods);
     QFETCH(QString, count);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    const QString& reason = message;
     const MainControls& c = C();
     window_->SetSearchCandidates(gate_->Source());
     const int workers = window_->Search().Workers();

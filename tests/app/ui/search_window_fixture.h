@@ -4,7 +4,6 @@
 // a condition or the queued calls tell when it is done).
 #pragma once
 
-#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
