@@ -1,7 +1,9 @@
-// Draw histories the engine tests build: codes given oldest first, and a
-// pseudo-random history from a fixed seed (the same draws on every run).
+// Draw histories the tests build: codes given oldest first, a numbered
+// table given newest first, and a pseudo-random history from a fixed seed
+// (the same draws on every run).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,23 @@ inline DrawList History(const std::vector<std::string>& oldest_first) {
   int suffix = static_cast<int>(oldest_first.size());
   for (auto it = oldest_first.rbegin(); it != oldest_first.rend(); ++it, --suffix) {
     history.push_back({"20240101-" + IntToText(1000 + suffix), *it, "10:00"});
+  }
+  return history;
+}
+
+// Codes given newest first, numbered down to 1: the draw numbered k has the
+// issue 20240101-000k (four digits) and the time 00:0k (two), as a small
+// hand-written table would hold them.
+inline DrawList NumberedDraws(const std::vector<std::string>& newest_first) {
+  auto padded = [](int number, std::size_t width) {
+    std::string text = IntToText(number);
+    return std::string(width > text.size() ? width - text.size() : 0, '0') + text;
+  };
+  DrawList history;
+  int number = static_cast<int>(newest_first.size());
+  for (const std::string& code : newest_first) {
+    history.push_back({"20240101-" + padded(number, 4), code, "00:" + padded(number, 2)});
+    --number;
   }
   return history;
 }

@@ -10,6 +10,7 @@
 
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
+#include "support/draw_histories.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -18,11 +19,7 @@ using namespace lt::ui::test;
 
 namespace {
 
-const DrawList kRows = {
-    {"20240101-0003", "12345", "00:03"},
-    {"20240101-0002", "20374", "00:02"},
-    {"20240101-0001", "11111", "00:01"},
-};
+const DrawList kRows = lt::test::NumberedDraws({"12345", "20374", "11111"});
 
 // Checks the model's every change for as long as it lives; a broken rule
 // fails the running test.

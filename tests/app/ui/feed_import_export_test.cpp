@@ -26,25 +26,18 @@
 #include "app/ui/report_export.h"
 #include "base/gbk.h"
 #include "support/feed_fakes.h"
+#include "main_window_fixture.h"
 #include "ui_test_support.h"
 
 using namespace lt;
 using namespace lt::ui;
 using namespace lt::ui::test;
-using namespace std::chrono_literals;
-using lt::test::FakeDrawService;
 using lt::test::MakeDraws;
 using lt::test::ServiceReply;
 
 namespace {
 
 const std::string kStartCode = "BABTCFFC";
-
-std::vector<std::string> GridIssues(const HistoryGrid* grid) {
-  std::vector<std::string> issues;
-  for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
-  return issues;
-}
 
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
@@ -82,32 +75,23 @@ QStringList EnabledEntries(QMenu* menu) {
 
 }  // namespace
 
-class ImportExportWindowTest : public QObject {
+class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    service_ = std::make_unique<FakeDrawService>();
-    services_ = std::make_unique<FakeServices>();
-  }
-
-  void cleanup() {
-    window_.reset();
-    service_.reset();
-    dir_.reset();
-  }
+  void init() { MakeFeedServices(); }
+  void cleanup() { DestroyFeed(); }
 
   void importedFileReplacesTheGridAndItsCsvExportReadsBack() {
     const MainControls& c = StartWindowWithDraws(10);
     QCOMPARE(c.grid->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(c.grid_footer->contextMenuPolicy(), Qt::CustomContextMenu);
     // Oldest first, GBK with a header, a quoted comma code in CSV.
-    WriteAll(dir_->File("draws.csv"),
+    WriteAll(dir_->File(QStringLiteral("draws.csv")),
              QByteArray::fromStdString(Gbk(u8"开奖期号,开奖号,时间") +
                                        "\r\n20240301-001,\"0,1,2,3,4\",08:00\r\n20240301-002,55555,08:01\r\n"
                                        "20240301-003,98765,2024-03-01 08:02:30\r\n"));
-    services_->open_answer = dir_->File("draws.csv");
+    services_->open_answer = dir_->File(QStringLiteral("draws.csv"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
 
@@ -128,9 +112,9 @@ class ImportExportWindowTest : public QObject {
     QCOMPARE(Period(c.draw_timer), 0);
     QVERIFY(services_->messages.isEmpty());
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("out"), 0};
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("out")), 0};
     Choose(Menu(), u8"导出为CSV文件…");
-    QCOMPARE(ReadAll(dir_->File("out.csv")),
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("out.csv"))),
              QByteArray("\xEF\xBB\xBF") + U(u8"开奖期号,开奖号,时间").toUtf8() +
                  "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,08:00\r\n");
 
@@ -138,7 +122,7 @@ class ImportExportWindowTest : public QObject {
     window_->OnReloadLinkPressed();
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 11, 10000);
     QCOMPARE(Period(c.draw_timer), 1000);
-    services_->open_answer = dir_->File("out.csv");
+    services_->open_answer = dir_->File(QStringLiteral("out.csv"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
     QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
@@ -148,8 +132,8 @@ class ImportExportWindowTest : public QObject {
   void aRefusedFileShowsTheLineAndChangesNothing() {
     const MainControls& c = StartWindowWithDraws(10);
     const std::vector<std::string> before = GridIssues(c.grid);
-    WriteAll(dir_->File("bad.txt"), "7 12345 10:00\n6 1234 <b>x</b>\n");
-    services_->open_answer = dir_->File("bad.txt");
+    WriteAll(dir_->File(QStringLiteral("bad.txt")), "7 12345 10:00\n6 1234 <b>x</b>\n");
+    services_->open_answer = dir_->File(QStringLiteral("bad.txt"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(services_->messages.size(), 1, 10000);
 
@@ -208,21 +192,21 @@ class ImportExportWindowTest : public QObject {
     Choose(exporter->MakeReportMenu(c.report_box), u8"复制报告");
     QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\n第二行 对"));
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("gbk.txt"), ReportExport::kGbk};
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("gbk.txt")), ReportExport::kGbk};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(ReadAll(dir_->File("gbk.txt")), QByteArray::fromStdString(report));
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("gbk.txt"))), QByteArray::fromStdString(report));
     QCOMPARE(services_->save_filters.size(), 2);
     QVERIFY(services_->save_filters[ReportExport::kGbk].contains(QStringLiteral("GBK")));
     QVERIFY(services_->save_filters[ReportExport::kUtf8].contains(QStringLiteral("UTF-8")));
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("utf8"), ReportExport::kUtf8};
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("utf8")), ReportExport::kUtf8};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(ReadAll(dir_->File("utf8.txt")), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对").toUtf8());
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("utf8.txt"))), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对").toUtf8());
 
     // A folder that does not exist: the user is told, nothing is written.
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("none/r.txt"), ReportExport::kGbk};
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("none/r.txt")), ReportExport::kGbk};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(services_->messages, QStringList{U(u8"无法写入文件：") + dir_->File("none/r.txt")});
+    QCOMPARE(services_->messages, QStringList{U(u8"无法写入文件：") + dir_->File(QStringLiteral("none/r.txt"))});
   }
 
   void searchResultsAreCopied() {
@@ -263,21 +247,8 @@ class ImportExportWindowTest : public QObject {
 
   const MainControls& StartWindow() {
     window_ = std::make_unique<MainWindow>(services_.get());
-    FeedSetup setup;
-    setup.base_url = service_->BaseUrl();
-    setup.http.connect_timeout = 2s;
-    setup.http.stall_time = 10s;
-    setup.clock_second = [] { return 0; };
-    window_->SetFeedSetup(std::move(setup));
-    window_->show();
-    window_->OnMainWindowCreated();
-    return window_->Controls();
+    return StartFeedWindow(*window_, service_->BaseUrl(), [] { return 0; });
   }
-
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeDrawService> service_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(ImportExportWindowTest)

@@ -24,13 +24,13 @@
 #include "app/ui/main_window.h"
 #include "base/conversions.h"
 #include "support/feed_fakes.h"
+#include "main_window_fixture.h"
 #include "ui_test_support.h"
 
 using namespace lt;
 using namespace lt::ui;
 using namespace lt::ui::test;
 using namespace std::chrono_literals;
-using lt::test::FakeDrawService;
 using lt::test::MakeDraws;
 using lt::test::ServiceDraw;
 using lt::test::ServiceReply;
@@ -52,12 +52,6 @@ std::vector<ServiceDraw> Draws120() {
 }
 
 std::string Digits(const std::string& service_code) { return ReplaceAll(service_code, ",", ""); }
-
-std::vector<std::string> GridIssues(const HistoryGrid* grid) {
-  std::vector<std::string> issues;
-  for (int row = 1; row < grid->RowCount(); ++row) issues.push_back(grid->Cell(row, 1).value_or("?"));
-  return issues;
-}
 
 std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
   std::vector<std::string> issues;
@@ -89,22 +83,15 @@ void ClickItem(QListWidget* list, const QString& text) {
 
 }  // namespace
 
-class FeedWindowTest : public QObject {
+class FeedWindowTest : public QObject, private FeedWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    service_ = std::make_unique<FakeDrawService>();
-    services_ = std::make_unique<FakeServices>();
+    MakeFeedServices();
     second_ = 0;
   }
-
-  void cleanup() {
-    window_.reset();  // the feed goes first, its workers cancelled
-    service_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyFeed(); }
 
   void loadShowsTheReply_data() {
     QTest::addColumn<int>("records");
@@ -250,10 +237,10 @@ class FeedWindowTest : public QObject {
     QTRY_VERIFY(c.lottery_list->hasFocus());
     QListWidget* list = c.lottery_list;
     const QPoint current = list->visualItemRect(list->item(0)).center();
-    if (how == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
-    if (how == "ctrl-click") QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
-    if (how == "space") QTest::keyClick(list, Qt::Key_Space);
-    if (how == "ctrl-space") QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    if (how == QLatin1String("click")) QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
+    if (how == QLatin1String("ctrl-click")) QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
+    if (how == QLatin1String("space")) QTest::keyClick(list, Qt::Key_Space);
+    if (how == QLatin1String("ctrl-space")) QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
 
     QVERIFY(list->isHidden());
     QCOMPARE(Selection(list), 0);
@@ -486,21 +473,9 @@ class FeedWindowTest : public QObject {
                                       controls.verify_start_combo->model()}) {
       new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
-    FeedSetup setup;
-    setup.base_url = base_url;
-    setup.http.connect_timeout = 2s;
-    setup.http.stall_time = 10s;
-    setup.clock_second = [this] { return second_; };
-    window_->SetFeedSetup(std::move(setup));
-    window_->show();
-    window_->OnMainWindowCreated();
-    return window_->Controls();
+    return StartFeedWindow(*window_, base_url, [this] { return second_; });
   }
 
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeDrawService> service_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
   int second_ = 0;
 };
 

@@ -11,6 +11,8 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
+#include "main_window_fixture.h"
+#include "support/draw_histories.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -19,37 +21,21 @@ using namespace lt::ui::test;
 
 namespace {
 
-// Five draws, newest first: grid rows 1 to 5.
-const DrawList kHistory = {
-    {"20240101-0005", "12345", "00:05"},
-    {"20240101-0004", "20374", "00:04"},
-    {"20240101-0003", "11111", "00:03"},
-    {"20240101-0002", "98765", "00:02"},
-    {"20240101-0001", "55555", "00:01"},
-};
+// Five draws, newest first: grid rows 1 to 5, issues 20240101-0005 down to
+// 20240101-0001.
+const DrawList kHistory = lt::test::NumberedDraws({"12345", "20374", "11111", "98765", "55555"});
 
 }  // namespace
 
-class PlanRunTest : public QObject {
+class PlanRunTest : public QObject, private MainWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    window_->OnMainWindowCreated();  // the initial settings: 定位, 十位
-    const MainControls& c = window_->Controls();
+    MakeServices();
+    const MainControls& c = MakeWindow(true);  // the initial settings: 定位, 十位
 
-    // The history and the verification-start list as a load leaves them.
-    c.grid->Model()->SetRows(kHistory);
-    ClearItems(c.verify_start_combo);
-    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
-      AddItem(c.verify_start_combo, G(fixed));
-    }
-    for (const DrawRecord& draw : kHistory) AddItem(c.verify_start_combo, draw.issue);
-    SetSelection(c.verify_start_combo, 7);  // the oldest draw, 20240101-0001
+    LoadHistory(c, kHistory, 7);  // the oldest draw, 20240101-0001
     SetCaption(c.issue_label, "20240101-0005");
     SetCaption(c.lottery_label, G(u8"哈希分分彩"));
 
@@ -61,10 +47,7 @@ class PlanRunTest : public QObject {
     SetText(c.pending_edit, "P");
     SetText(c.remark_edit, G(u8"备注"));
   }
-  void cleanup() {
-    window_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyAll(); }
 
   void startButtonWritesTheReport_data() {
     QTest::addColumn<QString>("count");
@@ -129,10 +112,6 @@ class PlanRunTest : public QObject {
     window_->RunPlan();
     QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"S五星计划【】0004期〖20374〗W[3]")));
   }
- private:
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(PlanRunTest)

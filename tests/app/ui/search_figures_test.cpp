@@ -11,10 +11,8 @@
 #include <QSet>
 #include <QTreeWidget>
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +27,7 @@
 #include "search/formula_score.h"
 #include "search/search_engine.h"
 #include "search/search_figures.h"
+#include "search_window_fixture.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -36,52 +35,6 @@ using namespace lt::ui;
 using namespace lt::ui::test;
 
 namespace {
-
-constexpr int kWaitMs = 30000;  // generous: the machine may be busy
-
-DrawList MakeHistory(int draws, std::uint32_t seed = 4242) {
-  DrawList list;
-  std::uint32_t x = seed;
-  for (int i = 0; i < draws; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    list.push_back({"20240101-" + IntToText(3000 - i), code, "10:00"});
-  }
-  return list;
-}
-
-// Candidates "1+1", "1+2", ... handed out as the test releases them.
-class GatedCandidates {
- public:
-  std::function<std::string()> Source() {
-    return [this] {
-      std::unique_lock lock(mutex_);
-      const int n = ++entered_;
-      changed_.wait(lock, [&] { return open_ || released_ >= n; });
-      return "1+" + IntToText(n);
-    };
-  }
-  void Release(int n) {
-    std::lock_guard lock(mutex_);
-    released_ += n;
-    changed_.notify_all();
-  }
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int entered_ = 0;
-  int released_ = 0;
-  bool open_ = false;
-};
 
 // The four figure cells of a row.
 struct FigureCells {
@@ -95,29 +48,15 @@ FigureCells Expected(const SearchFigureTexts& texts) {
 
 }  // namespace
 
-class SearchFiguresTest : public QObject {
+class SearchFiguresTest : public QObject, private SearchWindowFixture {
   Q_OBJECT
 
  private:
-  const MainControls& C() const { return window_->Controls(); }
-
-  void LoadHistory(const DrawList& history, int selection) {
-    const MainControls& c = C();
-    c.grid->Model()->SetRows(history);
-    ClearItems(c.verify_start_combo);
-    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
-    for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
-    SetSelection(c.verify_start_combo, selection);
-  }
-
   FigureCells Cells(int row) const {
     const QTreeWidgetItem* item = C().result_list->topLevelItem(row);
     return {item->text(kFinishedColumn), item->text(kChanceColumn), item->text(kHoldoutColumn),
             item->text(kCorrectedPColumn)};
   }
-
-  QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
-  void Press() { QTest::mouseClick(C().search_link, Qt::LeftButton); }
 
   SearchListFigures* Figures() const { return window_->findChild<SearchListFigures*>(QStringLiteral("SearchListFigures")); }
 
@@ -152,31 +91,10 @@ class SearchFiguresTest : public QObject {
   }
   static std::string ErmaRecord() { return G(u8"后二|90|3|7|#A+B#C*D#E-1"); }
 
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<GatedCandidates> gate_;
-  std::unique_ptr<MainWindow> window_;
-
  private slots:
-  void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    gate_ = std::make_unique<GatedCandidates>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    LoadHistory(MakeHistory(100), 1);  // 最近40期: the holdout window fits (87 draws)
-    SetSelection(C().position_combo, 1);  // 十位
-    SetText(C().periods_edit, "3");
-    SetText(C().digits_edit, "5");
-    SetText(C().accuracy_edit, "90");
-  }
-  void cleanup() {
-    gate_->Open();
-    window_.reset();
-    gate_.reset();
-    services_.reset();
-    dir_.reset();
-  }
+  // 最近40期 over 100 draws: the holdout window fits (87 draws).
+  void init() { SetUpWindow(SearchHistory(100)); }
+  void cleanup() { TearDownWindow(); }
 
   void theHeaderExplainsEveryColumn() {
     const QTreeWidget* list = C().result_list;
@@ -200,13 +118,13 @@ class SearchFiguresTest : public QObject {
     SetText(c.accuracy_edit, "0");
     Press();
     gate_->Release(3);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 3; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 3; }));
     const DrawList history = *c.grid->Model()->Snapshot();
     const SearchSettings settings = CurrentSettings();
     for (int row = 0; row < 3; ++row) {
       const std::string formula = ItemText(c.result_list, row, 0);
       const std::uint64_t n = 3 - static_cast<std::uint64_t>(row);
-      QCOMPARE(QString::fromStdString(formula), QString("1+%1").arg(n));
+      QCOMPARE(formula, "1+" + IntToText(static_cast<std::int64_t>(n)));
       const ScoreCounts counts = ScoreFormula(formula, history, 43, settings);
       const SearchFigures want = FiguresOf(history, formula, settings, 43, counts.hits, counts.misses, n);
       const FigureCells cells = Cells(row);
@@ -214,7 +132,7 @@ class SearchFiguresTest : public QObject {
       QCOMPARE(cells.finished, expected.finished);
       QCOMPARE(cells.chance, U(u8"87.5%"));  // five digits, one position, three periods
       QCOMPARE(cells.holdout, expected.holdout);
-      QVERIFY(cells.holdout.endsWith('%'));
+      QVERIFY(cells.holdout.endsWith(u'%'));
       QCOMPARE(cells.corrected_p, expected.corrected_p);
       // Column 1 is the search's accuracy, as before.
       QCOMPARE(QString::fromStdString(ItemText(c.result_list, row, 1)),
@@ -232,14 +150,14 @@ class SearchFiguresTest : public QObject {
       const QString text = FromGbk(Caption(c.tried_label));
       return text.startsWith(U(u8"已试")) ? text.mid(2).toLongLong() : -1;
     };
-    QVERIFY(QTest::qWaitFor([&] { return tried() > 0; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return tried() > 0; }));
     const long long first = tried();
-    QVERIFY(QTest::qWaitFor([&] { return tried() > first; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return tried() > first; }));
     QVERIFY(window_->Search().Running());
     Press();
-    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
-    QVERIFY(QTest::qWaitFor(
-        [&] { return tried() == static_cast<long long>(window_->Search().CandidatesTried()); }, kWaitMs));
+    QVERIFY(WaitRunDone());
+    QVERIFY(WaitUntil(
+        [&] { return tried() == static_cast<long long>(window_->Search().CandidatesTried()); }));
     // A new run counts from zero.
     window_->SetSearchCandidates(gate_->Source(), 1);
     Press();
@@ -254,19 +172,21 @@ class SearchFiguresTest : public QObject {
     const MainControls& c = C();
     QVERIFY(!c.holdout_check->isChecked());
     QCOMPARE(c.holdout_check->accessibleName(), U(u8"检验窗口也须达到准确率"));
-    LoadHistory(MakeHistory(70), 1);  // 最近40期 over 70 draws: no holdout window
+    LoadHistory(SearchHistory(70), 1);  // 最近40期 over 70 draws: no holdout window
     SetText(c.accuracy_edit, "0");
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
     QVERIFY(c.holdout_check->isChecked());
     Press();
     const QString reason = U(u8"开奖记录不足：检验窗口需要87期，现有70期");
-    QVERIFY(QTest::qWaitFor([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }, kWaitMs));
-    QTest::qWait(100);
+    QVERIFY(WaitUntil([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }));
+    // The workers wait for more draws or other settings: none tries a
+    // candidate.
+    QVERIFY(!ShowsWithin([&] { return window_->Search().CandidatesVerified() > 0; }, 100));
     QCOMPARE(window_->Search().CandidatesTried(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 0);
     QVERIFY(window_->Search().Running());
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return LinkCaption() == U(u8"搜索新公式"); }));
     QCOMPARE(ItemCount(c.result_list), 15);
     for (int row = 0; row < 15; ++row) QCOMPARE(Cells(row).holdout, U(u8"—"));
   }
@@ -280,7 +200,7 @@ class SearchFiguresTest : public QObject {
     QCOMPARE(ItemCount(c.result_list), 3);
     // The answer is a queued call: nothing shows before the event loop runs.
     for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
-    QVERIFY(QTest::qWaitFor([&] { return !Cells(2).Empty(); }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return !Cells(2).Empty(); }));
     for (int row = 0; row < 3; ++row) {
       const std::string formula = ItemText(c.result_list, row, 0);
       const FigureCells want = RestoredExpected(formula);
@@ -303,10 +223,10 @@ class SearchFiguresTest : public QObject {
   // on the way.
   void staleAnswersAreDropped_data() {
     QTest::addColumn<QString>("change");
-    QTest::newRow("periods") << "periods";
-    QTest::newRow("count") << "count";
-    QTest::newRow("a new draw") << "draw";
-    QTest::newRow("a newer refill") << "refill";
+    QTest::newRow("periods") << QStringLiteral("periods");
+    QTest::newRow("count") << QStringLiteral("count");
+    QTest::newRow("a new draw") << QStringLiteral("draw");
+    QTest::newRow("a newer refill") << QStringLiteral("refill");
   }
   void staleAnswersAreDropped() {
     QFETCH(QString, change);
@@ -315,16 +235,18 @@ class SearchFiguresTest : public QObject {
     window_->OnPlanTypeClicked(PlanType::kErma);  // periods 3, count 7
     const std::uint64_t requests = Figures()->Requests();
     QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
-    if (change == "periods") SetText(c.periods_edit, "1");
-    if (change == "count") SetText(c.digits_edit, "2");
-    if (change == "draw") {
-      DrawList history = MakeHistory(101, 99);  // other draws, one more
+    if (change == QLatin1String("periods")) SetText(c.periods_edit, "1");
+    if (change == QLatin1String("count")) SetText(c.digits_edit, "2");
+    if (change == QLatin1String("draw")) {
+      DrawList history = SearchHistory(101, 99);  // other draws, one more
       LoadHistory(history, 1);
     }
-    if (change == "refill") window_->OnPlanTypeClicked(PlanType::kSanma);
+    if (change == QLatin1String("refill")) window_->OnPlanTypeClicked(PlanType::kSanma);
     const int rows = ItemCount(c.result_list);
-    QVERIFY(QTest::qWaitFor([&] { return !Cells(rows - 1).Empty(); }, kWaitMs));
-    QTest::qWait(100);  // any answer still on its way arrives
+    // The worker answers in the order asked, so an older answer's call ran
+    // before the first figures showed.
+    QVERIFY(WaitUntil([&] { return !Cells(rows - 1).Empty(); }));
+    RunQueuedCalls();
     QVERIFY(Figures()->Requests() > requests);
     QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
     for (int row = 0; row < rows; ++row) {
@@ -342,20 +264,20 @@ class SearchFiguresTest : public QObject {
     const MainControls& c = C();
     WriteFormulaLists();
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 1; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
     const std::uint64_t requests = Figures()->Requests();
     SetText(c.accuracy_edit, "50");
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
-    QTest::qWait(50);
+    RunQueuedCalls();  // the settings reach the figures when control is back in the event loop
     QCOMPARE(Figures()->Requests(), requests);
     const QString before = Cells(0).chance;
     SetText(c.digits_edit, "3");
-    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 2; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 2; }));
     QVERIFY(Cells(0).chance != before);
     QCOMPARE(Cells(0).chance, RestoredExpected(ItemText(c.result_list, 0, 0)).chance);
     // Settings that cannot judge a formula leave the cells empty.
     SetText(c.periods_edit, "2.5");
-    QVERIFY(QTest::qWaitFor([&] { return Figures()->AnswersShown() == 3; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 3; }));
     for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
   }
 
@@ -371,10 +293,11 @@ class SearchFiguresTest : public QObject {
     window_->OnSearchLinkPressed();  // before the answer could arrive
     QCOMPARE(ItemCount(c.result_list), 0);
     gate_->Release(1);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 1; }, kWaitMs));
-    QTest::qWait(100);
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 1; }));
+    // The restored rows' answer may still be computed: it must show nowhere.
+    QVERIFY(!ShowsWithin([&] { return Figures()->AnswersShown() != 0; }, 100));
     QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
-    QCOMPARE(QString::fromStdString(ItemText(c.result_list, 0, 0)), QString("1+1"));
+    QCOMPARE(ItemText(c.result_list, 0, 0), std::string("1+1"));
     QVERIFY(!Cells(0).Empty());
     QVERIFY(c.result_list->topLevelItem(0)->toolTip(kCorrectedPColumn).contains(U(u8"已试1个")));
     Press();

@@ -11,10 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "base/conversions.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
+#include "search_window_fixture.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -33,88 +32,16 @@ using namespace lt::ui::test;
 
 namespace {
 
-constexpr int kWaitMs = 30000;  // generous: the machine may be busy
-
-// `draws` records, newest first, the same on every run.
-DrawList MakeHistory(int draws) {
-  DrawList list;
-  std::uint32_t x = 4242;
-  for (int i = 0; i < draws; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    list.push_back({"20240101-" + IntToText(3000 - i), code, "10:00"});
-  }
-  return list;
-}
-
-// Candidates "1+1", "1+2", ... handed out one at a time as the test releases
-// them, so the test knows which candidate the worker holds.
-class GatedCandidates {
- public:
-  std::function<std::string()> Source() {
-    return [this] {
-      std::unique_lock lock(mutex_);
-      const int n = ++entered_;
-      changed_.notify_all();
-      changed_.wait(lock, [&] { return open_ || released_ >= n; });
-      return "1+" + IntToText(n);
-    };
-  }
-  void Release(int n) {
-    std::lock_guard lock(mutex_);
-    released_ += n;
-    changed_.notify_all();
-  }
-  // Every later candidate passes at once (before the window goes, so its
-  // worker can end).
-  void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  int Entered() {
-    std::lock_guard lock(mutex_);
-    return entered_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int entered_ = 0;
-  int released_ = 0;
-  bool open_ = false;
-};
-
 struct ListRow {
   QString formula, accuracy, position;
 };
 
 }  // namespace
 
-class SearchRunTest : public QObject {
+class SearchRunTest : public QObject, private SearchWindowFixture {
   Q_OBJECT
 
  private:
-  const MainControls& C() const { return window_->Controls(); }
-
-  // The history and the verification-start list as a load leaves them:
-  // "最近20期", "最近40期", "最近60期", then one issue per draw.
-  void LoadHistory(const DrawList& history, int selection) {
-    const MainControls& c = C();
-    c.grid->Model()->SetRows(history);
-    ClearItems(c.verify_start_combo);
-    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
-      AddItem(c.verify_start_combo, G(fixed));
-    }
-    for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
-    SetSelection(c.verify_start_combo, selection);
-  }
-
-  QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
-
   std::vector<ListRow> ListRows() const {
     std::vector<ListRow> rows;
     for (int i = 0; i < ItemCount(C().result_list); ++i) {
@@ -124,18 +51,10 @@ class SearchRunTest : public QObject {
     return rows;
   }
 
-  void Press() { QTest::mouseClick(C().search_link, Qt::LeftButton); }
-
   // As the mouse does it: a click, then the second press as a double-click.
   static void DoubleClick(QWidget* widget, QPoint at) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-  }
-
-  // Waits until the worker has verified `more` candidates past the present.
-  bool WaitCandidates(std::uint64_t more) {
-    const std::uint64_t until = window_->Search().CandidatesVerified() + more;
-    return QTest::qWaitFor([&] { return window_->Search().CandidatesVerified() >= until; }, kWaitMs);
   }
 
   void AddListRow(const char* formula) {
@@ -143,36 +62,16 @@ class SearchRunTest : public QObject {
     SetItemText(C().result_list, item, 2, G(u8"十位"));
   }
 
-  DrawList history_ = MakeHistory(70);
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<GatedCandidates> gate_;
-  std::unique_ptr<MainWindow> window_;
+  DrawList history_ = SearchHistory(70);
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    gate_ = std::make_unique<GatedCandidates>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    const MainControls& c = C();
-    LoadHistory(history_, 1);  // 最近40期
-    SetSelection(c.position_combo, 1);  // 十位
-    SetText(c.periods_edit, "3");
-    SetText(c.digits_edit, "5");
-    SetText(c.accuracy_edit, "90");
+    SetUpWindow(history_);
     // Formulas restored from the settings file, without accuracy.
     AddListRow("C2+3D97+E7");
     AddListRow("E8+6G");
   }
-  void cleanup() {
-    gate_->Open();
-    window_.reset();
-    gate_.reset();
-    services_.reset();
-    dir_.reset();
-  }
+  void cleanup() { TearDownWindow(); }
 
   void noHistoryShowsTheMessageAndStartsNothing_data() {
     QTest::addColumn<bool>("list_empty");
@@ -192,7 +91,9 @@ class SearchRunTest : public QObject {
     QCOMPARE(services_->message_parents.front(), window_.get());
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
-    QTest::qWait(100);
+    // No worker was started (the workers run only for a search).
+    RunQueuedCalls();
+    QVERIFY(window_->Search().Idle());
     QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
     // Nothing started, so nothing was cleared.
     QCOMPARE(ItemCount(c.result_list), 2);
@@ -215,26 +116,32 @@ class SearchRunTest : public QObject {
     QFETCH(QString, status);
     // Pressed right after the grid changed, before any event ran: the search
     // judges the rows the grid holds now.
-    LoadHistory(MakeHistory(draws), selection);
+    LoadHistory(SearchHistory(draws), selection);
     Press();
     QCOMPARE(services_->messages, QStringList{status});
     QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
+    QVERIFY(window_->Search().Idle());
     QCOMPARE(ItemCount(C().result_list), 2);
   }
 
-  void settingsThePlanRunRefusesRefuseTheStart_data() {
+  // Periods and plan counts the plan run refuses, with its message: the bad
+  // periods go with `count`, the bad count with periods 3.
+  static void RefusedSettingsRows(const QString& count) {
     QTest::addColumn<QString>("periods");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("message");
     const QString periods_message = U(u8"计划期数必须是不小于1的整数！");
-    QTest::newRow("periods empty") << "" << "5" << periods_message;
-    QTest::newRow("periods 0") << "0" << "5" << periods_message;
-    QTest::newRow("periods 2.5") << "2.5" << "5" << periods_message;
-    QTest::newRow("periods -2") << "-2" << "5" << periods_message;
-    QTest::newRow("count 99999999") << "3" << "99999999" << U(u8"计划号数不能超过1000！");
+    QTest::newRow("periods empty") << QString() << count << periods_message;
+    QTest::newRow("periods 0") << QStringLiteral("0") << count << periods_message;
+    QTest::newRow("periods 2.5") << QStringLiteral("2.5") << count << periods_message;
+    QTest::newRow("periods -2") << QStringLiteral("-2") << count << periods_message;
+    QTest::newRow("count 99999999") << QStringLiteral("3") << QStringLiteral("99999999")
+                                    << U(u8"计划号数不能超过1000！");
   }
+
+  void settingsThePlanRunRefusesRefuseTheStart_data() { RefusedSettingsRows(QStringLiteral("5")); }
   void settingsThePlanRunRefusesRefuseTheStart() {
     QFETCH(QString, periods);
     QFETCH(QString, count);
@@ -247,50 +154,59 @@ class SearchRunTest : public QObject {
     QCOMPARE(services_->messages, QStringList{message});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
-    QTest::qWait(50);
+    RunQueuedCalls();
+    QVERIFY(window_->Search().Idle());
     QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 2);  // nothing started, nothing cleared
   }
 
   // Settings that cannot judge a candidate, typed while the search runs: it
   // lists nothing, says why in 找公式编辑框 and goes on once they are usable.
-  void unusableSettingsHoldTheRun_data() {
-    QTest::addColumn<QString>("periods");
-    QTest::addColumn<QString>("count");
-    QTest::addColumn<QString>("reason");
-    const QString periods_reason = U(u8"计划期数必须是不小于1的整数！");
-    QTest::newRow("periods cleared") << "" << "10" << periods_reason;
-    QTest::newRow("periods 0") << "0" << "10" << periods_reason;
-    QTest::newRow("periods 2.5") << "2.5" << "10" << periods_reason;
-    QTest::newRow("periods -1") << "-1" << "10" << periods_reason;
-    QTest::newRow("count 99999999") << "3" << "99999999" << U(u8"计划号数不能超过1000！");
-  }
+  void unusableSettingsHoldTheRun_data() { RefusedSettingsRows(QStringLiteral("10")); }
   void unusableSettingsHoldTheRun() {
     QFETCH(QString, periods);
     QFETCH(QString, count);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    const QString& reason = message;
     const MainControls& c = C();
+    window_->SetSearchCandidates(gate_->Source());
+    const int workers = window_->Search().Workers();
     SetText(c.accuracy_edit, "101");  // nothing is listed yet
     SetText(c.digits_edit, "10");
     Press();
-    QVERIFY(WaitCandidates(20));
+    // 20 candidates verified, and every worker waits for its next one.
+    gate_->Release(20);
+    QVERIFY(WaitUntil([&] { return gate_->Entered() == 20 + workers; }));
+    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{20});
     SetText(c.periods_edit, ToGbk(periods));
     SetText(c.digits_edit, ToGbk(count));
     SetText(c.accuracy_edit, "0");  // every judged candidate would be listed
-    QVERIFY(QTest::qWaitFor([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }, kWaitMs));
-    QTest::qWait(50);  // every worker has given up its candidate in hand
-    const std::uint64_t verified = window_->Search().CandidatesVerified();
-    QTest::qWait(150);
+    RunQueuedCalls();                // the change reaches the workers
+    // The candidates in hand are walked under the unusable settings and
+    // accept nothing; then every worker holds.
+    gate_->Release(workers);
+    const auto verified = static_cast<std::uint64_t>(20 + workers);
+    QVERIFY(WaitUntil([&] {
+      return window_->Search().CandidatesVerified() == verified && FromGbk(Text(c.search_formula_edit)) == reason;
+    }));
+    // Held: no worker asks for another candidate or verifies one.
+    QVERIFY(!ShowsWithin(
+        [&] {
+          return gate_->Entered() != 20 + workers || window_->Search().CandidatesVerified() != verified ||
+                 ItemCount(c.result_list) != 0;
+        },
+        200));
     QCOMPARE(ItemCount(c.result_list), 0);
     QCOMPARE(window_->Search().CandidatesVerified(), verified);
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QCOMPARE(FromGbk(Text(c.search_formula_edit)), reason);
 
+    gate_->Open();
     SetText(c.periods_edit, "3");
     SetText(c.digits_edit, "10");
-    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Stopped(); }));
     QCOMPARE(ItemCount(c.result_list), 15);
-    for (const ListRow& row : ListRows()) QCOMPARE(row.accuracy, QString("100"));
+    for (const ListRow& row : ListRows()) QCOMPARE(row.accuracy, QStringLiteral("100"));
   }
 
   // A plan-type click refills 搜索列表框 during the search; the run stops
@@ -301,25 +217,29 @@ class SearchRunTest : public QObject {
     QVERIFY(window_->Settings().Open("bz.ini"));
     QVERIFY(window_->Settings().WriteField(PlanTypeSettingsField(PlanType::kErma), G(u8"后二|0|3|10|#A+B#C*D#E-1")));
     window_->SetSearchCandidates(gate_->Source());
+    const int workers = window_->Search().Workers();
     SetText(c.accuracy_edit, "0");
     SetText(c.digits_edit, "10");
     Press();
     gate_->Release(10);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 10; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 10; }));
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);  // 二码
     QCOMPARE(ItemCount(c.result_list), 3);
     gate_->Release(11);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 14; }, kWaitMs));
-    QTest::qWait(50);
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 14; }));
+    // Every worker waits for its next candidate again: whatever the 21 found
+    // rows made the engine post has been posted, and now runs.
+    QVERIFY(WaitUntil([&] { return gate_->Entered() == 21 + workers || !window_->Search().Running(); }));
+    RunQueuedCalls();
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QVERIFY(window_->Search().Running());
     gate_->Release(1);
-    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
-    QTest::qWait(50);
+    QVERIFY(WaitUntil([&] { return Stopped(); }));
+    RunQueuedCalls();
     QCOMPARE(ItemCount(c.result_list), 15);
     QCOMPARE(window_->Search().LastOutcome().status, SearchStatus::kFull);
     // The restored formulas are still at the bottom.
-    QCOMPARE(ListRows().back().formula, QString("E-1"));
+    QCOMPARE(ListRows().back().formula, QStringLiteral("E-1"));
   }
 
   // A reload changes the grid and the verification start list in one go
@@ -328,14 +248,17 @@ class SearchRunTest : public QObject {
   void reloadsDuringTheRunKeepItRunning() {
     const MainControls& c = C();
     SetText(c.accuracy_edit, "101");
-    LoadHistory(MakeHistory(70), 70 + 2);  // the oldest issue
+    LoadHistory(SearchHistory(70), 70 + 2);  // the oldest issue
     Press();
     QVERIFY(WaitCandidates(20));
     for (int draws = 71; draws <= 80; ++draws) {
-      LoadHistory(MakeHistory(draws), draws + 2);
+      LoadHistory(SearchHistory(draws), draws + 2);
       QVERIFY(WaitCandidates(5));
     }
-    QTest::qWait(static_cast<int>(SearchEngine::kMismatchGrace.count()) + 100);
+    // A verification start judged against a history it did not come with
+    // would end the run once the mismatch grace has passed.
+    const int grace_ms = static_cast<int>(SearchEngine::kMismatchGrace.count());
+    QVERIFY(!ShowsWithin([&] { return !window_->Search().Running(); }, grace_ms + 100));
     QVERIFY(window_->Search().Running());
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QVERIFY(services_->messages.isEmpty());
@@ -345,11 +268,11 @@ class SearchRunTest : public QObject {
     const MainControls& c = C();
     SetText(c.accuracy_edit, "0");  // every candidate with a finished plan is accepted
     Press();
-    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Stopped(); }));
     QVERIFY(!window_->Search().Running());
-    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
+    QVERIFY(WaitRunDone());
     const std::uint64_t verified = window_->Search().CandidatesVerified();
-    QTest::qWait(100);
+    RunQueuedCalls();
 
     const std::vector<ListRow> rows = ListRows();
     QCOMPARE(rows.size(), std::size_t{15});
@@ -382,27 +305,26 @@ class SearchRunTest : public QObject {
     QCOMPARE(ItemCount(c.result_list), 0);  // the restored rows are gone
 
     gate_->Release(3);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 3; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 3; }));
     std::vector<ListRow> rows = ListRows();
-    QCOMPARE(rows[0].formula, QString("1+3"));  // newest on top
-    QCOMPARE(rows[2].formula, QString("1+1"));
-    QVERIFY(QTest::qWaitFor([&] { return Text(c.search_formula_edit) == "1+3"; }, kWaitMs));
+    QCOMPARE(rows[0].formula, QStringLiteral("1+3"));  // newest on top
+    QCOMPARE(rows[2].formula, QStringLiteral("1+1"));
+    QVERIFY(WaitUntil([&] { return Text(c.search_formula_edit) == "1+3"; }));
 
     // Stop while the worker waits for its next candidate.
-    QVERIFY(QTest::qWaitFor([&] { return gate_->Entered() == 4; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return gate_->Entered() == 4; }));
     Press();
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
     QVERIFY(!window_->Search().Running());
-    QTest::qWait(50);
+    RunQueuedCalls();
     QCOMPARE(ItemCount(c.result_list), 3);
     // The candidate in hand is finished, its row included; then the worker ends.
     gate_->Release(1);
-    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
-    QTest::qWait(50);
+    QVERIFY(WaitRunDone());
     rows = ListRows();
     QCOMPARE(rows.size(), std::size_t{4});
-    QCOMPARE(rows[0].formula, QString("1+4"));
-    QCOMPARE(rows[3].formula, QString("1+1"));
+    QCOMPARE(rows[0].formula, QStringLiteral("1+4"));
+    QCOMPARE(rows[3].formula, QStringLiteral("1+1"));
     QCOMPARE(gate_->Entered(), 4);
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
 
@@ -410,9 +332,9 @@ class SearchRunTest : public QObject {
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QCOMPARE(ItemCount(c.result_list), 0);
     gate_->Release(2);
-    QVERIFY(QTest::qWaitFor([&] { return ItemCount(c.result_list) == 2; }, kWaitMs));
-    QCOMPARE(ListRows()[0].formula, QString("1+6"));
-    QCOMPARE(ListRows()[1].formula, QString("1+5"));
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 2; }));
+    QCOMPARE(ListRows()[0].formula, QStringLiteral("1+6"));
+    QCOMPARE(ListRows()[1].formula, QStringLiteral("1+5"));
   }
 
   // Each case starts a search that lists nothing (target 101), then makes its
@@ -424,19 +346,20 @@ class SearchRunTest : public QObject {
     QTest::addColumn<QString>("accuracy");  // every row's column 1, or any
     QTest::addColumn<QString>("position");  // every row's column 2, or any
     QTest::addColumn<QString>("status");    // 找公式编辑框 when the run ended by itself
-    QTest::newRow("target only") << "none" << 15 << QString() << U(u8"十位") << QString();
-    QTest::newRow("target 101") << "target 101" << 0 << QString() << QString() << QString();
-    QTest::newRow("ten plan digits") << "count 10" << 15 << "100" << U(u8"十位") << QString();
-    QTest::newRow("no plan digits") << "count 0" << 15 << "0" << U(u8"十位") << QString();
-    QTest::newRow("position 百位") << "position 百位" << 15 << QString() << U(u8"百位") << QString();
+    QTest::newRow("target only") << U(u8"none") << 15 << QString() << U(u8"十位") << QString();
+    QTest::newRow("target 101") << U(u8"target 101") << 0 << QString() << QString() << QString();
+    QTest::newRow("ten plan digits") << U(u8"count 10") << 15 << U(u8"100") << U(u8"十位") << QString();
+    QTest::newRow("no plan digits") << U(u8"count 0") << 15 << U(u8"0") << U(u8"十位") << QString();
+    QTest::newRow("position 百位") << U(u8"position 百位") << 15 << QString() << U(u8"百位") << QString();
     // The position is the one the plan type's list shows.
-    QTest::newRow("plan type 五码") << "五码" << 15 << QString() << QString() << QString();
+    QTest::newRow("plan type 五码") << U(u8"五码") << 15 << QString() << QString() << QString();
     QTest::newRow("verification start at the newest issue")
-        << "start 3" << 0 << QString() << QString() << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
+        << U(u8"start 3") << 0 << QString() << QString() << U(u8"验证开始之后没有可验证的开奖记录，搜索已停止");
     QTest::newRow("history replaced by 30 draws")
-        << "history 30" << 0 << QString() << QString()
+        << U(u8"history 30") << 0 << QString() << QString()
         << U(u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止");
-    QTest::newRow("history emptied") << "history 0" << 0 << QString() << QString() << U(u8"请先载入开奖记录！");
+    QTest::newRow("history emptied") << U(u8"history 0") << 0 << QString() << QString()
+                                     << U(u8"请先载入开奖记录！");
   }
   void aSettingChangedDuringTheRunTakesEffect() {
     QFETCH(QString, change);
@@ -444,6 +367,7 @@ class SearchRunTest : public QObject {
     QFETCH(QString, accuracy);
     QFETCH(QString, position);
     QFETCH(QString, status);
+    auto is = [&](std::u8string_view name) { return change == U(name); };
     const MainControls& c = C();
     SetText(c.accuracy_edit, "101");
     Press();
@@ -452,29 +376,29 @@ class SearchRunTest : public QObject {
     QVERIFY(window_->Search().Running());
 
     QString expected_position = position;
-    if (change == "count 10") SetText(c.digits_edit, "10");
-    if (change == "count 0") SetText(c.digits_edit, "0");
-    if (change == "position 百位") SetSelection(c.position_combo, 2);
-    if (change == "五码") {
+    if (is(u8"count 10")) SetText(c.digits_edit, "10");
+    if (is(u8"count 0")) SetText(c.digits_edit, "0");
+    if (is(u8"position 百位")) SetSelection(c.position_combo, 2);
+    if (is(u8"五码")) {
       QTest::mouseClick(c.plan_type_buttons[4], Qt::LeftButton);
       QVERIFY(Checked(c.plan_type_buttons[4]));
       expected_position = FromGbk(EditText(c.position_combo));
     }
-    if (change == "start 3") SetSelection(c.verify_start_combo, 3);
-    if (change == "history 30") c.grid->Model()->SetRows(MakeHistory(30));
-    if (change == "history 0") c.grid->Model()->SetRows({});
+    if (is(u8"start 3")) SetSelection(c.verify_start_combo, 3);
+    if (is(u8"history 30")) c.grid->Model()->SetRows(SearchHistory(30));
+    if (is(u8"history 0")) c.grid->Model()->SetRows({});
     // The change reaches the workers once control is back in the event loop.
-    QTest::qWait(1);
+    RunQueuedCalls();
     if (!status.isEmpty()) {
       // The run ends by itself, before any plan could finish.
-      QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+      QVERIFY(WaitUntil([&] { return Stopped(); }));
     } else {
       // The candidates in hand (one per worker) may have made their first
       // plan before the change; the ones after them see the change from
       // their start.
       QVERIFY(WaitCandidates(4 * static_cast<std::uint64_t>(window_->Search().Workers())));
     }
-    if (change != "target 101") SetText(c.accuracy_edit, "0");
+    if (!is(u8"target 101")) SetText(c.accuracy_edit, "0");
 
     if (rows == 0 && status.isEmpty()) {
       // Still running, and the candidates verified since find nothing.
@@ -484,7 +408,7 @@ class SearchRunTest : public QObject {
       QCOMPARE(ItemCount(c.result_list), 0);
       return;
     }
-    QVERIFY(QTest::qWaitFor([&] { return LinkCaption() == U(u8"搜索新公式"); }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return Stopped(); }));
     QVERIFY(!window_->Search().Running());
     QCOMPARE(ItemCount(c.result_list), rows);
     // A candidate a worker had in hand when the setting changed made its
@@ -507,8 +431,8 @@ class SearchRunTest : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("formula");
     // A found row on top of the two restored ones.
-    QTest::newRow("found formula") << 0 << "3D-E";
-    QTest::newRow("restored formula without accuracy") << 2 << "E8+6G";
+    QTest::newRow("found formula") << 0 << QStringLiteral("3D-E");
+    QTest::newRow("restored formula without accuracy") << 2 << QStringLiteral("E8+6G");
   }
   void doubleClickAppliesTheRowsFormulaAndRunsThePlan() {
     QFETCH(int, row);
@@ -559,19 +483,18 @@ class SearchRunTest : public QObject {
     Press();
     // Different candidates show while it runs.
     QStringList seen;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-          const QString shown = FromGbk(Text(c.search_formula_edit));
-          if (!shown.isEmpty() && !seen.contains(shown)) seen.append(shown);
-          return seen.size() >= 3;
-        },
-        kWaitMs));
+    QVERIFY(WaitUntil([&] {
+      const QString shown = FromGbk(Text(c.search_formula_edit));
+      if (!shown.isEmpty() && !seen.contains(shown)) seen.append(shown);
+      return seen.size() >= 3;
+    }));
     Press();
-    QVERIFY(window_->Search().WaitIdleFor(std::chrono::seconds(10)));
-    QTest::qWait(100);
-    // Once stopped, the box keeps one text.
+    QVERIFY(WaitRunDone());
+    // The display of the candidates stops once the workers are done; from
+    // then on the box keeps one text.
+    QVERIFY(WaitTimersStopped());
     const std::string last = Text(c.search_formula_edit);
-    QTest::qWait(150);
+    QVERIFY(!ShowsWithin([&] { return Text(c.search_formula_edit) != last; }, 150));
     QCOMPARE(Text(c.search_formula_edit), last);
   }
 
@@ -583,11 +506,12 @@ class SearchRunTest : public QObject {
     });
     SetText(C().accuracy_edit, "101");
     Press();
-    QVERIFY(QTest::qWaitFor([&] { return calls.load() > 20; }, kWaitMs));
+    QVERIFY(WaitUntil([&] { return calls.load() > 20; }));
     window_.reset();
     const int after = calls.load();
     // Calls queued for the window are dropped, and no candidate is drawn.
-    QTest::qWait(100);
+    RunQueuedCalls();
+    QVERIFY(!ShowsWithin([&] { return calls.load() != after; }, 100));
     QCOMPARE(calls.load(), after);
   }
 };

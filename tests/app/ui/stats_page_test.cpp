@@ -15,6 +15,8 @@
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/stats_panel.h"
+#include "main_window_fixture.h"
+#include "support/draw_histories.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -27,11 +29,8 @@ namespace {
 // a 个位 draw is right when its last digit is odd. Periods 1, start item 7
 // (the draw of row 5): the run tests rows 4..1 (R W R R), the holdout window
 // rows 8..5 (R W W R).
-const DrawList kHistory = {
-    {"20240101-0009", "11121", "00:09"}, {"20240101-0008", "21111", "00:08"}, {"20240101-0007", "11112", "00:07"},
-    {"20240101-0006", "11111", "00:06"}, {"20240101-0005", "11111", "00:05"}, {"20240101-0004", "11112", "00:04"},
-    {"20240101-0003", "24680", "00:03"}, {"20240101-0002", "13579", "00:02"}, {"20240101-0001", "00000", "00:01"},
-};
+const DrawList kHistory = lt::test::NumberedDraws(
+    {"11121", "21111", "11112", "11111", "11111", "11112", "24680", "13579", "00000"});
 
 // The blocks of a strip as "from-to" x ranges (its upper line goes up at
 // `from` and down at `to`).
@@ -39,38 +38,27 @@ QStringList Blocks(const QAreaSeries* strip) {
   const QList<QPointF> line = strip->upperSeries()->points();
   QStringList blocks;
   for (qsizetype i = 0; i + 3 < line.size(); i += 4) {
-    blocks << QString::number(line[i + 1].x()) + "-" + QString::number(line[i + 2].x());
+    blocks << QString::number(line[i + 1].x()) + u'-' + QString::number(line[i + 2].x());
   }
   return blocks;
 }
 
 }  // namespace
 
-class StatsPageTest : public QObject {
+class StatsPageTest : public QObject, private MainWindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    dir_ = std::make_unique<TempWorkDir>();
-    services_ = std::make_unique<FakeServices>();
-    window_ = std::make_unique<MainWindow>(services_.get());
-    window_->show();
-    window_->OnMainWindowCreated();
-    const MainControls& c = window_->Controls();
-    c.grid->Model()->SetRows(kHistory);
-    ClearItems(c.verify_start_combo);
-    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
-    for (const DrawRecord& draw : kHistory) AddItem(c.verify_start_combo, draw.issue);
-    SetSelection(c.verify_start_combo, 7);
+    MakeServices();
+    const MainControls& c = MakeWindow(true);
+    LoadHistory(c, kHistory, 7);
     SetSelection(c.position_combo, 0);  // 个位
     SetText(c.periods_edit, "1");
     SetText(c.digits_edit, "5");
     SetText(c.formula_edit, "13579");
   }
-  void cleanup() {
-    window_.reset();
-    dir_.reset();
-  }
+  void cleanup() { DestroyAll(); }
 
   void theThirdTabPageIsTheStatisticsPage() {
     const MainControls& c = window_->Controls();
@@ -114,8 +102,8 @@ class StatsPageTest : public QObject {
     QCOMPARE(baseline[1].y(), 50.0);
     QCOMPARE(baseline[1].x(), 4.5);  // across the whole plan axis, 0.5 to 4.5
     // The strip: plans 1, 3 and 4 right (3 and 4 one block), plan 2 wrong.
-    QCOMPARE(Blocks(panel->RightStrip()), (QStringList{"0.5-1.5", "2.5-4.5"}));
-    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{"1.5-2.5"}));
+    QCOMPARE(Blocks(panel->RightStrip()), (QStringList{QStringLiteral("0.5-1.5"), QStringLiteral("2.5-4.5")}));
+    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{QStringLiteral("1.5-2.5")}));
   }
 
   void aShorterHistoryHasNoHoldoutWindow() {
@@ -171,10 +159,6 @@ class StatsPageTest : public QObject {
 
  private:
   QString Label(std::u8string_view name) const { return Find<QLabel>(window_.get(), name)->text(); }
-
-  std::unique_ptr<TempWorkDir> dir_;
-  std::unique_ptr<FakeServices> services_;
-  std::unique_ptr<MainWindow> window_;
 };
 
 QTEST_MAIN(StatsPageTest)
