@@ -103,11 +103,12 @@ class ImportExportWindowTest : public QObject {
     QCOMPARE(c.grid->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(c.grid_footer->contextMenuPolicy(), Qt::CustomContextMenu);
     // Oldest first, GBK with a header, a quoted comma code in CSV.
-    WriteAll(dir_->File("draws.csv"),
-             QByteArray::fromStdString(Gbk(u8"开奖期号,开奖号,时间") +
-                                       "\r\n20240301-001,\"0,1,2,3,4\",08:00\r\n20240301-002,55555,08:01\r\n"
-                                       "20240301-003,98765,2024-03-01 08:02:30\r\n"));
-    services_->open_answer = dir_->File("draws.csv");
+    WriteAll(dir_->File(QStringLiteral("draws.csv")),
+             QByteArray::fromStdString(
+                 Gbk(u8"开奖期号,开奖号,时间") +
+                 "\r\n20240301-001,\"0,1,2,3,4\",08:00\r\n20240301-002,55555,08:01\r\n"
+                 "20240301-003,98765,2024-03-01 08:02:30\r\n"));
+    services_->open_answer = dir_->File(QStringLiteral("draws.csv"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
 
@@ -128,17 +129,18 @@ class ImportExportWindowTest : public QObject {
     QCOMPARE(Period(c.draw_timer), 0);
     QVERIFY(services_->messages.isEmpty());
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("out"), 0};
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("out")), 0};
     Choose(Menu(), u8"导出为CSV文件…");
-    QCOMPARE(ReadAll(dir_->File("out.csv")),
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("out.csv"))),
              QByteArray("\xEF\xBB\xBF") + U(u8"开奖期号,开奖号,时间").toUtf8() +
-                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,08:00\r\n");
+                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,"
+                 "08:00\r\n");
 
     // The exported file imports to the same grid after a reload.
     window_->OnReloadLinkPressed();
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 11, 10000);
     QCOMPARE(Period(c.draw_timer), 1000);
-    services_->open_answer = dir_->File("out.csv");
+    services_->open_answer = dir_->File(QStringLiteral("out.csv"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
     QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
@@ -148,8 +150,8 @@ class ImportExportWindowTest : public QObject {
   void aRefusedFileShowsTheLineAndChangesNothing() {
     const MainControls& c = StartWindowWithDraws(10);
     const std::vector<std::string> before = GridIssues(c.grid);
-    WriteAll(dir_->File("bad.txt"), "7 12345 10:00\n6 1234 <b>x</b>\n");
-    services_->open_answer = dir_->File("bad.txt");
+    WriteAll(dir_->File(QStringLiteral("bad.txt")), "7 12345 10:00\n6 1234 <b>x</b>\n");
+    services_->open_answer = dir_->File(QStringLiteral("bad.txt"));
     Choose(Menu(), u8"导入开奖记录…");
     QTRY_COMPARE_WITH_TIMEOUT(services_->messages.size(), 1, 10000);
 
@@ -208,21 +210,26 @@ class ImportExportWindowTest : public QObject {
     Choose(exporter->MakeReportMenu(c.report_box), u8"复制报告");
     QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\n第二行 对"));
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("gbk.txt"), ReportExport::kGbk};
+    services_->save_answer =
+        WindowServices::SaveChoice{dir_->File(QStringLiteral("gbk.txt")), ReportExport::kGbk};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(ReadAll(dir_->File("gbk.txt")), QByteArray::fromStdString(report));
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("gbk.txt"))), QByteArray::fromStdString(report));
     QCOMPARE(services_->save_filters.size(), 2);
     QVERIFY(services_->save_filters[ReportExport::kGbk].contains(QStringLiteral("GBK")));
     QVERIFY(services_->save_filters[ReportExport::kUtf8].contains(QStringLiteral("UTF-8")));
 
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("utf8"), ReportExport::kUtf8};
+    services_->save_answer =
+        WindowServices::SaveChoice{dir_->File(QStringLiteral("utf8")), ReportExport::kUtf8};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(ReadAll(dir_->File("utf8.txt")), U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对").toUtf8());
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("utf8.txt"))),
+             U(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对").toUtf8());
 
     // A folder that does not exist: the user is told, nothing is written.
-    services_->save_answer = WindowServices::SaveChoice{dir_->File("none/r.txt"), ReportExport::kGbk};
+    services_->save_answer =
+        WindowServices::SaveChoice{dir_->File(QStringLiteral("none/r.txt")), ReportExport::kGbk};
     Choose(exporter->MakeReportMenu(c.report_box), u8"另存为文本文件…");
-    QCOMPARE(services_->messages, QStringList{U(u8"无法写入文件：") + dir_->File("none/r.txt")});
+    QCOMPARE(services_->messages,
+             QStringList{U(u8"无法写入文件：") + dir_->File(QStringLiteral("none/r.txt"))});
   }
 
   void searchResultsAreCopied() {

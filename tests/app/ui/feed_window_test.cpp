@@ -250,10 +250,13 @@ class FeedWindowTest : public QObject {
     QTRY_VERIFY(c.lottery_list->hasFocus());
     QListWidget* list = c.lottery_list;
     const QPoint current = list->visualItemRect(list->item(0)).center();
-    if (how == "click") QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
-    if (how == "ctrl-click") QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
-    if (how == "space") QTest::keyClick(list, Qt::Key_Space);
-    if (how == "ctrl-space") QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    if (how == QLatin1String("click"))
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, current);
+    if (how == QLatin1String("ctrl-click"))
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, current);
+    if (how == QLatin1String("space")) QTest::keyClick(list, Qt::Key_Space);
+    if (how == QLatin1String("ctrl-space"))
+      QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
 
     QVERIFY(list->isHidden());
     QCOMPARE(Selection(list), 0);

@@ -39,7 +39,8 @@ QStringList Blocks(const QAreaSeries* strip) {
   const QList<QPointF> line = strip->upperSeries()->points();
   QStringList blocks;
   for (qsizetype i = 0; i + 3 < line.size(); i += 4) {
-    blocks << QString::number(line[i + 1].x()) + "-" + QString::number(line[i + 2].x());
+    blocks << QString::number(line[i + 1].x()) + QLatin1Char('-') +
+                  QString::number(line[i + 2].x());
   }
   return blocks;
 }
@@ -114,8 +115,9 @@ class StatsPageTest : public QObject {
     QCOMPARE(baseline[1].y(), 50.0);
     QCOMPARE(baseline[1].x(), 4.5);  // across the whole plan axis, 0.5 to 4.5
     // The strip: plans 1, 3 and 4 right (3 and 4 one block), plan 2 wrong.
-    QCOMPARE(Blocks(panel->RightStrip()), (QStringList{"0.5-1.5", "2.5-4.5"}));
-    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{"1.5-2.5"}));
+    QCOMPARE(Blocks(panel->RightStrip()),
+             (QStringList{QStringLiteral("0.5-1.5"), QStringLiteral("2.5-4.5")}));
+    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{QStringLiteral("1.5-2.5")}));
   }
 
   void aShorterHistoryHasNoHoldoutWindow() {
