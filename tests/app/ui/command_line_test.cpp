@@ -63,25 +63,32 @@ class CommandLineTest : public QObject {
     QTest::newRow("nothing: the build's addresses and ./bz.ini")
         << QStringList{} << draw << main << backup << ini;
     QTest::newRow("draw service, trailing slash dropped")
-        << QStringList{"--draw-service", "http://127.0.0.1:9999/"} << "http://127.0.0.1:9999" << main
-        << backup << ini;
+        << QStringList{QStringLiteral("--draw-service"), QStringLiteral("http://127.0.0.1:9999/")}
+        << QStringLiteral("http://127.0.0.1:9999") << main << backup << ini;
     QTest::newRow("draw service over https, = form")
-        << QStringList{"--draw-service=https://draws.example.com"} << "https://draws.example.com"
-        << main << backup << ini;
+        << QStringList{QStringLiteral("--draw-service=https://draws.example.com")}
+        << QStringLiteral("https://draws.example.com") << main << backup << ini;
     QTest::newRow("announcement servers get their trailing slash")
-        << QStringList{"--main-server", "http://a.example/main", "--backup-server",
-                       "http://b.example:81/b/"}
-        << draw << "http://a.example/main/" << "http://b.example:81/b/" << ini;
+        << QStringList{QStringLiteral("--main-server"), QStringLiteral("http://a.example/main"),
+                       QStringLiteral("--backup-server"), QStringLiteral("http://b.example:81/b/")}
+        << draw << QStringLiteral("http://a.example/main/")
+        << QStringLiteral("http://b.example:81/b/") << ini;
     QTest::newRow("settings file")
-        << QStringList{"--settings", "/tmp/其他/plan.ini"} << draw << main << backup
-        << "/tmp/其他/plan.ini";
-    QTest::newRow("everything")
-        << QStringList{"--settings=x.ini", "--backup-server", "http://h/", "--draw-service",
-                       "http://[::1]:8/", "--main-server", "http://m/"}
-        << "http://[::1]:8" << "http://m/" << "http://h/" << "x.ini";
+        << QStringList{QStringLiteral("--settings"), U(u8"/tmp/其他/plan.ini")} << draw << main
+        << backup << U(u8"/tmp/其他/plan.ini");
+    QTest::newRow("everything") << QStringList{QStringLiteral("--settings=x.ini"),
+                                               QStringLiteral("--backup-server"),
+                                               QStringLiteral("http://h/"),
+                                               QStringLiteral("--draw-service"),
+                                               QStringLiteral("http://[::1]:8/"),
+                                               QStringLiteral("--main-server"),
+                                               QStringLiteral("http://m/")}
+                                << QStringLiteral("http://[::1]:8") << QStringLiteral("http://m/")
+                                << QStringLiteral("http://h/") << QStringLiteral("x.ini");
     QTest::newRow("the window toolkit's options are let through")
-        << QStringList{"-platform", "offscreen", "-reverse", "--style=fusion"} << draw << main
-        << backup << ini;
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("-reverse"), QStringLiteral("--style=fusion")}
+        << draw << main << backup << ini;
   }
   void acceptedArgumentSets() {
     QFETCH(QStringList, arguments);
@@ -99,22 +106,41 @@ class CommandLineTest : public QObject {
   void refusedArgumentSets_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("named");  // what the message must mention
-    QTest::newRow("ftp draw service") << QStringList{"--draw-service", "ftp://h/"} << "--draw-service";
-    QTest::newRow("no scheme") << QStringList{"--draw-service", "127.0.0.1:8080"} << "http://";
-    QTest::newRow("no host") << QStringList{"--draw-service", "http:///api"} << "host";
+    QTest::newRow("ftp draw service")
+        << QStringList{QStringLiteral("--draw-service"), QStringLiteral("ftp://h/")}
+        << QStringLiteral("--draw-service");
+    QTest::newRow("no scheme") << QStringList{QStringLiteral("--draw-service"),
+                                              QStringLiteral("127.0.0.1:8080")}
+                               << QStringLiteral("http://");
+    QTest::newRow("no host") << QStringList{QStringLiteral("--draw-service"),
+                                            QStringLiteral("http:///api")}
+                             << QStringLiteral("host");
     QTest::newRow("control character")
-        << QStringList{"--main-server", "http://h/\x1b[31m"} << "control character";
-    QTest::newRow("newline") << QStringList{"--backup-server", "http://h/\n"} << "--backup-server";
+        << QStringList{QStringLiteral("--main-server"), QStringLiteral("http://h/\x1b[31m")}
+        << QStringLiteral("control character");
+    QTest::newRow("newline") << QStringList{QStringLiteral("--backup-server"),
+                                            QStringLiteral("http://h/\n")}
+                             << QStringLiteral("--backup-server");
     QTest::newRow("https announcement server")
-        << QStringList{"--main-server", "https://h/"} << "--main-server";
-    QTest::newRow("bad port") << QStringList{"--draw-service", "http://h:70000"} << "port";
-    QTest::newRow("missing value") << QStringList{"--draw-service"} << "draw-service";
-    QTest::newRow("empty address") << QStringList{"--draw-service="} << "empty";
-    QTest::newRow("empty settings name") << QStringList{"--settings", ""} << "--settings";
+        << QStringList{QStringLiteral("--main-server"), QStringLiteral("https://h/")}
+        << QStringLiteral("--main-server");
+    QTest::newRow("bad port") << QStringList{QStringLiteral("--draw-service"),
+                                             QStringLiteral("http://h:70000")}
+                              << QStringLiteral("port");
+    QTest::newRow("missing value")
+        << QStringList{QStringLiteral("--draw-service")} << QStringLiteral("draw-service");
+    QTest::newRow("empty address")
+        << QStringList{QStringLiteral("--draw-service=")} << QStringLiteral("empty");
+    QTest::newRow("empty settings name")
+        << QStringList{QStringLiteral("--settings"), QString()} << QStringLiteral("--settings");
     QTest::newRow("address given twice")
-        << QStringList{"--draw-service", "http://a/", "--draw-service", "http://b/"} << "more than once";
-    QTest::newRow("unknown option") << QStringList{"--proxy", "x"} << "proxy";
-    QTest::newRow("stray argument") << QStringList{"bz.ini"} << "bz.ini";
+        << QStringList{QStringLiteral("--draw-service"), QStringLiteral("http://a/"),
+                       QStringLiteral("--draw-service"), QStringLiteral("http://b/")}
+        << QStringLiteral("more than once");
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--proxy"), QStringLiteral("x")} << QStringLiteral("proxy");
+    QTest::newRow("stray argument")
+        << QStringList{QStringLiteral("bz.ini")} << QStringLiteral("bz.ini");
   }
   void refusedArgumentSets() {
     QFETCH(QStringList, arguments);
@@ -195,13 +221,19 @@ class CommandLineTest : public QObject {
     QTest::addColumn<int>("exit_code");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("help") << QStringList{"--help"} << 0 << "--draw-service" << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << "lottery-plan 1.1.0\n" << "";
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0
+                          << QStringLiteral("--draw-service") << QString();
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0
+                             << QStringLiteral("lottery-plan 1.1.0\n") << QString();
     QTest::newRow("bad draw service")
-        << QStringList{"--draw-service", "gopher://h"} << 2 << "" << "--draw-service";
-    QTest::newRow("no host") << QStringList{"--main-server", "http://:80/"} << 2 << "" << "no host";
+        << QStringList{QStringLiteral("--draw-service"), QStringLiteral("gopher://h")} << 2
+        << QString() << QStringLiteral("--draw-service");
+    QTest::newRow("no host") << QStringList{QStringLiteral("--main-server"),
+                                            QStringLiteral("http://:80/")}
+                             << 2 << QString() << QStringLiteral("no host");
     QTest::newRow("control character")
-        << QStringList{"--backup-server", "http://h/\t"} << 2 << "" << "control character";
+        << QStringList{QStringLiteral("--backup-server"), QStringLiteral("http://h/\t")} << 2
+        << QString() << QStringLiteral("control character");
   }
   void programAnswersBeforeAnyWindow() {
     QFETCH(QStringList, arguments);

@@ -68,9 +68,9 @@ class ControlsTest : public QObject {
     QCOMPARE(Text(&box), std::string("abcd\r\nef"));
     // A line typed into the box reads back with "\r\n" as well.
     box.clear();
-    QTest::keyClicks(&box, "x");
+    QTest::keyClicks(&box, QStringLiteral("x"));
     QTest::keyClick(&box, Qt::Key_Return);
-    QTest::keyClicks(&box, "y");
+    QTest::keyClicks(&box, QStringLiteral("y"));
     QCOMPARE(Text(&box), std::string("x\r\ny"));
   }
 

@@ -116,7 +116,8 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     Choose(Menu(), u8"导出为CSV文件…");
     QCOMPARE(ReadAll(dir_->File(QStringLiteral("out.csv"))),
              QByteArray("\xEF\xBB\xBF") + U(u8"开奖期号,开奖号,时间").toUtf8() +
-                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,08:00\r\n");
+                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,"
+                 "08:00\r\n");
 
     // The exported file imports to the same grid after a reload.
     window_->OnReloadLinkPressed();

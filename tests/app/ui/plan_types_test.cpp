@@ -90,15 +90,21 @@ class PlanTypesTest : public QObject {
     QTest::addColumn<Shown>("expected");
     QTest::newRow("二码 restores its field")
         << 1
-        << Shown{Us({u8"后二", u8"百十位", u8"千百位", u8"前二"}), U(u8"后二"), "90", "4", "5",
-                 QStringList{"2D917-9A3GEC+2C", "76420*02C52086*D6G0"}, Repeat(u8"后二", 2),
-                 QStringList{"", ""}};
+        << Shown{Us({u8"后二", u8"百十位", u8"千百位", u8"前二"}), U(u8"后二"),
+                 QStringLiteral("90"), QStringLiteral("4"), QStringLiteral("5"),
+                 QStringList{QStringLiteral("2D917-9A3GEC+2C"),
+                             QStringLiteral("76420*02C52086*D6G0")},
+                 Repeat(u8"后二", 2), QStringList{QString(), QString()}};
     QTest::newRow("三码 with an empty formula list")
-        << 2 << Shown{Us({u8"后三", u8"中三", u8"前三"}), U(u8"中三"), "80", "2", "7", {}, {}, {}};
+        << 2
+        << Shown{Us({u8"后三", u8"中三", u8"前三"}), U(u8"中三"), QStringLiteral("80"),
+                 QStringLiteral("2"), QStringLiteral("7"), {}, {}, {}};
     QTest::newRow("四码 with an unknown position and empty pieces")
         << 3
-        << Shown{Us({u8"后四", u8"前四"}), U(u8"后四"), "70", "5", "8", QStringList{"A+B", "C*D"},
-                 Repeat(u8"后四", 2), QStringList{"", ""}};
+        << Shown{Us({u8"后四", u8"前四"}), U(u8"后四"), QStringLiteral("70"),
+                 QStringLiteral("5"), QStringLiteral("8"),
+                 QStringList{QStringLiteral("A+B"), QStringLiteral("C*D")}, Repeat(u8"后四", 2),
+                 QStringList{QString(), QString()}};
   }
   void switching() {
     QFETCH(int, button);

@@ -175,13 +175,13 @@ const std::vector<EditSequence>& EditSequences() {
            Type(box, QStringLiteral("1|"));
            QCOMPARE(box->toolTip(), RecordInputGuard::RefusedCharacterReason());
            Type(box, QStringLiteral("2"));
-           QCOMPARE(box->text(), before + "12");
+           QCOMPARE(box->text(), before + QStringLiteral("12"));
          }
          c.remark_edit->moveCursor(QTextCursor::End);
          Type(c.remark_edit, QStringLiteral("x|"));
          QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RefusedCharacterReason());
          Type(c.remark_edit, QStringLiteral("y"));
-         QVERIFY(c.remark_edit->toPlainText().endsWith("xy"));
+         QVERIFY(c.remark_edit->toPlainText().endsWith(QLatin1String("xy")));
        }},
       {"\"|\" and characters holding its byte pasted",
        [](const MainControls& c) {
@@ -280,8 +280,9 @@ class StartupTest : public QObject {
     const MainControls& c = s.c();
 
     // bz.ini is the initial image.
-    QCOMPARE(FileBytes("bz.ini").size(), 3624);
-    QCOMPARE(FileBytes("bz.ini"), QByteArray::fromStdString(InitialSettingsImage()));
+    QCOMPARE(FileBytes(QStringLiteral("bz.ini")).size(), 3624);
+    QCOMPARE(FileBytes(QStringLiteral("bz.ini")),
+             QByteArray::fromStdString(InitialSettingsImage()));
     QVERIFY(s.services.messages.isEmpty());
 
     QCOMPARE(s.window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：1.1.0"));
@@ -373,14 +374,14 @@ class StartupTest : public QObject {
   void unopenableSettingsFile() {
     QFETCH(QByteArray, bytes);
     TempWorkDir dir;
-    WriteFile("bz.ini", bytes);
+    WriteFile(QStringLiteral("bz.ini"), bytes);
     Started s;
     const MainControls& c = s.c();
 
     QCOMPARE(s.services.messages, QStringList{U(u8"配置文件打开失败！")});
     QCOMPARE(s.services.message_parents, std::vector<QWidget*>{&s.window});
     // The file is not replaced; nothing is restored; no welcome window.
-    QCOMPARE(FileBytes("bz.ini"), bytes);
+    QCOMPARE(FileBytes(QStringLiteral("bz.ini")), bytes);
     QCOMPARE(s.window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：1.1.0"));
     QCOMPARE(Text(c.formula_edit), std::string("ABC69+985*8D-EE2"));
     QCOMPARE(EditText(c.position_combo), G(u8"个位"));
@@ -393,7 +394,7 @@ class StartupTest : public QObject {
     // Closing saves nothing and reports nothing.
     SetText(c.formula_edit, "A+B");
     s.window.close();
-    QCOMPARE(FileBytes("bz.ini"), bytes);
+    QCOMPARE(FileBytes(QStringLiteral("bz.ini")), bytes);
     QCOMPARE(s.services.messages.size(), 1);
   }
 

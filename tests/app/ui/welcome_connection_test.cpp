@@ -327,7 +327,8 @@ class WelcomeConnectionTest : public QObject {
     QTest::addColumn<QString>("poke");
     for (const char* during : {"first connection", "re-login", "server change"}) {
       for (const char* poke : {"list key", "list selected anyway", "enter click", "enter clicked anyway"}) {
-        QTest::addRow("%s, %s", during, poke) << QString(during) << QString(poke);
+        QTest::addRow("%s, %s", during, poke)
+            << QString::fromLatin1(during) << QString::fromLatin1(poke);
       }
     }
   }
@@ -344,7 +345,7 @@ class WelcomeConnectionTest : public QObject {
 
     std::vector<std::string> expected;
     int in_use = 0;
-    if (during != "first connection") {
+    if (during != QLatin1String("first connection")) {
       // A server change after a failure: the button stays 重新登陆 and
       // enabled, and a click on it must not connect a second time.
       servers.SetMain("broken");
@@ -358,13 +359,13 @@ class WelcomeConnectionTest : public QObject {
     servers.Hold();
     int index_after_poke = -1;
     WhileHeld probe(servers, [&] {
-      if (poke == "list key") {
+      if (poke == QLatin1String("list key")) {
         QTest::keyClick(c.server_combo, in_use == 0 ? Qt::Key_Down : Qt::Key_Up);
-      } else if (poke == "list selected anyway") {
+      } else if (poke == QLatin1String("list selected anyway")) {
         const int other = 1 - in_use;
         c.server_combo->setCurrentIndex(other);
         emit c.server_combo->activated(other);
-      } else if (poke == "enter click") {
+      } else if (poke == QLatin1String("enter click")) {
         QTest::mouseClick(c.enter_button, Qt::LeftButton);
       } else {
         w.OnEnterClicked();
@@ -373,10 +374,10 @@ class WelcomeConnectionTest : public QObject {
       servers.Release();
     });
 
-    if (during == "first connection") {
+    if (during == QLatin1String("first connection")) {
       w.show();
       expected.insert(expected.end(), {kMainIp, kMainNotice});
-    } else if (during == "re-login") {
+    } else if (during == QLatin1String("re-login")) {
       QTest::mouseClick(c.enter_button, Qt::LeftButton);
       expected.insert(expected.end(), {kMainIp, kMainNotice});
     } else {

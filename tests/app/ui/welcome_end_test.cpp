@@ -47,9 +47,9 @@ class WelcomeEndTest : public QObject {
     bool connecting_when_left = false;
     WhileHeld probe(servers, [&] {
       connecting_when_left = w.Waiting();
-      if (how == "exit") {
+      if (how == QLatin1String("exit")) {
         QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
-      } else if (how == "close") {
+      } else if (how == QLatin1String("close")) {
         w.close();
       } else {
         QTest::keyClick(&w, Qt::Key_Escape);

@@ -19,11 +19,11 @@ std::string MandatoryNotice() {
 }
 
 void Leave(WelcomeWindow& w, const QString& how) {
-  if (how == "close") {
+  if (how == QLatin1String("close")) {
     w.close();
-  } else if (how == "escape") {
+  } else if (how == QLatin1String("escape")) {
     QTest::keyClick(&w, Qt::Key_Escape);
-  } else if (how == "exit") {
+  } else if (how == QLatin1String("exit")) {
     QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
   } else {
     QTest::mouseClick(w.Controls().enter_button, Qt::LeftButton);
@@ -84,7 +84,7 @@ class WelcomeWindowTest : public QObject {
     };
     for (const Row& r : rows) {
       QTest::addRow("%s, %s", r.state, r.how)
-          << QString(r.state) << QString(r.how) << r.codes << r.result;
+          << QString::fromLatin1(r.state) << QString::fromLatin1(r.how) << r.codes << r.result;
     }
   }
 
@@ -95,10 +95,11 @@ class WelcomeWindowTest : public QObject {
     QFETCH(int, result);
 
     NoticeServers servers;
-    servers.SetMain(state == "mandatory update" ? MandatoryNotice()
-                    : state == "failed" || state == "re-login" || state == "server change after failure"
+    servers.SetMain(state == QLatin1String("mandatory update") ? MandatoryNotice()
+                    : state == QLatin1String("failed") || state == QLatin1String("re-login") ||
+                            state == QLatin1String("server change after failure")
                         ? std::string("broken")
-                                                                : EqualNotice("main"));
+                        : EqualNotice("main"));
     servers.SetBackup(EqualNotice("backup"));
     FakeServices services;
     QWidget main_window;
@@ -107,11 +108,12 @@ class WelcomeWindowTest : public QObject {
     WelcomeWindow w(&services, &main_window, servers.Servers(60));
     w.setResult(-1);
 
-    const bool during_connection = state == "connecting" || state.startsWith("server change") ||
-                                   state == "re-login";
+    const bool during_connection = state == QLatin1String("connecting") ||
+                                   state.startsWith(QLatin1String("server change")) ||
+                                   state == QLatin1String("re-login");
     // A click on 进入软件 that does not close the window changes nothing: the
     // connection runs to its end.
-    const bool stays = how == "enter" && result == -1;
+    const bool stays = how == QLatin1String("enter") && result == -1;
     if (!during_connection) {
       w.show();
       QVERIFY(WaitForNotices(w, servers, 1));
@@ -127,7 +129,7 @@ class WelcomeWindowTest : public QObject {
         // waiting for the server or for the time-out.
         if (stays) servers.Release();
       });
-      const bool first = state == "connecting";
+      const bool first = state == QLatin1String("connecting");
       if (!first) {
         w.show();
         QVERIFY(WaitForNotices(w, servers, 1));
@@ -136,7 +138,7 @@ class WelcomeWindowTest : public QObject {
       servers.Hold();
       if (first) {
         w.show();
-      } else if (state == "re-login") {
+      } else if (state == QLatin1String("re-login")) {
         QTest::mouseClick(w.Controls().enter_button, Qt::LeftButton);
       } else {
         QTest::keyClick(w.Controls().server_combo, Qt::Key_Down);

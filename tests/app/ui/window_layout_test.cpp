@@ -202,7 +202,7 @@ class WindowLayoutTest : public QObject {
     // The search formula box can't be typed into.
     QVERIFY(c.search_formula_edit->isReadOnly());
     QVERIFY(c.search_formula_edit->alignment().testFlag(Qt::AlignHCenter));
-    QTest::keyClicks(c.search_formula_edit, "A+B");
+    QTest::keyClicks(c.search_formula_edit, QStringLiteral("A+B"));
     QCOMPARE(c.search_formula_edit->text(), QString());
 
     // The search result list: its three columns with their headings and
