@@ -6,12 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "plan/plan_digits.h"
 #include "search/formula_generator.h"
+#include "support/cpu_time_reporter.h"
+#include "support/run_benchmarks.h"
 
 namespace {
 
@@ -87,30 +88,11 @@ void BM_CompileFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileFormula);
 
-// Prints as usual and keeps the CPU time per iteration of each benchmark (CPU
-// time, so that other work on a shared machine does not skew the ratio).
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanoseconds[run.run_name.function_name] =
-            run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  lt::bench::CpuTimeReporter reporter;
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
   std::fflush(stdout);
   const auto text = reporter.nanoseconds.find("BM_TextPathDigits");
   const auto compiled = reporter.nanoseconds.find("BM_CompiledDigits");

@@ -15,6 +15,7 @@
 #include "search/random_source.h"
 #include "search/search_engine.h"
 #include "search_bench_fixture.h"
+#include "support/run_benchmarks.h"
 
 namespace lt::bench {
 namespace {
@@ -141,11 +142,8 @@ BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 }  // namespace lt::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   lt::bench::FigureReporter reporter;  // plain text: the figures below follow it
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
 
   const double bare = reporter.Figure("BM_BareScoringLoop");
   const double generate = reporter.Figure("BM_GenerateFormula");
