@@ -23,7 +23,7 @@
 #include "app/ui/main_window.h"
 #include "base/gbk.h"
 #include "search/search_engine.h"
-#include "search_bench_fixture.h"
+#include "support/search_bench_fixture.h"
 #include "support/run_benchmarks.h"
 #include "support/window_bench.h"
 

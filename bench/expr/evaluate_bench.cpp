@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "expr/expression_evaluator.h"
@@ -65,14 +66,13 @@ int main(int argc, char** argv) {
   lt::bench::CpuTimeReporter reporter;
   if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
   std::fflush(stdout);
-  const auto ours = reporter.nanoseconds.find("BM_Evaluate");
-  const auto theirs = reporter.nanoseconds.find("BM_Muparser");
-  if (ours == reporter.nanoseconds.end() || theirs == reporter.nanoseconds.end() || ours->second <= 0) {
+  const std::optional<double> ours = reporter.Nanoseconds("BM_Evaluate");
+  const std::optional<double> theirs = reporter.Nanoseconds("BM_Muparser");
+  if (!ours || !theirs || *ours <= 0) {
     std::printf("evaluate speedup over muparser: n/a (run both BM_Evaluate and BM_Muparser)\n");
     return 0;
   }
-  std::printf("evaluate: %.1f ns per formula, muparser: %.1f ns per formula (CPU time)\n", ours->second,
-              theirs->second);
-  std::printf("evaluate speedup over muparser: %.2f\n", theirs->second / ours->second);
+  std::printf("evaluate: %.1f ns per formula, muparser: %.1f ns per formula (CPU time)\n", *ours, *theirs);
+  std::printf("evaluate speedup over muparser: %.2f\n", *theirs / *ours);
   return 0;
 }

@@ -14,23 +14,11 @@
 #include "search/formula_score.h"
 #include "search/random_source.h"
 #include "search/search_engine.h"
-#include "search_bench_fixture.h"
+#include "support/search_bench_fixture.h"
 #include "support/run_benchmarks.h"
 
 namespace lt::bench {
 namespace {
-
-// Formulas as the generator makes them, drawn once, for the parts measured
-// without the generator.
-const std::vector<std::string>& SampleFormulas() {
-  static const std::vector<std::string> formulas = [] {
-    FormulaGenerator generator;
-    std::vector<std::string> list;
-    for (int i = 0; i < 4096; ++i) list.push_back(generator.GenerateFormula());
-    return list;
-  }();
-  return formulas;
-}
 
 void BM_Reseed(benchmark::State& state) {
   ClockRandomSource source;
@@ -64,7 +52,7 @@ void BM_MakePlanDigits(benchmark::State& state) {
   const std::string& code = FixedHistory()[10].code;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string plan = MakePlanDigits(formulas[i++ & 4095], code, 5);
+    std::string plan = MakePlanDigits(formulas[i++ % kSampleFormulas], code, 5);
     benchmark::DoNotOptimize(plan);
   }
 }
@@ -78,7 +66,7 @@ void BM_ScoreOnly(benchmark::State& state) {
   std::size_t i = 0;
   std::int64_t plans = 0;
   for (auto _ : state) {
-    const ScoreCounts counts = ScoreFormula(formulas[i++ & 4095], history, start_row, settings);
+    const ScoreCounts counts = ScoreFormula(formulas[i++ % kSampleFormulas], history, start_row, settings);
     plans += counts.hits + counts.misses + 1;
     benchmark::DoNotOptimize(SearchAccuracy(counts.hits, counts.misses));
   }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,17 +15,25 @@ namespace lt::bench {
 // machine does not skew a ratio of two of them).
 class CpuTimeReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> nanoseconds;
-
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanoseconds[run.run_name.function_name] =
+        nanoseconds_[run.run_name.function_name] =
             run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
+
+  // The CPU time per iteration of the benchmark `name`, if it ran.
+  std::optional<double> Nanoseconds(const std::string& name) const {
+    const auto it = nanoseconds_.find(name);
+    if (it == nanoseconds_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  std::map<std::string, double> nanoseconds_;
 };
 
 }  // namespace lt::bench
