@@ -10,11 +10,8 @@
 // share. The last line is the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
+#include <QString>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -23,78 +20,28 @@
 
 #include "app/ui/draw_import_export.h"
 #include "app/ui/main_window.h"
-#include "app/ui/window_services.h"
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"
+#include "support/iteration_times.h"
+#include "support/window_bench.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Millis = std::chrono::duration<double, std::milli>;
+using lt::bench::Clock;
+using lt::bench::Flush;
+using lt::bench::ProcessEventsUntil;
 
 constexpr int kDraws = 100000;
-
-// Adds up the time the user-interface thread spends handling events (the
-// outermost ones).
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_ > 0) return QApplication::notify(receiver, event);
-    ++depth_;
-    const Clock::time_point start = Clock::now();
-    const bool handled = QApplication::notify(receiver, event);
-    busy_ += Clock::now() - start;
-    --depth_;
-    return handled;
-  }
-
-  Clock::duration TakeBusy() { return std::exchange(busy_, Clock::duration::zero()); }
-
- private:
-  int depth_ = 0;
-  Clock::duration busy_{};
-};
-
-// No welcome window; the open-file dialog answers with the draw file.
-class BenchServices : public lt::ui::QtWindowServices {
- public:
-  void RunModal(QDialog*) override {}
-  std::optional<QString> ChooseOpenFile(QWidget*, const QString&, const QStringList&) override { return file; }
-  QString file;
-};
+constexpr std::chrono::seconds kWaitLimit{60};
 
 struct Bench {
-  TimedApplication* app = nullptr;
+  lt::bench::TimedApplication* app = nullptr;
   lt::ui::MainWindow* window = nullptr;
   std::string bytes;
   std::vector<double> ui_ms;
   std::vector<double> worker_ms;
 };
 Bench bench;
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-template <typename Done>
-bool ProcessEventsUntil(Done done) {
-  const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (Clock::now() > limit) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  }
-  return true;
-}
-
-void Flush() {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(60);
-  while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-}
 
 void BM_ImportOf100000DrawsOnTheUiThread(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
@@ -105,7 +52,7 @@ void BM_ImportOf100000DrawsOnTheUiThread(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     panel->ImportFile();
     const Clock::duration handler = Clock::now() - start;
-    if (!ProcessEventsUntil([&] { return window.Feed().History() != before; })) {
+    if (!ProcessEventsUntil([&] { return window.Feed().History() != before; }, kWaitLimit)) {
       state.SkipWithError("the import did not end");
       return;
     }
@@ -115,8 +62,7 @@ void BM_ImportOf100000DrawsOnTheUiThread(benchmark::State& state) {
       state.SkipWithError("the import did not show 100000 draws");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(total).count());
-    bench.ui_ms.push_back(Millis(total).count());
+    lt::bench::KeepIterationTime(state, total, bench.ui_ms);
   }
 }
 BENCHMARK(BM_ImportOf100000DrawsOnTheUiThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -131,8 +77,7 @@ void BM_ImportDrawsOnTheWorker(benchmark::State& state) {
       return;
     }
     benchmark::DoNotOptimize(result);
-    state.SetIterationTime(std::chrono::duration<double>(took).count());
-    bench.worker_ms.push_back(Millis(took).count());
+    lt::bench::KeepIterationTime(state, took, bench.worker_ms);
   }
 }
 BENCHMARK(BM_ImportDrawsOnTheWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -140,16 +85,12 @@ BENCHMARK(BM_ImportDrawsOnTheWorker)->UseManualTime()->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TimedApplication app(argc, argv);
+  lt::bench::UseOffscreenPlatformUnlessSet();
+  lt::bench::TimedApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
 
-  QTemporaryDir dir;
-  const QString previous = QDir::currentPath();
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
-    std::fprintf(stderr, "no temporary working directory\n");
-    return 1;
-  }
+  const lt::bench::TemporaryWorkingDirectory dir;
+  if (!dir.Entered()) return 1;
   // 100,000 draws, oldest first, codes with commas in quotes, full times.
   std::string csv = "\xEF\xBB\xBF期号,开奖号,开奖时间\r\n";
   for (int n = 1; n <= kDraws; ++n) {
@@ -159,36 +100,27 @@ int main(int argc, char** argv) {
     csv += line;
   }
   bench.bytes = csv;
-  const QString file = dir.filePath(QStringLiteral("draws.csv"));
+  const QString file = dir.FilePath(QStringLiteral("draws.csv"));
   if (!lt::WriteFileBytes(file.toStdString(), csv)) {
     std::fprintf(stderr, "cannot write the draw file\n");
     return 1;
   }
 
-  BenchServices services;
-  services.file = file;
-  auto window = std::make_unique<lt::ui::MainWindow>(&services);
-  lt::ui::FeedSetup setup;
-  setup.base_url = "http://127.0.0.1:1";  // nothing listens: the start-up load ends empty
-  window->SetFeedSetup(std::move(setup));
-  window->show();
-  window->OnMainWindowCreated();
-  const lt::FeedState& feed = window->Feed().state();
-  if (!ProcessEventsUntil([&] { return !feed.loading; })) {
-    std::fprintf(stderr, "the start-up load did not end\n");
-    return 1;
-  }
-  Flush();
+  lt::bench::NoModalServices services;  // no welcome window
+  services.open_file = file;
+  // Nothing listens at port 1: the start-up load ends empty.
+  std::unique_ptr<lt::ui::MainWindow> window =
+      lt::bench::StartMainWindow(services, "http://127.0.0.1:1", kWaitLimit);
+  if (!window) return 1;
 
   bench.app = &app;
   bench.window = window.get();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   window.reset();
-  QDir::setCurrent(previous);
 
-  const double ui = Median(bench.ui_ms);
-  const double worker = Median(bench.worker_ms);
+  const double ui = lt::bench::Median(bench.ui_ms);
+  const double worker = lt::bench::Median(bench.worker_ms);
   if (ui > 0 && worker > 0) {
     std::printf("import of %d draws: file read on the worker %.1f ms, user-interface thread busy %.1f ms "
                 "(worker/UI ratio %.1fx)\n",

@@ -16,18 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QLabel>
-#include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,48 +31,22 @@
 #include "app/ui/history_model.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
-#include "app/ui/window_services.h"
 #include "demo_service.h"
 #include "feed/history_scan.h"
 #include "feed/live_monitor.h"
+#include "support/iteration_times.h"
+#include "support/window_bench.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Millis = std::chrono::duration<double, std::milli>;
+using lt::bench::Clock;
+using lt::bench::Flush;
+using lt::bench::Median;
+using lt::bench::Millis;
+using lt::bench::ProcessEventsUntil;
 
 constexpr int kRecords = 10000;
-
-// Adds up the time the user-interface thread spends handling events (the
-// outermost ones; nested event handling is inside them), and apart from that
-// the queued calls the feed's workers post to the window (their results).
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_ > 0) return QApplication::notify(receiver, event);
-    ++depth_;
-    const bool posted_result = event->type() == QEvent::MetaCall && receiver == result_receiver_;
-    const Clock::time_point start = Clock::now();
-    const bool handled = QApplication::notify(receiver, event);
-    const Clock::duration took = Clock::now() - start;
-    busy_ += took;
-    if (posted_result) results_ += took;
-    --depth_;
-    return handled;
-  }
-
-  void SetResultReceiver(QObject* receiver) { result_receiver_ = receiver; }
-  Clock::duration TakeBusy() { return std::exchange(busy_, Clock::duration::zero()); }
-  Clock::duration TakeResults() { return std::exchange(results_, Clock::duration::zero()); }
-
- private:
-  int depth_ = 0;
-  QObject* result_receiver_ = nullptr;
-  Clock::duration busy_{};
-  Clock::duration results_{};
-};
+constexpr std::chrono::seconds kWaitLimit{30};
 
 // The draw service: every history request gets the same 10,000 records; in
 // live mode every request gets one record with an issue never sent before.
@@ -119,15 +87,8 @@ class BenchService {
   std::thread thread_;
 };
 
-// The desktop as the program has it, but modal windows (the welcome window)
-// are not run.
-class NoModalServices : public lt::ui::QtWindowServices {
- public:
-  void RunModal(QDialog*) override {}
-};
-
 struct Bench {
-  TimedApplication* app = nullptr;
+  lt::bench::TimedApplication* app = nullptr;
   BenchService* service = nullptr;
   lt::ui::MainWindow* window = nullptr;
   std::vector<double> load_ms;
@@ -137,31 +98,6 @@ struct Bench {
   std::vector<double> refill_text_model_ms;
 };
 Bench bench;
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-// Handles events until `done` holds; false after 30 seconds.
-template <typename Done>
-bool ProcessEventsUntil(Done done) {
-  const Clock::time_point limit = Clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (Clock::now() > limit) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  }
-  return true;
-}
-
-// Handles the events that follow for a while: the repaint comes a few
-// milliseconds after the change, when the window asks for its next frame.
-void Flush() {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(60);
-  while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-}
 
 void BM_LoadOf10000Records(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
@@ -173,7 +109,7 @@ void BM_LoadOf10000Records(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     window.OnReloadLinkPressed();
     const Clock::duration handler = Clock::now() - start;
-    if (!ProcessEventsUntil([&] { return !feed.loading; })) {
+    if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
       state.SkipWithError("the load did not end");
       return;
     }
@@ -184,8 +120,7 @@ void BM_LoadOf10000Records(benchmark::State& state) {
       state.SkipWithError("the load did not show 10000 records");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(total).count());
-    bench.load_ms.push_back(Millis(total).count());
+    lt::bench::KeepIterationTime(state, total, bench.load_ms);
     bench.load_result_ms.push_back(Millis(result).count());
   }
   state.counters["items"] = static_cast<double>(window.Controls().verify_start_combo->count());
@@ -197,7 +132,7 @@ void BM_NewDrawOnTopOf10000Records(benchmark::State& state) {
   const lt::FeedState& feed = window.Feed().state();
   bench.service->SetLive(false);
   window.OnReloadLinkPressed();
-  if (!ProcessEventsUntil([&] { return !feed.loading; })) {
+  if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
     state.SkipWithError("the load did not end");
     return;
   }
@@ -210,14 +145,13 @@ void BM_NewDrawOnTopOf10000Records(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     for (int tick = 0; tick < lt::TickCounter::kTicksPerFetch; ++tick) window.OnDrawTimerTick();
     const Clock::duration ticks = Clock::now() - start;
-    if (!ProcessEventsUntil([&] { return feed.history->size() == rows + 1; })) {
+    if (!ProcessEventsUntil([&] { return feed.history->size() == rows + 1; }, kWaitLimit)) {
       state.SkipWithError("the new draw did not arrive");
       return;
     }
     Flush();
     const Clock::duration total = ticks + bench.app->TakeBusy();
-    state.SetIterationTime(std::chrono::duration<double>(total).count());
-    bench.new_draw_ms.push_back(Millis(total).count());
+    lt::bench::KeepIterationTime(state, total, bench.new_draw_ms);
   }
   bench.service->SetLive(false);
 }
@@ -253,8 +187,7 @@ void BM_ListRefillStandardCombo(benchmark::State& state) {
     combo->setCurrentIndex(lt::kDefaultVerificationSelection);
     combo->setUpdatesEnabled(true);
     const Clock::duration took = Clock::now() - start;
-    state.SetIterationTime(std::chrono::duration<double>(took).count());
-    bench.refill_standard_ms.push_back(Millis(took).count());
+    lt::bench::KeepIterationTime(state, took, bench.refill_standard_ms);
   }
 }
 BENCHMARK(BM_ListRefillStandardCombo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -273,8 +206,7 @@ void BM_ListRefillTextModel(benchmark::State& state) {
     model->SetItems(ListItems());
     combo->setCurrentIndex(lt::kDefaultVerificationSelection);
     const Clock::duration took = Clock::now() - start;
-    state.SetIterationTime(std::chrono::duration<double>(took).count());
-    bench.refill_text_model_ms.push_back(Millis(took).count());
+    lt::bench::KeepIterationTime(state, took, bench.refill_text_model_ms);
   }
 }
 BENCHMARK(BM_ListRefillTextModel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -282,32 +214,19 @@ BENCHMARK(BM_ListRefillTextModel)->UseManualTime()->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TimedApplication app(argc, argv);
+  lt::bench::UseOffscreenPlatformUnlessSet();
+  lt::bench::TimedApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
 
   // The window works in a directory of its own (it creates bz.ini there).
-  QTemporaryDir dir;
-  const QString previous = QDir::currentPath();
-  if (!dir.isValid() || !QDir::setCurrent(dir.path())) {
-    std::fprintf(stderr, "no temporary working directory\n");
-    return 1;
-  }
+  const lt::bench::TemporaryWorkingDirectory dir;
+  if (!dir.Entered()) return 1;
 
   BenchService service;
-  NoModalServices services;  // no welcome window
-  auto window = std::make_unique<lt::ui::MainWindow>(&services);
-  lt::ui::FeedSetup setup;
-  setup.base_url = service.BaseUrl();
-  window->SetFeedSetup(std::move(setup));
-  window->show();
-  window->OnMainWindowCreated();  // the start-up load of 币安比特币分分彩
-  const lt::FeedState& feed = window->Feed().state();
-  if (!ProcessEventsUntil([&] { return !feed.loading; })) {
-    std::fprintf(stderr, "the start-up load did not end\n");
-    return 1;
-  }
-  Flush();
+  lt::bench::NoModalServices services;  // no welcome window
+  // The start-up load of 币安比特币分分彩.
+  std::unique_ptr<lt::ui::MainWindow> window = lt::bench::StartMainWindow(services, service.BaseUrl(), kWaitLimit);
+  if (!window) return 1;
 
   bench.app = &app;
   app.SetResultReceiver(window.get());
@@ -317,7 +236,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
 
   window.reset();
-  QDir::setCurrent(previous);
 
   const double standard = Median(bench.refill_standard_ms);
   const double text_model = Median(bench.refill_text_model_ms);

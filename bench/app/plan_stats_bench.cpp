@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,10 +17,11 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
-#include "app/ui/window_services.h"
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
+#include "support/run_benchmarks.h"
+#include "support/window_bench.h"
 
 namespace lt::bench {
 namespace {
@@ -92,14 +92,6 @@ void BM_PlanRunWithStatistics(benchmark::State& state) {
   state.counters["plans"] = finished;
 }
 
-class QuietServices : public ui::WindowServices {
- public:
-  void ShowMessage(QWidget*, const QString&) override {}
-  std::optional<std::uint32_t> ChooseColour(QWidget*, std::uint32_t) override { return std::nullopt; }
-  void RunModal(QDialog*) override {}
-  void EndProgram(int) override {}
-};
-
 void BM_PlanRunInWindow(benchmark::State& state) {
   QuietServices services;
   ui::MainWindow window(&services);
@@ -148,13 +140,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace lt::bench
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  lt::bench::UseOffscreenPlatformUnlessSet();
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   lt::bench::MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
 
   const double bare = reporter.Median("BM_PlanRun");
   const double with_stats = reporter.Median("BM_PlanRunWithStatistics");

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -22,22 +21,14 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
-#include "app/ui/window_services.h"
 #include "base/gbk.h"
 #include "search/search_engine.h"
-#include "search_bench_fixture.h"
+#include "support/search_bench_fixture.h"
+#include "support/run_benchmarks.h"
+#include "support/window_bench.h"
 
 namespace lt::bench {
 namespace {
-
-// Nothing here asks the user anything.
-class QuietServices : public ui::WindowServices {
- public:
-  void ShowMessage(QWidget*, const QString&) override {}
-  std::optional<std::uint32_t> ChooseColour(QWidget*, std::uint32_t) override { return std::nullopt; }
-  void RunModal(QDialog*) override {}
-  void EndProgram(int) override {}
-};
 
 // The main window with the fixed history in its grid and the verification
 // start list a load leaves, and the default search settings in its controls.
@@ -128,7 +119,7 @@ BENCHMARK(BM_SearchRunInWindow)->Arg(1)->Arg(0)->UseRealTime()->MinTime(0.5)->Re
 }  // namespace lt::bench
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  lt::bench::UseOffscreenPlatformUnlessSet();
   // Repetitions of the bare loop and of the window run take turns, so a busy
   // neighbour on the machine weighs on both alike. An explicit flag wins.
   std::vector<char*> args(argv, argv + argc);
@@ -142,11 +133,8 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
 
   QApplication app(bench_argc, args.data());
-  benchmark::Initialize(&bench_argc, args.data());
-  if (benchmark::ReportUnrecognizedArguments(bench_argc, args.data())) return 1;
   lt::bench::FigureReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!lt::bench::RunBenchmarks(bench_argc, args.data(), reporter)) return 1;
 
   const double bare = reporter.Figure("BM_BareScoringLoop");
   const double steady = reporter.Figure("BM_SearchRunInWindow/1");

@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
+#include "support/cpu_time_reporter.h"
+#include "support/run_benchmarks.h"
 
 namespace {
 
@@ -59,39 +60,19 @@ void BM_MakePlanDigits(benchmark::State& state) {
 }
 BENCHMARK(BM_MakePlanDigits);
 
-// Prints as usual and keeps the CPU time per iteration of each benchmark (CPU
-// time, so that other work on a shared machine does not skew the ratio).
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanoseconds[run.run_name.function_name] =
-            run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  lt::bench::CpuTimeReporter reporter;
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
   std::fflush(stdout);
-  const auto ours = reporter.nanoseconds.find("BM_Evaluate");
-  const auto theirs = reporter.nanoseconds.find("BM_Muparser");
-  if (ours == reporter.nanoseconds.end() || theirs == reporter.nanoseconds.end() || ours->second <= 0) {
+  const std::optional<double> ours = reporter.Nanoseconds("BM_Evaluate");
+  const std::optional<double> theirs = reporter.Nanoseconds("BM_Muparser");
+  if (!ours || !theirs || *ours <= 0) {
     std::printf("evaluate speedup over muparser: n/a (run both BM_Evaluate and BM_Muparser)\n");
     return 0;
   }
-  std::printf("evaluate: %.1f ns per formula, muparser: %.1f ns per formula (CPU time)\n", ours->second,
-              theirs->second);
-  std::printf("evaluate speedup over muparser: %.2f\n", theirs->second / ours->second);
+  std::printf("evaluate: %.1f ns per formula, muparser: %.1f ns per formula (CPU time)\n", *ours, *theirs);
+  std::printf("evaluate speedup over muparser: %.2f\n", *theirs / *ours);
   return 0;
 }

@@ -6,27 +6,21 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plan/plan_digits.h"
-#include "search/formula_generator.h"
+#include "support/search_bench_fixture.h"
+#include "support/cpu_time_reporter.h"
+#include "support/run_benchmarks.h"
 
 namespace {
 
-constexpr std::size_t kFormulas = 4096;
-constexpr std::size_t kDraws = 64;
+using lt::bench::SampleFormulas;
 
-const std::vector<std::string>& SampleFormulas() {
-  static const std::vector<std::string> formulas = [] {
-    lt::FormulaGenerator generator;
-    std::vector<std::string> list;
-    for (std::size_t i = 0; i < kFormulas; ++i) list.push_back(generator.GenerateFormula());
-    return list;
-  }();
-  return formulas;
-}
+constexpr std::size_t kFormulas = lt::bench::kSampleFormulas;
+constexpr std::size_t kDraws = 64;
 
 // Five-digit draw codes from a fixed linear congruential sequence.
 const std::vector<std::string>& SampleDraws() {
@@ -87,44 +81,23 @@ void BM_CompileFormula(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileFormula);
 
-// Prints as usual and keeps the CPU time per iteration of each benchmark (CPU
-// time, so that other work on a shared machine does not skew the ratio).
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        nanoseconds[run.run_name.function_name] =
-            run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e9;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  lt::bench::CpuTimeReporter reporter;
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
   std::fflush(stdout);
-  const auto text = reporter.nanoseconds.find("BM_TextPathDigits");
-  const auto compiled = reporter.nanoseconds.find("BM_CompiledDigits");
-  const auto compile = reporter.nanoseconds.find("BM_CompileFormula");
-  if (text == reporter.nanoseconds.end() || compiled == reporter.nanoseconds.end() || compiled->second <= 0) {
+  const std::optional<double> text = reporter.Nanoseconds("BM_TextPathDigits");
+  const std::optional<double> compiled = reporter.Nanoseconds("BM_CompiledDigits");
+  const std::optional<double> compile = reporter.Nanoseconds("BM_CompileFormula");
+  if (!text || !compiled || *compiled <= 0) {
     std::printf("compiled plan digits over the text path: n/a (run BM_TextPathDigits and BM_CompiledDigits)\n");
     return 0;
   }
-  std::printf("text path: %.1f ns per draw, compiled: %.1f ns per draw (CPU time)\n", text->second,
-              compiled->second);
-  if (compile != reporter.nanoseconds.end() && text->second > compiled->second) {
-    std::printf("compiling a formula: %.1f ns, repaid after %.1f draws\n", compile->second,
-                compile->second / (text->second - compiled->second));
+  std::printf("text path: %.1f ns per draw, compiled: %.1f ns per draw (CPU time)\n", *text, *compiled);
+  if (compile && *text > *compiled) {
+    std::printf("compiling a formula: %.1f ns, repaid after %.1f draws\n", *compile, *compile / (*text - *compiled));
   }
-  std::printf("compiled plan digits over the text path: %.2f\n", text->second / compiled->second);
+  std::printf("compiled plan digits over the text path: %.2f\n", *text / *compiled);
   return 0;
 }

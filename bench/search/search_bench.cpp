@@ -14,22 +14,11 @@
 #include "search/formula_score.h"
 #include "search/random_source.h"
 #include "search/search_engine.h"
-#include "search_bench_fixture.h"
+#include "support/search_bench_fixture.h"
+#include "support/run_benchmarks.h"
 
 namespace lt::bench {
 namespace {
-
-// Formulas as the generator makes them, drawn once, for the parts measured
-// without the generator.
-const std::vector<std::string>& SampleFormulas() {
-  static const std::vector<std::string> formulas = [] {
-    FormulaGenerator generator;
-    std::vector<std::string> list;
-    for (int i = 0; i < 4096; ++i) list.push_back(generator.GenerateFormula());
-    return list;
-  }();
-  return formulas;
-}
 
 void BM_Reseed(benchmark::State& state) {
   ClockRandomSource source;
@@ -63,7 +52,7 @@ void BM_MakePlanDigits(benchmark::State& state) {
   const std::string& code = FixedHistory()[10].code;
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string plan = MakePlanDigits(formulas[i++ & 4095], code, 5);
+    std::string plan = MakePlanDigits(formulas[i++ % kSampleFormulas], code, 5);
     benchmark::DoNotOptimize(plan);
   }
 }
@@ -77,7 +66,7 @@ void BM_ScoreOnly(benchmark::State& state) {
   std::size_t i = 0;
   std::int64_t plans = 0;
   for (auto _ : state) {
-    const ScoreCounts counts = ScoreFormula(formulas[i++ & 4095], history, start_row, settings);
+    const ScoreCounts counts = ScoreFormula(formulas[i++ % kSampleFormulas], history, start_row, settings);
     plans += counts.hits + counts.misses + 1;
     benchmark::DoNotOptimize(SearchAccuracy(counts.hits, counts.misses));
   }
@@ -141,11 +130,8 @@ BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);
 }  // namespace lt::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   lt::bench::FigureReporter reporter;  // plain text: the figures below follow it
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!lt::bench::RunBenchmarks(argc, argv, reporter)) return 1;
 
   const double bare = reporter.Figure("BM_BareScoringLoop");
   const double generate = reporter.Figure("BM_GenerateFormula");

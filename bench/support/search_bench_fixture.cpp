@@ -1,4 +1,4 @@
-#include "search_bench_fixture.h"
+#include "support/search_bench_fixture.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +40,16 @@ SearchInputs DefaultSearchInputs() {
   inputs.plan_type = PlanType::kDingwei;
   inputs.position = Gbk(u8"十位");
   return inputs;
+}
+
+const std::vector<std::string>& SampleFormulas() {
+  static const std::vector<std::string> formulas = [] {
+    FormulaGenerator generator;
+    std::vector<std::string> list;
+    for (std::size_t i = 0; i < kSampleFormulas; ++i) list.push_back(generator.GenerateFormula());
+    return list;
+  }();
+  return formulas;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,11 @@ HistorySnapshot FixedHistorySnapshot();
 // The layout's defaults: 最近40期, periods 3, 5 plan digits, 定位 十位,
 // target 90.
 SearchInputs DefaultSearchInputs();
+
+// Formulas as the search's generator makes them, drawn once, for the parts
+// measured without the generator.
+inline constexpr std::size_t kSampleFormulas = 4096;
+const std::vector<std::string>& SampleFormulas();
 
 // Name of the figure every candidate benchmark reports.
 inline constexpr const char* kCandidatesPerSecond = "candidates/s";
