@@ -15,7 +15,8 @@ endfunction()
 # lt_plan_cli_test(<test target> [<libs...>]): a test that runs the built
 # plan-cli program. The program is built first, its path reaches the test as
 # LT_PLAN_CLI_PATH (read by tests/support/plan_cli_run.h), and the test gets
-# the JSON reader for the program's output plus any further libraries given.
+# the JSON reader for the program's output and the runner (test_support_base)
+# plus any further libraries given.
 # Does nothing when the test or the program is not part of this build.
 function(lt_plan_cli_test target)
   if(NOT TARGET plan-cli OR NOT TARGET ${target})
@@ -24,5 +25,5 @@ function(lt_plan_cli_test target)
   find_package(nlohmann_json 3 REQUIRED)
   add_dependencies(${target} plan-cli)
   target_compile_definitions(${target} PRIVATE LT_PLAN_CLI_PATH="$<TARGET_FILE:plan-cli>")
-  target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json ${ARGN})
+  target_link_libraries(${target} PRIVATE nlohmann_json::nlohmann_json test_support_base ${ARGN})
 endfunction()

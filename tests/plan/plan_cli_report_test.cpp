@@ -18,7 +18,7 @@
 #include "app/core/settings_store.h"
 #include "plan_test_support.h"
 
-#include "../support/plan_cli_run.h"
+#include "support/plan_cli_run.h"
 
 namespace lt {
 namespace {

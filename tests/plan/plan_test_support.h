@@ -9,7 +9,7 @@
 
 #include "base/gbk.h"
 #include "base/draw_record.h"
-#include "../support/text.h"
+#include "support/text.h"
 
 namespace lt::test {
 

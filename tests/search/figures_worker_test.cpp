@@ -14,7 +14,7 @@
 #include "base/conversions.h"
 #include "base/gbk.h"
 
-#include "../support/draw_histories.h"
+#include "support/draw_histories.h"
 
 namespace lt {
 namespace {

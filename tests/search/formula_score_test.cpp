@@ -14,7 +14,7 @@
 #include "search/search_engine.h"
 #include "search/search_settings.h"
 
-#include "../support/draw_histories.h"
+#include "support/draw_histories.h"
 
 namespace lt {
 namespace {

@@ -20,7 +20,7 @@
 #include "base/conversions.h"
 #include "base/gbk.h"
 
-#include "../support/plan_cli_run.h"
+#include "support/plan_cli_run.h"
 
 namespace {
 

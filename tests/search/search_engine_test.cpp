@@ -23,7 +23,7 @@
 #include "search/formula_score.h"
 #include "search/search_figures.h"
 
-#include "../support/draw_histories.h"
+#include "support/draw_histories.h"
 
 namespace lt {
 namespace {

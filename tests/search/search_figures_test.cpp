@@ -13,7 +13,7 @@
 #include "plan/plan_stats.h"
 #include "search/search_settings.h"
 
-#include "../support/draw_histories.h"
+#include "support/draw_histories.h"
 
 namespace lt {
 namespace {
