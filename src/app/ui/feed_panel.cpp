@@ -1,5 +1,7 @@
 // The draw feed panel. The feed's texts are GBK; they become QString only
 // here, at the controls.
+#include "app/ui/feed_panel.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -12,11 +14,10 @@
 #include <utility>
 
 #include "app/ui/controls.h"
-#include "app/ui/lottery_list.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
 #include "app/ui/link_label.h"
-#include "app/ui/feed_panel.h"
+#include "app/ui/lottery_list.h"
 #include "base/gbk.h"
 
 namespace lt::ui {
@@ -26,7 +27,7 @@ namespace {
 // The draw timer's period while the live monitor runs.
 constexpr int kDrawTimerPeriodMs = 1000;
 
-// How long the window waits, when it goes, for the feed's workers it has just
+// How long the panel waits, when it goes, for the feed's workers it has just
 // cancelled. A cancelled read returns within moments; the wait keeps a worker
 // from running on while the process tears its libraries down at exit.
 constexpr std::chrono::milliseconds kCancelledWorkerWait{2000};

@@ -1,4 +1,6 @@
 // The search panel: see search_panel.h.
+#include "app/ui/search_panel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,7 +17,6 @@
 #include "app/ui/history_model.h"
 #include "app/ui/link_label.h"
 #include "app/ui/plan_panel.h"
-#include "app/ui/search_panel.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/search_list_figures.h"
 #include "app/ui/window_services.h"
