@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/draw_record.h"
+#include "feed/feed_controller.h"
 #include "feed/worker_group.h"
 #include "support/local_server.h"
 
@@ -58,6 +59,14 @@ class UiQueue {
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
 };
+
+// Waits until every worker of the controller has ended, then runs on the
+// test's thread what they posted; false (nothing run) after 30 seconds.
+inline bool SettleFeed(FeedController& controller, UiQueue& queue) {
+  if (!controller.workers()->WaitIdle(30s)) return false;
+  queue.RunPending();
+  return true;
+}
 
 // A draw data service whose replies the test sets per lottery code, and whose
 // replies can be held back until the test releases them.
@@ -162,6 +171,18 @@ inline std::string ServiceReply(const std::vector<ServiceDraw>& draws) {
              R"(","time":")" + draws[i].time + R"(","extra":{"n":[1,2]},"flag":true})";
   }
   return reply + "]}}";
+}
+
+// The issues of a history or of service draws, in their order.
+inline std::vector<std::string> IssuesOf(const DrawList& rows) {
+  std::vector<std::string> issues;
+  for (const DrawRecord& row : rows) issues.push_back(row.issue);
+  return issues;
+}
+inline std::vector<std::string> IssuesOf(const std::vector<ServiceDraw>& draws) {
+  std::vector<std::string> issues;
+  for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
+  return issues;
 }
 
 // `count` draws of a made-up lottery, newest first, issues counting down
