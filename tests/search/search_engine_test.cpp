@@ -120,10 +120,11 @@ struct CountingRun {
 };
 
 // A window and an engine whose candidates pass the gate one at a time as the
-// test releases them.
+// test releases them; the found rows and endings go to the window unless
+// other events are given.
 struct GatedRun {
-  explicit GatedRun(int workers = 1) : GatedRun(window.Events(), workers) {}
-  GatedRun(SearchEvents events, int workers) : engine(window.Poster(), std::move(events), gate.Source(), workers) {}
+  explicit GatedRun(int workers = 1, std::optional<SearchEvents> events = std::nullopt)
+      : engine(window.Poster(), events ? std::move(*events) : window.Events(), gate.Source(), workers) {}
   // Lets a worker blocked in the gate finish before the engine is destroyed.
   ~GatedRun() { gate.Release(1 << 20); }
 
@@ -606,7 +607,7 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
                           ++found;
                         },
                         [&](const SearchOutcome&) { ended = true; }};
-    GatedRun run(events, 1);
+    GatedRun run(1, events);
     engine_ptr = &run.engine;
     run.engine.PublishSettings(Inputs("10", "0"));
     run.engine.PublishHistory(MakeHistory(120));
