@@ -2,49 +2,18 @@
 // and the three direct commands.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#ifndef LT_PLAN_CLI_PATH
-#error "LT_PLAN_CLI_PATH must name the plan-cli program"
-#endif
+#include "support/plan_cli_run.h"
 
 namespace {
 
-// Runs a shell command and returns its standard output.
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string RunBatch(const std::string& input) {
-  // ctest runs the tests of this file as parallel processes: one input file each.
-  const std::string path = ::testing::TempDir() + "plan_cli_batch_input_" + std::to_string(getpid()) + ".jsonl";
-  std::ofstream(path, std::ios::binary) << input;
-  return RunCommand(std::string("'") + LT_PLAN_CLI_PATH + "' batch < '" + path + "'");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using lt::test::Lines;
+using lt::test::RunPlanCli;
+using lt::test::RunPlanCliBatch;
 
 struct BatchCase {
   const char* request;
@@ -92,7 +61,7 @@ TEST(PlanCliTest, BatchAnswersEveryLineInOrder) {
   };
   std::string input;
   for (const BatchCase& c : cases) input += std::string(c.request) + "\r\n";
-  const std::vector<std::string> lines = Lines(RunBatch(input));
+  const std::vector<std::string> lines = Lines(RunPlanCliBatch(input).out);
   ASSERT_EQ(lines.size(), std::size(cases));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const nlohmann::json want = nlohmann::json::parse(cases[i].answer);
@@ -108,7 +77,7 @@ TEST(PlanCliTest, BatchAnswersEveryLineInOrder) {
   }
 }
 
-TEST(PlanCliTest, EmptyInputGivesNoAnswers) { EXPECT_EQ(RunBatch(""), ""); }
+TEST(PlanCliTest, EmptyInputGivesNoAnswers) { EXPECT_EQ(RunPlanCliBatch("").out, ""); }
 
 TEST(PlanCliTest, CommandsTakeAndPrintUtf8) {
   struct Case {
@@ -127,16 +96,13 @@ TEST(PlanCliTest, CommandsTakeAndPrintUtf8) {
       {"digits 'A' 12345 2.9", "12\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RunCommand(std::string("'") + LT_PLAN_CLI_PATH + "' " + c.args), c.output) << c.args;
+    EXPECT_EQ(RunPlanCli(c.args).out, c.output) << c.args;
   }
 }
 
 TEST(PlanCliTest, UsageErrorsExitWithTwo) {
   for (const char* args : {"", "frobnicate", "eval", "eval 1 2", "digits A 1", "digits A 12345 99999999"}) {
-    const std::string command = std::string("'") + LT_PLAN_CLI_PATH + "' " + args + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << args;
-    EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+    EXPECT_EQ(RunPlanCli(args).exit_code, 2) << args;  // -1 when it did not exit by itself
   }
 }
 

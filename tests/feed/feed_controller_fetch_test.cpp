@@ -21,6 +21,7 @@ namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
+using test::IssuesOf;
 using test::MakeDraws;
 using test::ServiceDraw;
 using test::ServiceReply;
@@ -100,21 +101,8 @@ class FeedControllerFetchTest : public ::testing::Test {
     controller_.reset();
     EXPECT_TRUE(workers->WaitIdle(30s));
   }
-  void Settle() {
-    ASSERT_TRUE(controller_->workers()->WaitIdle(30s));
-    queue_.RunPending();
-  }
+  void Settle() { ASSERT_TRUE(test::SettleFeed(*controller_, queue_)); }
   static std::string Url(const std::string& code) { return DrawRequestUrl(kBase, code); }
-  static std::vector<std::string> Issues(const DrawList& rows) {
-    std::vector<std::string> issues;
-    for (const DrawRecord& row : rows) issues.push_back(row.issue);
-    return issues;
-  }
-  static std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
-    std::vector<std::string> issues;
-    for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
-    return issues;
-  }
 
   ScriptedFetch fetch_;  // outlives the controller's workers (see TearDown)
   test::UiQueue queue_;
@@ -128,7 +116,7 @@ TEST_F(FeedControllerFetchTest, LoadAndLiveFetchGoThroughTheGivenFetch) {
   controller_->OnLotterySelected(Gbk(u8"哈希分分彩"));
   Settle();
   EXPECT_EQ(fetch_.Urls(), std::vector<std::string>{Url("HASHFFC")});
-  EXPECT_EQ(Issues(*controller_->History()), Issues(draws));
+  EXPECT_EQ(IssuesOf(*controller_->History()), IssuesOf(draws));
   EXPECT_EQ(controller_->state().count_label, "30");
   ASSERT_TRUE(controller_->state().timer_running);
 
@@ -161,7 +149,7 @@ TEST_F(FeedControllerFetchTest, APickDuringALoadCancelsItsReadAndDropsItsReply) 
   // shows the flag was set.
   Settle();
   EXPECT_EQ(fetch_.Urls(), (std::vector<std::string>{Url("HASHFFC"), Url("HASH3FC")}));
-  EXPECT_EQ(Issues(*controller_->History()), Issues(second));
+  EXPECT_EQ(IssuesOf(*controller_->History()), IssuesOf(second));
   EXPECT_EQ(controller_->state().lottery_code, "HASH3FC");
   EXPECT_FALSE(controller_->state().loading);
 }

@@ -21,21 +21,10 @@ namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
+using test::IssuesOf;
 using test::MakeDraws;
 using test::ServiceDraw;
 using test::ServiceReply;
-
-std::vector<std::string> Issues(const DrawList& rows) {
-  std::vector<std::string> issues;
-  for (const DrawRecord& row : rows) issues.push_back(row.issue);
-  return issues;
-}
-
-std::vector<std::string> Issues(const std::vector<ServiceDraw>& draws) {
-  std::vector<std::string> issues;
-  for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
-  return issues;
-}
 
 // `draws` with one newer draw on top.
 std::vector<ServiceDraw> WithNewDraw(std::vector<ServiceDraw> draws, ServiceDraw newest) {
@@ -89,10 +78,7 @@ class FeedControllerTest : public ::testing::Test {
   const FeedState& state() const { return controller_->state(); }
 
   // Waits for every worker to end, then runs what they posted.
-  void Settle() {
-    ASSERT_TRUE(controller_->workers()->WaitIdle(30s));
-    queue_.RunPending();
-  }
+  void Settle() { ASSERT_TRUE(test::SettleFeed(*controller_, queue_)); }
   // Waits for every worker to end without running their results yet.
   void WaitForWorkers() { ASSERT_TRUE(controller_->workers()->WaitIdle(30s)); }
 
@@ -100,7 +86,7 @@ class FeedControllerTest : public ::testing::Test {
     service_->SetReply(code, ServiceReply(draws));
     controller_->OnLotterySelected(Name(name));
     Settle();
-    ASSERT_EQ(Issues(*controller_->History()), Issues(draws));
+    ASSERT_EQ(IssuesOf(*controller_->History()), IssuesOf(draws));
   }
 
   // Ticks the draw timer until it starts a live fetch.
@@ -159,7 +145,7 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
   EXPECT_EQ(service_->Requests(), std::vector<std::string>{"HASHFFC"});
   const DrawList& rows = *state().history;
   ASSERT_EQ(rows.size(), 120u);
-  EXPECT_EQ(Issues(rows), Issues(draws));
+  EXPECT_EQ(IssuesOf(rows), IssuesOf(draws));
   EXPECT_EQ(rows[0].code, ReplaceAll(draws[0].code, ",", ""));
   EXPECT_EQ(rows[0].time, draws[0].time.substr(11, 5));
   EXPECT_EQ(state().count_label, "120");
@@ -229,7 +215,7 @@ TEST_F(FeedControllerTest, ReloadRebuildsTheHistoryFromScratch) {
   EXPECT_FALSE(state().timer_running);
   EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));  // a reload leaves the link alone
   Settle();
-  EXPECT_EQ(Issues(*state().history), Issues(second));
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(second));
   EXPECT_EQ(state().verification_items.size(), 6u);
   EXPECT_EQ(state().count_label, "3");
   EXPECT_EQ(state().issue_label, "20240106-0040");
@@ -262,7 +248,7 @@ TEST_P(SecondLoadTest, AnotherLotteryPickedDuringALoadGivesOnlyItsDraws) {
   service_->Release("HASHFFC");
   Settle();
 
-  EXPECT_EQ(Issues(*state().history), Issues(second));
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(second));
   EXPECT_EQ(state().lottery_name, Name(u8"欧易以太币五分彩"));
   EXPECT_EQ(state().lottery_code, "OEET5FC");
   EXPECT_EQ(state().issue_label, second[0].issue);
@@ -283,7 +269,7 @@ TEST_P(SecondLoadTest, TwoQuickReloadsFillTheHistoryOnce) {
   service_->Release("HASH5FC");
   Settle();
 
-  EXPECT_EQ(Issues(*state().history), Issues(draws));
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(draws));
   EXPECT_EQ(state().verification_items.size(), 43u);
   EXPECT_EQ(state().count_label, "40");
   EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
@@ -350,8 +336,8 @@ TEST_F(FeedControllerTest, FetchWithANewIssueInsertsOneRowAndRunsThePlanOnce) {
     EXPECT_EQ(rows[0].issue, "20180407-1257");
     EXPECT_EQ(rows[0].code, "33401");
     EXPECT_EQ(rows[0].time, "20:57");
-    const std::vector<std::string> issues = Issues(rows);
-    EXPECT_EQ(std::vector<std::string>(issues.begin() + 1, issues.end()), Issues(draws));
+    const std::vector<std::string> issues = IssuesOf(rows);
+    EXPECT_EQ(std::vector<std::string>(issues.begin() + 1, issues.end()), IssuesOf(draws));
     EXPECT_EQ(state().issue_label, "20180407-1257");
     EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"3", "3", "4", "0", "1"}));
     EXPECT_EQ(state().count_label, "121");
@@ -435,7 +421,7 @@ TEST_F(FeedControllerTest, AnOlderFetchResultNeverFollowsANewerOne) {
   ASSERT_TRUE(service_->WaitForRequests(3));
   service_->ReleaseRequest(2);
   Settle();
-  EXPECT_EQ(Issues(*state().history)[0], "20240105-0502");
+  EXPECT_EQ(IssuesOf(*state().history)[0], "20240105-0502");
   EXPECT_EQ(state().history->size(), 11u);
   EXPECT_EQ(plan_runs_, 1);
 }
@@ -502,7 +488,7 @@ TEST_P(FetchOvertakenTest, ItsResultIsDropped) {
   Settle();
 
   const std::vector<ServiceDraw>& expected = overtaken == Overtaken::kReload ? draws : other;
-  EXPECT_EQ(Issues(*state().history), Issues(expected));
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(expected));
   EXPECT_EQ(state().issue_label, expected[0].issue);
   EXPECT_EQ(state().verification_items.size(), expected.size() + 3);
   EXPECT_EQ(plan_runs_, 0);
@@ -526,7 +512,7 @@ TEST_F(FeedControllerTest, StoppedFetchMakesNoChange) {
   WaitForWorkers();
   controller_->StopLiveFetch();
   Settle();
-  EXPECT_EQ(Issues(*state().history), Issues(draws));
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(draws));
   EXPECT_EQ(plan_runs_, 0);
   // The monitor goes on with the next fetch.
   TickUntilFetch();

@@ -20,14 +20,9 @@ namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
+using test::IssuesOf;
 using test::MakeDraws;
 using test::ServiceReply;
-
-std::vector<std::string> Issues(const DrawList& rows) {
-  std::vector<std::string> issues;
-  for (const DrawRecord& row : rows) issues.push_back(row.issue);
-  return issues;
-}
 
 const std::string kCode = "HASH5FC";
 
@@ -64,10 +59,7 @@ class FeedImportTest : public ::testing::Test {
     return path;
   }
 
-  void Settle() {
-    ASSERT_TRUE(controller_->workers()->WaitIdle(30s));
-    queue_.RunPending();
-  }
+  void Settle() { ASSERT_TRUE(test::SettleFeed(*controller_, queue_)); }
 
   void LoadTenDraws() {
     service_->SetReply(kCode, ServiceReply(MakeDraws(10, 700)));
@@ -101,7 +93,7 @@ TEST_F(FeedImportTest, ImportedDrawsReplaceTheHistoryAsALoadsDoAndTheMonitorStay
   Settle();
 
   ASSERT_TRUE(refusals_.empty());
-  EXPECT_EQ(Issues(*controller_->History()),
+  EXPECT_EQ(IssuesOf(*controller_->History()),
             (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
   EXPECT_EQ(controller_->History()->front().code, "98765");
   EXPECT_EQ(controller_->History()->front().time, "08:02");
@@ -172,7 +164,7 @@ TEST_F(FeedImportTest, ALoadOrImportStartedLaterDropsTheImport) {
   Import(good);
   Settle();
   EXPECT_TRUE(refusals_.empty());
-  EXPECT_EQ(Issues(*controller_->History()), std::vector<std::string>{"1"});
+  EXPECT_EQ(IssuesOf(*controller_->History()), std::vector<std::string>{"1"});
 }
 
 TEST_F(FeedImportTest, AnImportDuringASlowLoadWinsAndTheLoadIsDropped) {
@@ -188,14 +180,14 @@ TEST_F(FeedImportTest, AnImportDuringASlowLoadWinsAndTheLoadIsDropped) {
     std::this_thread::sleep_for(10ms);
     queue_.RunPending();
   }
-  EXPECT_EQ(Issues(*controller_->History()), (std::vector<std::string>{"7", "6"}));
+  EXPECT_EQ(IssuesOf(*controller_->History()), (std::vector<std::string>{"7", "6"}));
   EXPECT_FALSE(state().loading);
   EXPECT_FALSE(state().timer_running);
   EXPECT_EQ(state().switch_link_caption, Gbk(u8"切换彩种"));
 
   service_->Release(kCode);
   Settle();
-  EXPECT_EQ(Issues(*controller_->History()), (std::vector<std::string>{"7", "6"}));
+  EXPECT_EQ(IssuesOf(*controller_->History()), (std::vector<std::string>{"7", "6"}));
   EXPECT_FALSE(state().timer_running);
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -409,13 +410,56 @@ struct RecordingHook {
   }
 };
 
+// A server whose "/slow" answers "answer" after 100 ms.
+class SlowServer : public LocalServer {
+ public:
+  SlowServer() {
+    server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(100ms);
+      res.set_content("answer", "text/plain");
+    });
+    Start();
+  }
+};
+
+// A server whose "/silent" holds every request at the gate until the test (or
+// the server's end) opens it, then answers late, setting a cookie; "/after"
+// answers with the cookies it was sent.
+class HeldAnswerServer {
+ public:
+  HeldAnswerServer() {
+    server_.BeforeStop([this] { gate.Open(); });
+    server_.server().Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+      gate.Enter();
+      res.set_header("Set-Cookie", "late=1");
+      res.set_content("too late", "text/plain");
+    });
+    server_.server().Get("/after", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
+    });
+    server_.Start();
+  }
+  std::string Url(std::string_view path) const { return server_.Url(path); }
+
+  Gate gate;  // declared before the server: outlives its handler threads
+
+ private:
+  LocalServer server_;
+};
+
+// Lets the request the caller gave up on finish: its late answer must neither
+// store its cookie nor call the caller's hook.
+void ExpectTheLateAnswerChangesNothing(HeldAnswerServer& server, const RecordingHook& rec) {
+  server.gate.Open();
+  ASSERT_TRUE(WaitForRequestThreads(10s));
+  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
+  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
+  std::lock_guard lock(rec.state->mutex);
+  EXPECT_EQ(rec.state->wakes, 0);
+}
+
 TEST_F(HttpRequestTest, WakeEndsTheWaitWhenTheAnswerArrives) {
-  LocalServer server;
-  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(100ms);
-    res.set_content("answer", "text/plain");
-  });
-  server.Start();
+  SlowServer server;
   RecordingHook rec;
   EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
   std::lock_guard lock(rec.state->mutex);
@@ -429,19 +473,7 @@ enum class HookKind { kNone, kWaitOnly, kWaitAndWake };
 class TimeoutTest : public HttpRequestTest, public ::testing::WithParamInterface<HookKind> {};
 
 TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
-  Gate gate;
-  LocalServer server;
-  server.BeforeStop([&] { gate.Open(); });
-  server.server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Enter();
-    res.set_header("Set-Cookie", "late=1");
-    res.set_content("too late", "text/plain");
-  });
-  server.server().Get("/after", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
-  });
-
-  server.Start();
+  HeldAnswerServer server;
   RecordingHook rec;
   const WaitHook hook = GetParam() == HookKind::kNone ? WaitHook{}
                                                       : rec.Hook(GetParam() == HookKind::kWaitAndWake);
@@ -451,7 +483,7 @@ TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
   rec.state->caller_returned = true;
 
   EXPECT_EQ(result, "");
-  EXPECT_TRUE(gate.WaitForVisitor(0ms));  // the request did reach the server
+  EXPECT_TRUE(server.gate.WaitForVisitor(0ms));  // the request did reach the server
   EXPECT_GE(waited, 1000ms);
   EXPECT_FALSE(RequestInProgress());
   if (GetParam() != HookKind::kNone) {
@@ -467,12 +499,7 @@ TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
 
   // Now the server answers, setting a cookie; the abandoned request must
   // neither store it nor call the hook any more.
-  gate.Open();
-  ASSERT_TRUE(WaitForRequestThreads(10s));
-  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
-  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
-  std::lock_guard lock(rec.state->mutex);
-  EXPECT_EQ(rec.state->wakes, 0);
+  ExpectTheLateAnswerChangesNothing(server, rec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, TimeoutTest,
@@ -520,18 +547,7 @@ TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
 // request: the call returns at once, long before its time-out, and the late
 // answer neither wakes the hook nor stores its cookie.
 TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
-  Gate gate;
-  LocalServer server;
-  server.BeforeStop([&] { gate.Open(); });
-  server.server().Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Enter();
-    res.set_header("Set-Cookie", "late=1");
-    res.set_content("too late", "text/plain");
-  });
-  server.server().Get("/after", [](const httplib::Request& req, httplib::Response& res) {
-    res.set_content("after cookie=[" + req.get_header_value("Cookie") + "]", "text/plain");
-  });
-  server.Start();
+  HeldAnswerServer server;
 
   RecordingHook rec;
   WaitHook hook = rec.Hook(true);
@@ -541,7 +557,7 @@ TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
   hook.cancel = [&] {
     ++asked;
     if (said_yes) ++asked_after_yes;
-    said_yes = gate.WaitForVisitor(0ms);  // the server holds the request
+    said_yes = server.gate.WaitForVisitor(0ms);  // the server holds the request
     return said_yes;
   };
   const auto start = std::chrono::steady_clock::now();
@@ -556,22 +572,12 @@ TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
   EXPECT_LT(waited, 30s);  // not the 60-second time-out
   EXPECT_FALSE(RequestInProgress());
 
-  gate.Open();
-  ASSERT_TRUE(WaitForRequestThreads(10s));
-  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
-  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
-  std::lock_guard lock(rec.state->mutex);
-  EXPECT_EQ(rec.state->wakes, 0);
+  ExpectTheLateAnswerChangesNothing(server, rec);
 }
 
 // A cancel that never says yes changes nothing: the answer comes through.
 TEST_F(HttpRequestTest, CancelThatDeclinesLeavesTheRequestAlone) {
-  LocalServer server;
-  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(100ms);
-    res.set_content("answer", "text/plain");
-  });
-  server.Start();
+  SlowServer server;
   RecordingHook rec;
   WaitHook hook = rec.Hook(true);
   int asked = 0;
@@ -584,15 +590,11 @@ TEST_F(HttpRequestTest, CancelThatDeclinesLeavesTheRequestAlone) {
 }
 
 TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
-  Gate gate;
-  LocalServer silent;
-  silent.BeforeStop([&] { gate.Open(); });
-  silent.server().Get("/silent", [&](const httplib::Request&, httplib::Response&) { gate.Enter(); });
-  silent.Start();
+  HeldAnswerServer silent;
   EchoServer echo;
   EXPECT_EQ(HttpRequest(silent.Url("/silent"), "", "", "", "", 1), "");
   EXPECT_EQ(HttpRequest(echo.Url("/next")), "GET /next");
-  gate.Open();
+  silent.gate.Open();
 }
 
 }  // namespace

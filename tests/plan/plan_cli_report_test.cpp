@@ -2,14 +2,11 @@
 // draw data service and a bz.ini.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +21,10 @@ namespace lt {
 namespace {
 
 using test::G;
+using test::Hex;
+using test::kExampleReport;
 using test::U;
+using test::Unhex;
 
 using Output = test::PlanCliResult;
 
@@ -58,66 +58,34 @@ class PlanCliReportTest : public ::testing::Test {
     return path.string();
   }
 
-  std::string Batch(const std::string& input) const {
-    const std::string path = Write("batch.jsonl", input);
-    return RunCommand("batch < '" + path + "'").out;
-  }
-
   std::filesystem::path dir_;
 };
 
-std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
-std::string Unhex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
-// The draws of the published example, newest first, as the service sends
-// them (codes with commas, other keys around the records).
-const std::vector<std::pair<const char*, const char*>> kDraws = {
-    {"20180407-1254", "2,0,3,7,4"}, {"20180407-1253", "5,1,6,0,8"}, {"20180407-1252", "4,8,2,1,9"},
-    {"20180407-1251", "6,6,8,4,2"}, {"20180407-1250", "9,2,7,4,6"}, {"20180407-1249", "0,3,5,7,0"},
-    {"20180407-1248", "1,1,1,1,1"}};
-
+// The published example's draws as the service sends them (codes with
+// commas, other keys around the records), newest first.
 std::string Reply() {
+  const DrawList draws = test::ExampleHistory();
   std::string reply = R"({"code":0,"lottery":"BNBFFC","data":{"total":7,"list":[)";
   int id = 7;
-  for (const auto& [issue, code] : kDraws) {
+  for (const DrawRecord& draw : draws) {
+    std::string code;
+    for (const char digit : draw.code) {
+      if (!code.empty()) code += ',';
+      code += digit;
+    }
     if (id != 7) reply += ',';
-    reply += R"({"id":)" + std::to_string(id--) + R"(,"issue":")" + issue + R"(","code":")" + code +
+    reply += R"({"id":)" + std::to_string(id--) + R"(,"issue":")" + draw.issue + R"(","code":")" + code +
              R"(","time":"2018-04-07 20:54:00","detail":{"sum":16,"span":7,"tags":["even","small"]},"status":1})";
   }
   return reply + "]}}";
 }
 
-const char* const kExampleReport =
-    "1249-1251|岚栖个位计划【01357】1252期〖48219〗错[3]\r\n"
-    "1253-1255|岚栖个位计划【14579】1254期〖20374〗对[2]\r\n"
-    "1255-1257|岚栖个位计划【23689】准备...[0]\r\n"
-    "\r\n"
-    "计划条数：2，正确1，错误1，准确率：50%\r\n"
-    "币安比特币分分彩 [20180407-1254] 开奖号码 【20374】\r\n"
-    "\r\n"
-    "岚栖计划软件提供，计划供参考。";
-
 nlohmann::json ExampleRequest() {
   nlohmann::json history = nlohmann::json::array();
   nlohmann::json items = nlohmann::json::array({Hex(G("最近20期")), Hex(G("最近40期")), Hex(G("最近60期"))});
-  for (const auto& [issue, code] : kDraws) {
-    std::string digits(code);
-    std::erase(digits, ',');
-    history.push_back(nlohmann::json::array({Hex(issue), Hex(digits)}));
-    items.push_back(Hex(issue));
+  for (const DrawRecord& draw : test::ExampleHistory()) {
+    history.push_back(nlohmann::json::array({Hex(draw.issue), Hex(draw.code)}));
+    items.push_back(Hex(draw.issue));
   }
   return nlohmann::json{{"op", "report"},
                         {"history", history},
@@ -138,17 +106,10 @@ nlohmann::json ExampleRequest() {
                         {"issue_label", Hex("20180407-1254")}};
 }
 
-std::vector<nlohmann::json> Answers(const std::string& text) {
-  std::vector<nlohmann::json> answers;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) answers.push_back(nlohmann::json::parse(line, nullptr, false));
-  return answers;
-}
-
 TEST_F(PlanCliReportTest, BatchReportGivesTheBoxTextAndTheLabels) {
   nlohmann::json refused = ExampleRequest();
   refused["start_index"] = -1;
-  const std::vector<nlohmann::json> answers = Answers(Batch(ExampleRequest().dump() + "\n" + refused.dump() + "\n"));
+  const std::vector<nlohmann::json> answers = test::BatchAnswers({ExampleRequest(), refused});
   ASSERT_EQ(answers.size(), 2u);
   ASSERT_TRUE(answers[0].contains("value")) << answers[0].dump();
   EXPECT_EQ(U(Unhex(answers[0]["value"])), kExampleReport);
@@ -180,10 +141,9 @@ TEST_F(PlanCliReportTest, BatchRejectsMalformedReportRequestsAndGoesOn) {
       with("plan_type", Hex(G("二星"))),
       with("periods", 3),
   };
-  std::string input;
-  for (const nlohmann::json& request : bad) input += request.dump() + "\n";
-  input += ExampleRequest().dump() + "\n";
-  const std::vector<nlohmann::json> answers = Answers(Batch(input));
+  std::vector<nlohmann::json> requests(std::begin(bad), std::end(bad));
+  requests.push_back(ExampleRequest());
+  const std::vector<nlohmann::json> answers = test::BatchAnswers(requests);
   ASSERT_EQ(answers.size(), std::size(bad) + 1);
   for (std::size_t i = 0; i < std::size(bad); ++i) {
     EXPECT_TRUE(answers[i].is_object() && answers[i].contains("error") && !answers[i].contains("value"))

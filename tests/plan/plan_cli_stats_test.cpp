@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,17 +19,9 @@
 namespace lt {
 namespace {
 
+using test::BatchAnswers;
 using test::G;
-
-std::string Hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
+using test::Hex;
 
 // A stats request over `codes` (oldest first; issues 20240101-0001 upwards)
 // with the constant plan 13579: a selected digit is covered exactly when it
@@ -58,22 +49,6 @@ std::vector<std::string> Repeat(const std::string& code, int n) { return std::ve
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
-}
-
-std::vector<nlohmann::json> Batch(const std::vector<nlohmann::json>& requests) {
-  const std::string path =
-      ::testing::TempDir() + "plan_cli_stats_" + std::to_string(getpid()) + "_" +
-      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
-  {
-    std::ofstream out(path, std::ios::binary);
-    for (const nlohmann::json& request : requests) out << request.dump() << "\n";
-  }
-  const test::PlanCliResult result = test::RunPlanCli("batch < '" + path + "'");
-  std::filesystem::remove(path);
-  std::vector<nlohmann::json> answers;
-  std::istringstream in(result.out);
-  for (std::string line; std::getline(in, line);) answers.push_back(nlohmann::json::parse(line, nullptr, false));
-  return answers;
 }
 
 struct Expected {
@@ -128,7 +103,7 @@ TEST(PlanCliStats, BatchAnswersTheHandCheckedCases) {
   };
   std::vector<nlohmann::json> requests;
   for (const Case& c : cases) requests.push_back(c.request);
-  const std::vector<nlohmann::json> answers = Batch(requests);
+  const std::vector<nlohmann::json> answers = BatchAnswers(requests);
   ASSERT_EQ(answers.size(), std::size(cases));
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const Case& c = cases[i];
@@ -162,7 +137,7 @@ TEST(PlanCliStats, RefusedRunsAndBadRequestsAreErrors) {
       no_start, no_formula, Request(codes, 8, "3", "定位", "后二"),
       Request(codes, 8, "3"),  // a good one after them: the batch goes on
   };
-  const std::vector<nlohmann::json> answers = Batch(requests);
+  const std::vector<nlohmann::json> answers = BatchAnswers(requests);
   ASSERT_EQ(answers.size(), requests.size());
   for (std::size_t i = 0; i + 1 < answers.size(); ++i) {
     EXPECT_TRUE(answers[i].contains("error") && !answers[i].contains("right")) << i << ": " << answers[i].dump();

@@ -70,21 +70,12 @@ std::string SummaryLine(const std::string& gbk_box) {
 TEST(PlanRunTest, ReproducesThePublishedExampleReport) {
   // Periods 3, 定位 个位, started at the issue 1249; the formula DB*97+49
   // gives 01357 for the draw 03570, 14579 for 48219 and 23689 for 20374.
-  const DrawList history = History(1254, {"20374", "51608", "48219", "66842", "92746", "03570", "11111"});
   RunSetup run;
   run.formula = "DB*97+49";
   run.start_index = ItemOfRow(6);  // 20180407-1249
-  const PlanRunResult r = run.On(history);
+  const PlanRunResult r = run.On(test::ExampleHistory());
   ASSERT_TRUE(r.walked);
-  EXPECT_EQ(U(r.report),
-            "1249-1251|岚栖个位计划【01357】1252期〖48219〗错[3]\r\n"
-            "1253-1255|岚栖个位计划【14579】1254期〖20374〗对[2]\r\n"
-            "1255-1257|岚栖个位计划【23689】准备...[0]\r\n"
-            "\r\n"
-            "计划条数：2，正确1，错误1，准确率：50%\r\n"
-            "币安比特币分分彩 [20180407-1254] 开奖号码 【20374】\r\n"
-            "\r\n"
-            "岚栖计划软件提供，计划供参考。");
+  EXPECT_EQ(U(r.report), test::kExampleReport);
   EXPECT_EQ(r.window_start_label, "1255");
   EXPECT_EQ(r.window_end_label, "1257");
   EXPECT_EQ(r.right, 1);

@@ -13,7 +13,6 @@
 
 namespace lt::test {
 
-
 // A history newest first: the first code is the draw with `newest_suffix`, each
 // further code one issue older. Issue numbers are "<day>-NNNN" (or "-NNN"
 // with `digits` 3).
@@ -36,5 +35,24 @@ inline std::vector<std::string> StartItems(const DrawList& history) {
   for (const DrawRecord& draw : history) items.push_back(draw.issue);
   return items;
 }
+
+// The published example: seven draws of 币安比特币分分彩, newest first, the
+// issues 20180407-1254 down to 20180407-1248.
+inline DrawList ExampleHistory() {
+  return History(1254, {"20374", "51608", "48219", "66842", "92746", "03570", "11111"});
+}
+
+// The published example's report (UTF-8): periods 3, count 5, the formula
+// DB*97+49, 定位 个位, started at the issue 1249, signature 岚栖, markers
+// 对/错/准备..., ten lines shown, the remark below.
+inline constexpr char kExampleReport[] =
+    "1249-1251|岚栖个位计划【01357】1252期〖48219〗错[3]\r\n"
+    "1253-1255|岚栖个位计划【14579】1254期〖20374〗对[2]\r\n"
+    "1255-1257|岚栖个位计划【23689】准备...[0]\r\n"
+    "\r\n"
+    "计划条数：2，正确1，错误1，准确率：50%\r\n"
+    "币安比特币分分彩 [20180407-1254] 开奖号码 【20374】\r\n"
+    "\r\n"
+    "岚栖计划软件提供，计划供参考。";
 
 }  // namespace lt::test

@@ -2,80 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
-#include <functional>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "base/conversions.h"
-#include "base/gbk.h"
+#include "search_test_support.h"
 
 #include "support/draw_histories.h"
+#include "support/ui_queue.h"
+#include "support/wait_until.h"
 
 namespace lt {
 namespace {
 
-using namespace std::chrono_literals;
+using test::Inputs;
 
 HistorySnapshot MakeHistory(int draws) {
   return std::make_shared<const DrawList>(test::RandomDraws(draws, 777u, 2000));
 }
 
-SearchInputs Inputs(const char* count) {
-  SearchInputs inputs;
-  inputs.start_selection = 1;
-  inputs.periods = "3";
-  inputs.count = count;
-  inputs.target = "90";
-  inputs.plan_type = PlanType::kDingwei;
-  inputs.position = Gbk(u8"十位");
-  return inputs;
-}
-
-// Stands in for the window's thread: posted tasks wait until the test runs
-// them.
+// Stands in for the window: its thread's queue and the answers delivered.
 class Window {
  public:
-  FiguresWorker::Poster Poster() {
-    return [this](FiguresWorker::Task task) {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    };
-  }
+  FiguresWorker::Poster Poster() { return queue_.Poster(); }
   FiguresWorker::Done Done() {
     return [this](std::uint64_t request, const FiguresWorker::Figures& figures) {
       answers.push_back({request, figures});
     };
   }
-  std::size_t Posted() {
-    std::lock_guard lock(mutex_);
-    return tasks_.size();
-  }
   // Waits up to ten seconds until `n` tasks wait.
-  bool WaitPosted(std::size_t n) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (Posted() < n) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
-  void RunPosted() {
-    for (;;) {
-      FiguresWorker::Task task;
-      {
-        std::lock_guard lock(mutex_);
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
+  bool WaitPosted(std::size_t n) { return queue_.WaitQueued(n); }
+  void RunPosted() { queue_.RunPending(); }
 
   struct Answer {
     std::uint64_t request;
@@ -84,8 +42,7 @@ class Window {
   std::vector<Answer> answers;
 
  private:
-  std::mutex mutex_;
-  std::deque<FiguresWorker::Task> tasks_;
+  test::UiQueue queue_;
 };
 
 TEST(FiguresWorker, AnswersWithTheFiguresOfEachFormula) {
@@ -169,11 +126,10 @@ TEST(FiguresWorker, OnlyTheLatestOfManyRequestsIsAnswered) {
   std::vector<std::string> formulas(15, "ABC69+985*8D-EE2");
   std::uint64_t last = 0;
   for (int i = 0; i < 50; ++i) last = worker.Request(formulas, Inputs(i % 2 == 0 ? "5" : "4"), history);
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (window.answers.empty() && std::chrono::steady_clock::now() < deadline) {
+  EXPECT_TRUE(test::WaitUntil([&] {
     window.RunPosted();
-    std::this_thread::sleep_for(1ms);
-  }
+    return !window.answers.empty();
+  }));
   ASSERT_EQ(window.answers.size(), 1u);
   EXPECT_EQ(window.answers[0].request, last);
   EXPECT_EQ(window.answers[0].figures.size(), 15u);

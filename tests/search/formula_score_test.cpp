@@ -14,23 +14,16 @@
 #include "search/search_engine.h"
 #include "search/search_settings.h"
 
+#include "search_test_support.h"
+
 #include "support/draw_histories.h"
 
 namespace lt {
 namespace {
 
 using test::History;
+using test::SearchSettingsOf;
 using test::Units;
-
-SearchSettings Settings(const char* periods, const char* count, const char8_t* position = u8"个位",
-                        PlanType type = PlanType::kDingwei) {
-  SearchInputs inputs;
-  inputs.periods = periods;
-  inputs.count = count;
-  inputs.plan_type = type;
-  inputs.position = Gbk(position);
-  return MakeSearchSettings(inputs);
-}
 
 TEST(ScoreFormula, Walk) {
   struct Case {
@@ -66,7 +59,7 @@ TEST(ScoreFormula, Walk) {
     const DrawList history = History(c.codes);
     const int start_row = static_cast<int>(history.size()) - 1;
     const ScoreCounts counts =
-        ScoreFormula(c.formula, history, start_row, Settings(c.periods, c.count, c.position));
+        ScoreFormula(c.formula, history, start_row, SearchSettingsOf(c.periods, c.count, c.position));
     EXPECT_EQ(counts.hits, c.hits) << c.name;
     EXPECT_EQ(counts.misses, c.misses) << c.name;
     EXPECT_FALSE(counts.aborted) << c.name;
@@ -76,15 +69,15 @@ TEST(ScoreFormula, Walk) {
 TEST(ScoreFormula, StartsAtTheGivenRowAndUsesOnlyRowsUpToIt) {
   // Rows 1..3 are 7, 1, 7 (newest first); the older draws would all miss.
   const DrawList history = History(Units("11110717"));
-  EXPECT_EQ(ScoreFormula("7", history, 3, Settings("1", "1")).hits, 2);
-  EXPECT_EQ(ScoreFormula("7", history, 3, Settings("1", "1")).misses, 1);
-  EXPECT_EQ(ScoreFormula("7", history, 7, Settings("1", "1")).misses, 5);
+  EXPECT_EQ(ScoreFormula("7", history, 3, SearchSettingsOf("1", "1")).hits, 2);
+  EXPECT_EQ(ScoreFormula("7", history, 3, SearchSettingsOf("1", "1")).misses, 1);
+  EXPECT_EQ(ScoreFormula("7", history, 7, SearchSettingsOf("1", "1")).misses, 5);
 }
 
 TEST(ScoreFormula, NothingToWalk) {
   const DrawList history = History(Units("0717"));
   for (int start_row : {0, -1, -4, 4, 10}) {
-    const ScoreCounts counts = ScoreFormula("7", history, start_row, Settings("1", "1"));
+    const ScoreCounts counts = ScoreFormula("7", history, start_row, SearchSettingsOf("1", "1"));
     EXPECT_EQ(counts.hits + counts.misses, 0) << start_row;
   }
 }
@@ -109,14 +102,14 @@ TEST(ScoreFormula, SettingsThePlanRunRefusesJudgeNoCandidate) {
       {"3", "1e30", SettingsProblem::kCount},
   };
   for (const Case& c : cases) {
-    const SearchSettings settings = Settings(c.periods, c.count);
+    const SearchSettings settings = SearchSettingsOf(c.periods, c.count);
     EXPECT_EQ(settings.problem, c.problem) << c.periods << " / " << c.count;
     const ScoreCounts counts = ScoreFormula("7", history, 4, settings);
     EXPECT_TRUE(counts.aborted) << c.periods << " / " << c.count;
     EXPECT_TRUE(std::isnan(SearchAccuracy(counts.hits, counts.misses)) || counts.aborted);
   }
   // Usable again: the same walk is judged.
-  const ScoreCounts counts = ScoreFormula("7", history, 4, Settings("1", "1000"));
+  const ScoreCounts counts = ScoreFormula("7", history, 4, SearchSettingsOf("1", "1000"));
   EXPECT_FALSE(counts.aborted);
   EXPECT_EQ(counts.hits + counts.misses, 4);
 }
@@ -125,8 +118,8 @@ TEST(ScoreFormula, SettingsThatBecomeUnusableMidWalkEndIt) {
   // Periods cleared after the second row: the candidate is not judged, so
   // the two hits before it never make an accuracy of 100.
   const DrawList history = History(Units("077111"));
-  const SearchSettings good = Settings("3", "1");
-  const SearchSettings cleared = Settings("", "1");
+  const SearchSettings good = SearchSettingsOf("3", "1");
+  const SearchSettings cleared = SearchSettingsOf("", "1");
   int reads = 0;
   const ScoreCounts counts = ScoreFormula("7", history, 5, [&]() -> const SearchSettings& {
     return ++reads <= 4 ? good : cleared;
@@ -137,7 +130,7 @@ TEST(ScoreFormula, SettingsThatBecomeUnusableMidWalkEndIt) {
 TEST(ScoreFormula, AStopRequestEndsTheWalkAtTheNextRow) {
   // Count 1000 and 200 rows: every plan is long, every row a hit.
   const DrawList history = History(std::vector<std::string>(201, "13579"));
-  const SearchSettings settings = Settings("1000", "1000");
+  const SearchSettings settings = SearchSettingsOf("1000", "1000");
   auto fixed = [&settings]() -> const SearchSettings& { return settings; };
   for (int allowed : {0, 1, 57}) {
     int asked = 0;
@@ -158,8 +151,8 @@ TEST(ScoreFormula, ReadsSettingsAtEveryUse) {
   // The count changes after the first plan was made: the first plan has one
   // digit, the later ones all ten.
   const DrawList history = History(Units("01111"));
-  const SearchSettings one = Settings("1", "1");
-  const SearchSettings ten = Settings("1", "10");
+  const SearchSettings one = SearchSettingsOf("1", "1");
+  const SearchSettings ten = SearchSettingsOf("1", "10");
   int reads = 0;
   const ScoreCounts counts = ScoreFormula("7", history, 4, [&]() -> const SearchSettings& {
     return reads++ == 0 ? one : ten;
@@ -184,11 +177,11 @@ TEST(ScoreFormula, CompiledFormulasScoreAsTheTextPath) {
   }
   const DrawList history = History(codes);
   const SearchSettings settings[] = {
-      Settings("3", "5", u8"十位"),
-      Settings("1", "2", u8"个位"),
-      Settings("2", "7", u8"万位"),
-      Settings("4", "8", u8"前二", PlanType::kErma),
-      Settings("2", "9", u8"五星", PlanType::kWuma),
+      SearchSettingsOf("3", "5", u8"十位"),
+      SearchSettingsOf("1", "2", u8"个位"),
+      SearchSettingsOf("2", "7", u8"万位"),
+      SearchSettingsOf("4", "8", u8"前二", PlanType::kErma),
+      SearchSettingsOf("2", "9", u8"五星", PlanType::kWuma),
   };
   FormulaGenerator generator(nullptr, 3);
   int compared = 0;

@@ -4,13 +4,9 @@
 
 #include <unistd.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
-#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,24 +21,10 @@
 namespace {
 
 using Result = lt::test::PlanCliResult;
+using lt::test::BatchAnswers;
+using lt::test::Hex;
+using lt::test::Lines;
 using lt::test::RunPlanCli;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (char c : bytes) {
-    out += kDigits[static_cast<unsigned char>(c) >> 4];
-    out += kDigits[static_cast<unsigned char>(c) & 15];
-  }
-  return out;
-}
 
 std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -69,18 +51,6 @@ nlohmann::json ScoreRequest(const std::vector<std::string>& newest_first, int st
           {"position", Hex(lt::Gbk(position))}};
 }
 
-std::vector<nlohmann::json> Batch(const std::vector<nlohmann::json>& requests) {
-  // ctest runs these tests as parallel processes: one file each.
-  const std::string path = ::testing::TempDir() + "plan_cli_score_input_" + std::to_string(getpid()) + ".jsonl";
-  {
-    std::ofstream file(path, std::ios::binary);
-    for (const auto& request : requests) file << request.dump() << '\n';
-  }
-  std::vector<nlohmann::json> answers;
-  for (const std::string& line : Lines(RunPlanCli("batch < '" + path + "'").out)) answers.push_back(nlohmann::json::parse(line));
-  return answers;
-}
-
 TEST(PlanCliSearch, ScoreOp) {
   // Start index 3 + k tests rows k..1; the formula "7" with one digit plans {7}.
   const std::vector<std::string> draws = {"00007", "00001", "00007", "00000", "11111"};
@@ -100,7 +70,7 @@ TEST(PlanCliSearch, ScoreOp) {
   };
   std::vector<nlohmann::json> requests;
   for (const Case& c : cases) requests.push_back(c.request);
-  const std::vector<nlohmann::json> answers = Batch(requests);
+  const std::vector<nlohmann::json> answers = BatchAnswers(requests);
   ASSERT_EQ(answers.size(), std::size(cases));
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const nlohmann::json expected = {{"hits", cases[i].hits}, {"misses", cases[i].misses},
@@ -123,7 +93,7 @@ TEST(PlanCliSearch, ScoreOpRefusesWhatItCannotWalk) {
   requests.back()["history"] = {{"3030"}};
   requests.push_back(ScoreRequest(draws, 6, "7", "1", "1", u8"定位", u8"个位"));
   requests.back().erase("start_index");
-  const std::vector<nlohmann::json> answers = Batch(requests);
+  const std::vector<nlohmann::json> answers = BatchAnswers(requests);
   ASSERT_EQ(answers.size(), requests.size());
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_TRUE(answers[i].contains("error")) << "request " << i << ": " << answers[i].dump();

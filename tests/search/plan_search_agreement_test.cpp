@@ -17,26 +17,13 @@
 #include "search/formula_score.h"
 #include "search/search_settings.h"
 
+#include "support/draw_histories.h"
+
 namespace lt {
 namespace {
 
-// A history of `rows` draws, newest first, from a fixed pseudo-random
-// sequence; `digits` limits each character to 0 .. digits - 1, so small
-// values give long runs of hits and large ones long runs of misses.
-DrawList MadeHistory(int rows, std::uint32_t seed, int digits) {
-  DrawList history;
-  std::uint32_t state = seed;
-  for (int i = 0; i < rows; ++i) {
-    std::string code;
-    for (int c = 0; c < 5; ++c) {
-      state = state * 1664525u + 1013904223u;
-      code += static_cast<char>('0' + static_cast<int>((state >> 16) % static_cast<std::uint32_t>(digits)));
-    }
-    history.push_back({"20240301-" + IntToText(5000 - i), code, "12:00"});
-  }
-  return history;
-}
-
+// A pseudo-random history; `digits` limits each character to 0 .. digits - 1,
+// so small values give long runs of hits and large ones long runs of misses.
 struct HistoryCase {
   const char* name;
   int rows;
@@ -77,7 +64,7 @@ TEST(PlanRunAndSearchScore, AgreeOnRightAndWrongForWholeNumberPeriods) {
   std::int64_t total_right = 0;
   std::int64_t total_wrong = 0;
   for (const HistoryCase& h : histories) {
-    const DrawList history = MadeHistory(h.rows, h.seed, h.digits);
+    const DrawList history = test::RandomDraws(h.rows, h.seed, 5000, h.digits);
     const std::vector<std::string> items = VerificationStartItems(history);
     const int last_item = static_cast<int>(items.size()) - 1;
     // The three fixed choices, the newest issues, one in the middle and the

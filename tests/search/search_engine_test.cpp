@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,22 +22,18 @@
 #include "search/formula_score.h"
 #include "search/search_figures.h"
 
+#include "search_test_support.h"
+
 #include "support/draw_histories.h"
+#include "support/ui_queue.h"
+#include "support/wait_until.h"
 
 namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits up to ten seconds for a condition set by the worker.
-bool WaitUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using test::Inputs;
+using test::WaitUntil;
 
 HistorySnapshot MakeHistory(int draws) {
   return std::make_shared<const DrawList>(test::RandomDraws(draws, 12345u, 2000));
@@ -48,28 +43,12 @@ HistorySnapshot MakeHistory(int draws) {
 // test, as the window's thread, runs them.
 class Window {
  public:
-  SearchEngine::Poster Poster() {
-    return [this](SearchEngine::Task task) {
-      std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
-    };
-  }
+  SearchEngine::Poster Poster() { return queue_.Poster(); }
   SearchEvents Events() {
     return {[this](const SearchRow& row) { rows.insert(rows.begin(), row); },
             [this](const SearchOutcome& outcome) { endings.push_back(outcome.status); }};
   }
-  void RunPosted() {
-    for (;;) {
-      SearchEngine::Task task;
-      {
-        std::lock_guard lock(mutex_);
-        if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-  }
+  void RunPosted() { queue_.RunPending(); }
   // What a press on the link does, as the binding will do it.
   SearchOutcome Press(SearchEngine& engine) {
     if (engine.Running()) {
@@ -85,8 +64,7 @@ class Window {
   std::vector<SearchStatus> endings;
 
  private:
-  std::mutex mutex_;
-  std::deque<SearchEngine::Task> tasks_;
+  test::UiQueue queue_;
 };
 
 // Candidates "1+1", "1+2", ... handed out one at a time as the test
@@ -130,20 +108,59 @@ class GatedCandidates {
   std::set<std::thread::id> threads_;
 };
 
-// Lets a worker blocked in the gate finish before the engine is destroyed.
-struct OpenGateAtEnd {
-  GatedCandidates& gate;
-  ~OpenGateAtEnd() { gate.Release(1 << 20); }
+// A window and an engine whose candidates are "1+1", "1+2", ..., drawn as
+// fast as the workers ask; `calls` counts them.
+struct CountingRun {
+  explicit CountingRun(int workers)
+      : engine(window.Poster(), window.Events(), [this] { return GatedCandidates::Formula(++calls); }, workers) {}
+
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine;
 };
 
-SearchInputs Inputs(const char* count, const char* target, const char8_t* position = u8"十位") {
+// A window and an engine whose candidates pass the gate one at a time as the
+// test releases them; the found rows and endings go to the window unless
+// other events are given.
+struct GatedRun {
+  explicit GatedRun(int workers = 1, std::optional<SearchEvents> events = std::nullopt)
+      : engine(window.Poster(), events ? std::move(*events) : window.Events(), gate.Source(), workers) {}
+  // Lets a worker blocked in the gate finish before the engine is destroyed.
+  ~GatedRun() { gate.Release(1 << 20); }
+
+  // Stops the run with a press on the link and lets the candidate in hand
+  // go; false if the workers are still busy after ten seconds.
+  bool PressToStopAndWait() {
+    window.Press(engine);
+    gate.Release(1);
+    return engine.WaitIdleFor(10s);
+  }
+
+  Window window;
+  GatedCandidates gate;
+  SearchEngine engine;
+};
+
+// Publishes the settings and a history of `draws` draws, then presses the
+// link as the window does.
+template <class Run>
+SearchOutcome PublishAndPress(Run& run, const SearchInputs& inputs, int draws = 120) {
+  run.engine.PublishSettings(inputs);
+  run.engine.PublishHistory(MakeHistory(draws));
+  return run.window.Press(run.engine);
+}
+
+// The inputs of the holdout tests: the formula "7" with one plan digit on
+// 个位, one period, target 90, started at the issue of row 5 (start row 4).
+SearchInputs HoldoutInputs(bool holdout_required) {
   SearchInputs inputs;
-  inputs.start_selection = 1;
-  inputs.periods = "3";
-  inputs.count = count;
-  inputs.target = target;
+  inputs.start_selection = 3 + 4;
+  inputs.periods = "1";
+  inputs.count = "1";
+  inputs.target = "90";
   inputs.plan_type = PlanType::kDingwei;
-  inputs.position = Gbk(position);
+  inputs.position = Gbk(u8"个位");
+  inputs.holdout_required = holdout_required;
   return inputs;
 }
 
@@ -155,16 +172,14 @@ std::vector<std::string> Formulas(const std::vector<SearchRow>& rows) {
 
 TEST(SearchEngine, NoHistoryDoesNotStart) {
   for (const bool empty_list : {false, true}) {
-    Window window;
-    std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
-    if (empty_list) engine.PublishHistory(std::make_shared<DrawList>());
-    const SearchOutcome outcome = window.Press(engine);
+    CountingRun run(1);
+    if (empty_list) run.engine.PublishHistory(std::make_shared<DrawList>());
+    const SearchOutcome outcome = run.window.Press(run.engine);
     EXPECT_EQ(outcome.status, SearchStatus::kNoHistory);
     EXPECT_EQ(SearchStatusText(outcome), Gbk(u8"请先载入开奖记录！"));
-    EXPECT_FALSE(engine.Running());
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_EQ(calls.load(), 0);
+    EXPECT_FALSE(run.engine.Running());
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_EQ(run.calls.load(), 0);
   }
 }
 
@@ -177,20 +192,16 @@ TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
                         {2, 63, SearchStatus::kHistoryTooShort},
                         {3, 120, SearchStatus::kNothingToVerify}};
   for (const Case& c : cases) {
-    Window window;
-    std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
+    CountingRun run(1);
     SearchInputs inputs = Inputs("10", "90");
     inputs.start_selection = c.selection;
-    engine.PublishSettings(inputs);
-    engine.PublishHistory(MakeHistory(c.draws));
-    const SearchOutcome outcome = window.Press(engine);
+    const SearchOutcome outcome = PublishAndPress(run, inputs, c.draws);
     EXPECT_EQ(outcome.status, c.status) << c.selection;
     EXPECT_EQ(outcome.rows_available, c.draws);
-    EXPECT_FALSE(engine.Running());
+    EXPECT_FALSE(run.engine.Running());
     EXPECT_FALSE(SearchStatusText(outcome).empty());
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_EQ(calls.load(), 0);
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_EQ(run.calls.load(), 0);
   }
 }
 
@@ -222,42 +233,35 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Window window;
-    GatedCandidates gate;
-    SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-    OpenGateAtEnd open{gate};
-    engine.PublishSettings(Inputs("10", "101"));
-    engine.PublishHistory(MakeHistory(50));
-    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-    gate.Release(1);
-    ASSERT_TRUE(gate.WaitEntered(2));  // candidate 1 verified, candidate 2 in hand
-    c.change(engine);
-    gate.Release(1);
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_FALSE(engine.Running());
-    EXPECT_EQ(gate.Entered(), 2);
-    EXPECT_EQ(engine.CandidatesVerified(), 2u);
-    EXPECT_EQ(engine.LastOutcome().status, c.status);
-    window.RunPosted();
-    EXPECT_EQ(window.endings, std::vector<SearchStatus>{c.status});
+    GatedRun run;
+    ASSERT_EQ(PublishAndPress(run, Inputs("10", "101"), 50).status, SearchStatus::kRunning);
+    run.gate.Release(1);
+    ASSERT_TRUE(run.gate.WaitEntered(2));  // candidate 1 verified, candidate 2 in hand
+    c.change(run.engine);
+    run.gate.Release(1);
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_FALSE(run.engine.Running());
+    EXPECT_EQ(run.gate.Entered(), 2);
+    EXPECT_EQ(run.engine.CandidatesVerified(), 2u);
+    EXPECT_EQ(run.engine.LastOutcome().status, c.status);
+    run.window.RunPosted();
+    EXPECT_EQ(run.window.endings, std::vector<SearchStatus>{c.status});
   }
 }
 
 TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
-  Window window;
-  std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
-  engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
-  engine.PublishHistory(MakeHistory(120));
+  CountingRun run(1);
+  run.engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
+  run.engine.PublishHistory(MakeHistory(120));
   // The run may already have found its 15 rows when Press returns, so only
   // the start's status is checked before it ends.
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
 
-  EXPECT_FALSE(engine.Running());
-  EXPECT_EQ(calls.load(), 15);  // no candidate after the 15th acceptance
-  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
-  const std::vector<SearchRow> rows = engine.Rows();
+  EXPECT_FALSE(run.engine.Running());
+  EXPECT_EQ(run.calls.load(), 15);  // no candidate after the 15th acceptance
+  EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+  const std::vector<SearchRow> rows = run.engine.Rows();
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(rows.front().formula, GatedCandidates::Formula(15));
   EXPECT_EQ(rows.back().formula, GatedCandidates::Formula(1));
@@ -265,148 +269,120 @@ TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
     EXPECT_EQ(row.accuracy_text, "100");
     EXPECT_EQ(row.position, Gbk(u8"十位"));
   }
-  window.RunPosted();
-  EXPECT_EQ(Formulas(window.rows), Formulas(rows));
-  EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+  run.window.RunPosted();
+  EXPECT_EQ(Formulas(run.window.rows), Formulas(rows));
+  EXPECT_EQ(run.window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
 }
 
 TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  engine.PublishSettings(Inputs("10", "90"));
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  gate.Release(3);
-  ASSERT_TRUE(gate.WaitEntered(4));  // three verified, the fourth in hand
-  window.Press(engine);                // stop
-  EXPECT_FALSE(engine.Running());
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  GatedRun run;
+  ASSERT_EQ(PublishAndPress(run, Inputs("10", "90")).status, SearchStatus::kRunning);
+  run.gate.Release(3);
+  ASSERT_TRUE(run.gate.WaitEntered(4));  // three verified, the fourth in hand
+  run.window.Press(run.engine);  // stop
+  EXPECT_FALSE(run.engine.Running());
+  run.gate.Release(1);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
 
-  EXPECT_EQ(gate.Entered(), 4);
-  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kStopped);
+  EXPECT_EQ(run.gate.Entered(), 4);
+  EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kStopped);
   const std::vector<std::string> expected = {GatedCandidates::Formula(4), GatedCandidates::Formula(3),
                                              GatedCandidates::Formula(2), GatedCandidates::Formula(1)};
-  EXPECT_EQ(Formulas(engine.Rows()), expected);
-  window.RunPosted();
-  EXPECT_EQ(Formulas(window.rows), expected);
-  EXPECT_TRUE(window.endings.empty());
+  EXPECT_EQ(Formulas(run.engine.Rows()), expected);
+  run.window.RunPosted();
+  EXPECT_EQ(Formulas(run.window.rows), expected);
+  EXPECT_TRUE(run.window.endings.empty());
 
   // A new start clears the rows.
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  EXPECT_TRUE(engine.Rows().empty());
-  EXPECT_TRUE(window.rows.empty());
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(6));
-  EXPECT_EQ(Formulas(engine.Rows()), std::vector<std::string>{GatedCandidates::Formula(5)});
-  window.Press(engine);
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  window.RunPosted();
-  EXPECT_EQ(Formulas(window.rows), (std::vector<std::string>{GatedCandidates::Formula(6), GatedCandidates::Formula(5)}));
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  EXPECT_TRUE(run.engine.Rows().empty());
+  EXPECT_TRUE(run.window.rows.empty());
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(6));
+  EXPECT_EQ(Formulas(run.engine.Rows()), std::vector<std::string>{GatedCandidates::Formula(5)});
+  ASSERT_TRUE(run.PressToStopAndWait());
+  run.window.RunPosted();
+  EXPECT_EQ(Formulas(run.window.rows),
+            (std::vector<std::string>{GatedCandidates::Formula(6), GatedCandidates::Formula(5)}));
 }
 
 TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  engine.PublishSettings(Inputs("10", "90"));
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  gate.Release(2);
-  ASSERT_TRUE(gate.WaitEntered(3));  // candidate 3 in hand
-  window.Press(engine);               // stop
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);  // start again at once
-  EXPECT_TRUE(engine.Running());
-  EXPECT_TRUE(engine.Rows().empty());
-  gate.Release(3);                   // candidate 3 finishes, 4 and 5 follow
-  ASSERT_TRUE(gate.WaitEntered(6));
-  window.Press(engine);
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  GatedRun run;
+  ASSERT_EQ(PublishAndPress(run, Inputs("10", "90")).status, SearchStatus::kRunning);
+  run.gate.Release(2);
+  ASSERT_TRUE(run.gate.WaitEntered(3));  // candidate 3 in hand
+  run.window.Press(run.engine);  // stop
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);  // start again at once
+  EXPECT_TRUE(run.engine.Running());
+  EXPECT_TRUE(run.engine.Rows().empty());
+  run.gate.Release(3);  // candidate 3 finishes, 4 and 5 follow
+  ASSERT_TRUE(run.gate.WaitEntered(6));
+  ASSERT_TRUE(run.PressToStopAndWait());
 
-  EXPECT_EQ(gate.Threads(), 1u);
+  EXPECT_EQ(run.gate.Threads(), 1u);
   // Candidate 3 belonged to the stopped search; the new list starts with 4.
   const std::vector<std::string> expected = {GatedCandidates::Formula(6), GatedCandidates::Formula(5),
                                              GatedCandidates::Formula(4)};
-  EXPECT_EQ(Formulas(engine.Rows()), expected);
-  window.RunPosted();  // rows 1 and 2 of the first search arrive late and are dropped
-  EXPECT_EQ(Formulas(window.rows), expected);
+  EXPECT_EQ(Formulas(run.engine.Rows()), expected);
+  run.window.RunPosted();  // rows 1 and 2 of the first search arrive late and are dropped
+  EXPECT_EQ(Formulas(run.window.rows), expected);
 }
 
 TEST(SearchEngine, StartWhileRunningIsRefused) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  engine.PublishSettings(Inputs("10", "101"));
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-  ASSERT_TRUE(gate.WaitEntered(1));
-  EXPECT_EQ(engine.Start().status, SearchStatus::kAlreadyRunning);
-  engine.Stop();
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  EXPECT_EQ(gate.Entered(), 1);
-  EXPECT_EQ(gate.Threads(), 1u);
+  GatedRun run;
+  run.engine.PublishSettings(Inputs("10", "101"));
+  run.engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
+  ASSERT_TRUE(run.gate.WaitEntered(1));
+  EXPECT_EQ(run.engine.Start().status, SearchStatus::kAlreadyRunning);
+  run.engine.Stop();
+  run.gate.Release(1);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  EXPECT_EQ(run.gate.Entered(), 1);
+  EXPECT_EQ(run.gate.Threads(), 1u);
 }
 
 TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  engine.PublishSettings(Inputs("0", "90"));  // empty plans: accuracy 0
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(2));
-  EXPECT_TRUE(engine.Rows().empty());
+  GatedRun run;
+  ASSERT_EQ(PublishAndPress(run, Inputs("0", "90")).status, SearchStatus::kRunning);  // empty plans: accuracy 0
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(2));
+  EXPECT_TRUE(run.engine.Rows().empty());
 
-  engine.PublishSettings(Inputs("10", "90", u8"百位"));
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(3));
-  std::vector<SearchRow> rows = engine.Rows();
+  run.engine.PublishSettings(Inputs("10", "90", u8"百位"));
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(3));
+  std::vector<SearchRow> rows = run.engine.Rows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].formula, GatedCandidates::Formula(2));
   EXPECT_EQ(rows[0].accuracy_text, "100");
   EXPECT_EQ(rows[0].position, Gbk(u8"百位"));
 
-  engine.PublishSettings(Inputs("10", "100.01"));
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(4));
-  EXPECT_EQ(engine.Rows().size(), 1u);
-  EXPECT_TRUE(engine.Running());
-  window.Press(engine);
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  run.engine.PublishSettings(Inputs("10", "100.01"));
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(4));
+  EXPECT_EQ(run.engine.Rows().size(), 1u);
+  EXPECT_TRUE(run.engine.Running());
+  ASSERT_TRUE(run.PressToStopAndWait());
 }
 
 TEST(SearchEngine, LatestCandidateForTheDisplay) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  engine.PublishSettings(Inputs("10", "101"));
-  engine.PublishHistory(MakeHistory(120));
+  GatedRun run;
+  run.engine.PublishSettings(Inputs("10", "101"));
+  run.engine.PublishHistory(MakeHistory(120));
   std::string shown = "unchanged";
-  EXPECT_FALSE(engine.TakeCandidate(&shown));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  gate.Release(2);
-  ASSERT_TRUE(gate.WaitEntered(3));
-  ASSERT_TRUE(engine.TakeCandidate(&shown));
+  EXPECT_FALSE(run.engine.TakeCandidate(&shown));
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  run.gate.Release(2);
+  ASSERT_TRUE(run.gate.WaitEntered(3));
+  ASSERT_TRUE(run.engine.TakeCandidate(&shown));
   EXPECT_EQ(shown, GatedCandidates::Formula(2));  // the latest, not every one
-  EXPECT_FALSE(engine.TakeCandidate(&shown));
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(4));
-  ASSERT_TRUE(engine.TakeCandidate(&shown));
+  EXPECT_FALSE(run.engine.TakeCandidate(&shown));
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(4));
+  ASSERT_TRUE(run.engine.TakeCandidate(&shown));
   EXPECT_EQ(shown, GatedCandidates::Formula(3));
-  window.Press(engine);
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_TRUE(run.PressToStopAndWait());
 }
 
 TEST(SearchEngine, GeneratedCandidatesFillTheList) {
@@ -461,19 +437,15 @@ TEST(SearchEngine, SettingsThePlanRunRefusesRefuseTheStart) {
       {"3", "1001", u8"计划号数不能超过1000！"},       {"3", "99999999", u8"计划号数不能超过1000！"},
   };
   for (const Case& c : cases) {
-    Window window;
-    std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); });
+    CountingRun run(0);
     SearchInputs inputs = Inputs(c.count, "0");
     inputs.periods = c.periods;
-    engine.PublishSettings(inputs);
-    engine.PublishHistory(MakeHistory(120));
-    const SearchOutcome outcome = window.Press(engine);
+    const SearchOutcome outcome = PublishAndPress(run, inputs);
     EXPECT_EQ(outcome.status, SearchStatus::kBadSettings) << c.periods << " / " << c.count;
     EXPECT_EQ(Utf8FromGbk(SearchStatusText(outcome)), Utf8FromGbk(Gbk(c.text)));
-    EXPECT_FALSE(engine.Running());
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_EQ(calls.load(), 0);
+    EXPECT_FALSE(run.engine.Running());
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_EQ(run.calls.load(), 0);
   }
 }
 
@@ -493,32 +465,28 @@ TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.periods) + " / " + c.count);
-    Window window;
-    std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 2);
-    engine.PublishSettings(Inputs("10", "101"));
-    engine.PublishHistory(MakeHistory(120));
-    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-    ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 10; }));
+    CountingRun run(2);
+    ASSERT_EQ(PublishAndPress(run, Inputs("10", "101")).status, SearchStatus::kRunning);
+    ASSERT_TRUE(WaitUntil([&] { return run.engine.CandidatesVerified() >= 10; }));
 
     SearchInputs bad = Inputs(c.count, "0");
     bad.periods = c.periods;
-    engine.PublishSettings(bad);
+    run.engine.PublishSettings(bad);
     std::string shown;
-    ASSERT_TRUE(WaitUntil([&] { return engine.TakeCandidate(&shown) && shown == Gbk(c.reason); }));
+    ASSERT_TRUE(WaitUntil([&] { return run.engine.TakeCandidate(&shown) && shown == Gbk(c.reason); }));
     // Held: no candidate is drawn, none is listed, and the run goes on.
-    const int drawn = calls.load();
+    const int drawn = run.calls.load();
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(calls.load(), drawn);
-    EXPECT_TRUE(engine.Rows().empty());
-    EXPECT_TRUE(engine.Running());
+    EXPECT_EQ(run.calls.load(), drawn);
+    EXPECT_TRUE(run.engine.Rows().empty());
+    EXPECT_TRUE(run.engine.Running());
 
     // Usable again: the search goes on by itself and fills the list.
-    engine.PublishSettings(Inputs("10", "0"));
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
-    EXPECT_EQ(engine.Rows().size(), 15u);
-    for (const SearchRow& row : engine.Rows()) EXPECT_EQ(row.accuracy_text, "100");
+    run.engine.PublishSettings(Inputs("10", "0"));
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(run.engine.Rows().size(), 15u);
+    for (const SearchRow& row : run.engine.Rows()) EXPECT_EQ(row.accuracy_text, "100");
   }
 }
 
@@ -566,55 +534,50 @@ TEST(SearchEngine, AStopIsHonouredInTheMiddleOfALongWalk) {
 TEST(SearchEngine, StartAndHistoryPublishedTogetherNeverMismatch) {
   // A new draw: the history grows by one and the selected issue moves one
   // item down. Published as one, the start always fits its history.
-  Window window;
-  std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 2);
+  CountingRun run(2);
   SearchInputs inputs = Inputs("5", "101");
   inputs.start_selection = 50 + 2;  // the oldest issue
-  engine.Publish(inputs, MakeHistory(50));
-  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  run.engine.Publish(inputs, MakeHistory(50));
+  ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
   for (int draws = 51; draws <= 90; ++draws) {
     inputs.start_selection = draws + 2;
-    engine.Publish(inputs, MakeHistory(draws));
+    run.engine.Publish(inputs, MakeHistory(draws));
     std::this_thread::sleep_for(1ms);
   }
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
-  EXPECT_TRUE(engine.Running());
-  engine.Stop();
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  window.RunPosted();
-  EXPECT_TRUE(window.endings.empty());
+  EXPECT_TRUE(run.engine.Running());
+  run.engine.Stop();
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  run.window.RunPosted();
+  EXPECT_TRUE(run.window.endings.empty());
 }
 
 TEST(SearchEngine, APassingMismatchSkipsCandidatesInsteadOfEndingTheRun) {
   // The selection arrives before its history (as separate publications):
   // for a moment the start needs one draw more than the history holds.
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
+  GatedRun run;
   SearchInputs inputs = Inputs("5", "101");
   inputs.start_selection = 50 + 2;
-  engine.Publish(inputs, MakeHistory(50));
-  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-  gate.Release(1);
-  ASSERT_TRUE(gate.WaitEntered(2));  // candidate 2 in hand
+  run.engine.Publish(inputs, MakeHistory(50));
+  ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(2));  // candidate 2 in hand
   inputs.start_selection = 51 + 2;
-  engine.PublishSettings(inputs);
-  gate.Release(1);
-  ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() == 2; }));
+  run.engine.PublishSettings(inputs);
+  run.gate.Release(1);
+  ASSERT_TRUE(WaitUntil([&] { return run.engine.CandidatesVerified() == 2; }));
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace / 3);
-  EXPECT_EQ(gate.Entered(), 2);  // no candidate while the start does not fit
-  EXPECT_TRUE(engine.Running());
-  engine.PublishHistory(MakeHistory(51));
-  ASSERT_TRUE(gate.WaitEntered(3));  // and it goes on once it fits again
+  EXPECT_EQ(run.gate.Entered(), 2);  // no candidate while the start does not fit
+  EXPECT_TRUE(run.engine.Running());
+  run.engine.PublishHistory(MakeHistory(51));
+  ASSERT_TRUE(run.gate.WaitEntered(3));  // and it goes on once it fits again
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
-  EXPECT_TRUE(engine.Running());
-  engine.Stop();
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  window.RunPosted();
-  EXPECT_TRUE(window.endings.empty());
+  EXPECT_TRUE(run.engine.Running());
+  run.engine.Stop();
+  run.gate.Release(1);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  run.window.RunPosted();
+  EXPECT_TRUE(run.window.endings.empty());
 }
 
 TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
@@ -644,47 +607,26 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
                           ++found;
                         },
                         [&](const SearchOutcome&) { ended = true; }};
-    std::mutex mutex;
-    std::deque<SearchEngine::Task> tasks;
-    GatedCandidates gate;
-    SearchEngine engine(
-        [&](SearchEngine::Task task) {
-          std::lock_guard lock(mutex);
-          tasks.push_back(std::move(task));
-        },
-        events, gate.Source(), 1);
-    OpenGateAtEnd open{gate};
-    engine_ptr = &engine;
-    auto run_posted = [&] {
-      for (;;) {
-        SearchEngine::Task task;
-        {
-          std::lock_guard lock(mutex);
-          if (tasks.empty()) return;
-          task = std::move(tasks.front());
-          tasks.pop_front();
-        }
-        task();
-      }
-    };
-    engine.PublishSettings(Inputs("10", "0"));
-    engine.PublishHistory(MakeHistory(120));
-    ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-    for (int n = 1; n <= 40 && engine.Running(); ++n) {
+    GatedRun run(1, events);
+    engine_ptr = &run.engine;
+    run.engine.PublishSettings(Inputs("10", "0"));
+    run.engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
+    for (int n = 1; n <= 40 && run.engine.Running(); ++n) {
       if (found == c.refill_after) {
         list.assign(static_cast<std::size_t>(c.refill_rows), SearchRow{"E8+6G", 0, "", "", {}});
-        engine.SetListedRows(c.refill_rows);
+        run.engine.SetListedRows(c.refill_rows);
       }
-      gate.Release(1);
+      run.gate.Release(1);
       // Candidate n is done when the worker asks for the next one or the
       // run has ended with it.
-      ASSERT_TRUE(WaitUntil([&] { return gate.Entered() > n || !engine.Running(); }));
-      run_posted();
+      ASSERT_TRUE(WaitUntil([&] { return run.gate.Entered() > n || !run.engine.Running(); }));
+      run.window.RunPosted();
     }
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    run_posted();
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    run.window.RunPosted();
     EXPECT_TRUE(ended);
-    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(list.size(), std::max<std::size_t>(15, static_cast<std::size_t>(c.refill_rows) + 1));
   }
@@ -724,46 +666,38 @@ TEST(SearchEngine, RunsOnEveryHardwareThread) {
 TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
   // Every candidate is accepted (ten plan digits, target 0), so the workers
   // race for the last rows; exactly 15 are listed, every time.
-  for (int run = 0; run < 20; ++run) {
-    SCOPED_TRACE(run);
-    Window window;
-    std::atomic<int> calls{0};
-    SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
-    engine.PublishSettings(Inputs("10", "0"));
-    engine.PublishHistory(MakeHistory(120));
-    ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
-    EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
-    EXPECT_EQ(engine.Rows().size(), 15u);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    CountingRun run(4);
+    ASSERT_EQ(PublishAndPress(run, Inputs("10", "0")).status, SearchStatus::kRunning);
+    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(run.engine.Rows().size(), 15u);
     // The candidate box ends on the formula that filled the list, whatever
     // the other workers drew meanwhile.
     std::string shown;
-    ASSERT_TRUE(engine.TakeCandidate(&shown));
-    EXPECT_EQ(shown, engine.Rows().front().formula);
-    window.RunPosted();
-    EXPECT_EQ(window.rows.size(), 15u);
-    EXPECT_EQ(window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+    ASSERT_TRUE(run.engine.TakeCandidate(&shown));
+    EXPECT_EQ(shown, run.engine.Rows().front().formula);
+    run.window.RunPosted();
+    EXPECT_EQ(run.window.rows.size(), 15u);
+    EXPECT_EQ(run.window.endings, std::vector<SearchStatus>{SearchStatus::kFull});
     std::set<std::string> distinct;
-    for (const SearchRow& row : window.rows) distinct.insert(row.formula);
+    for (const SearchRow& row : run.window.rows) distinct.insert(row.formula);
     EXPECT_EQ(distinct.size(), 15u);
   }
 }
 
 TEST(SearchEngine, SettingsChangesReachEveryWorker) {
-  Window window;
-  std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
-  engine.PublishSettings(Inputs("10", "101"));
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 40; }));
-  EXPECT_TRUE(engine.Rows().empty());
+  CountingRun run(4);
+  ASSERT_EQ(PublishAndPress(run, Inputs("10", "101")).status, SearchStatus::kRunning);
+  ASSERT_TRUE(WaitUntil([&] { return run.engine.CandidatesVerified() >= 40; }));
+  EXPECT_TRUE(run.engine.Rows().empty());
   // The position is taken when a row is accepted: every row after the change
   // has the new one, whichever worker found it.
-  engine.PublishSettings(Inputs("10", "0", u8"百位"));
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  ASSERT_EQ(engine.Rows().size(), 15u);
-  for (const SearchRow& row : engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
+  run.engine.PublishSettings(Inputs("10", "0", u8"百位"));
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_EQ(run.engine.Rows().size(), 15u);
+  for (const SearchRow& row : run.engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
 }
 
 TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
@@ -795,20 +729,18 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
 // run had judged when it was accepted (every candidate is accepted here, so
 // candidate n was judged n-th).
 TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
-  Window window;
-  std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
+  CountingRun run(1);
   const HistorySnapshot history = MakeHistory(120);
-  engine.PublishSettings(Inputs("4", "0"));
-  engine.PublishHistory(history);
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  window.RunPosted();
-  ASSERT_EQ(window.rows.size(), 15u);
-  EXPECT_EQ(engine.CandidatesTried(), 15u);
+  run.engine.PublishSettings(Inputs("4", "0"));
+  run.engine.PublishHistory(history);
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  run.window.RunPosted();
+  ASSERT_EQ(run.window.rows.size(), 15u);
+  EXPECT_EQ(run.engine.CandidatesTried(), 15u);
   const SearchSettings settings = MakeSearchSettings(Inputs("4", "0"));
-  for (std::size_t i = 0; i < window.rows.size(); ++i) {
-    const SearchRow& row = window.rows[i];
+  for (std::size_t i = 0; i < run.window.rows.size(); ++i) {
+    const SearchRow& row = run.window.rows[i];
     const std::uint64_t n = 15 - i;  // newest on top
     SCOPED_TRACE(row.formula);
     EXPECT_EQ(row.formula, GatedCandidates::Formula(static_cast<int>(n)));
@@ -825,54 +757,45 @@ TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
     EXPECT_DOUBLE_EQ(f.corrected_p, std::min(1.0, static_cast<double>(n) * stats.p_value));
   }
   // The engine's own copy of the rows carries the same figures.
-  EXPECT_EQ(engine.Rows().front().figures.tried, 15u);
+  EXPECT_EQ(run.engine.Rows().front().figures.tried, 15u);
 }
 
 TEST(SearchEngine, SeveralWorkersCountTheirCandidatesTogether) {
-  Window window;
-  std::atomic<int> calls{0};
-  SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 4);
-  engine.PublishSettings(Inputs("5", "0"));
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  window.RunPosted();
-  ASSERT_EQ(window.rows.size(), 15u);
+  CountingRun run(4);
+  ASSERT_EQ(PublishAndPress(run, Inputs("5", "0")).status, SearchStatus::kRunning);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  run.window.RunPosted();
+  ASSERT_EQ(run.window.rows.size(), 15u);
   std::set<std::uint64_t> tried;
-  for (const SearchRow& row : window.rows) {
+  for (const SearchRow& row : run.window.rows) {
     EXPECT_GE(row.figures.tried, 1u);
-    EXPECT_LE(row.figures.tried, engine.CandidatesTried());
+    EXPECT_LE(row.figures.tried, run.engine.CandidatesTried());
     EXPECT_DOUBLE_EQ(row.figures.corrected_p,
                      std::min(1.0, static_cast<double>(row.figures.tried) * row.figures.p_value));
     tried.insert(row.figures.tried);
   }
   EXPECT_EQ(tried.size(), 15u);  // each judged candidate has its own number
-  EXPECT_LE(engine.CandidatesTried(), engine.CandidatesVerified());
+  EXPECT_LE(run.engine.CandidatesTried(), run.engine.CandidatesVerified());
 }
 
 TEST(SearchEngine, CandidatesTriedCountsTheCurrentRun) {
-  Window window;
-  GatedCandidates gate;
-  SearchEngine engine(window.Poster(), window.Events(), gate.Source(), 1);
-  OpenGateAtEnd open{gate};
-  EXPECT_EQ(engine.CandidatesTried(), 0u);
-  engine.PublishSettings(Inputs("5", "101"));  // nothing is accepted
-  engine.PublishHistory(MakeHistory(120));
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  gate.Release(3);
-  ASSERT_TRUE(gate.WaitEntered(4));
-  EXPECT_EQ(engine.CandidatesTried(), 3u);
-  window.Press(engine);  // stop; the candidate in hand still counts
-  gate.Release(1);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  EXPECT_EQ(engine.CandidatesTried(), 4u);
+  GatedRun run;
+  EXPECT_EQ(run.engine.CandidatesTried(), 0u);
+  ASSERT_EQ(PublishAndPress(run, Inputs("5", "101")).status, SearchStatus::kRunning);  // nothing is accepted
+  run.gate.Release(3);
+  ASSERT_TRUE(run.gate.WaitEntered(4));
+  EXPECT_EQ(run.engine.CandidatesTried(), 3u);
+  run.window.Press(run.engine);  // stop; the candidate in hand still counts
+  run.gate.Release(1);
+  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  EXPECT_EQ(run.engine.CandidatesTried(), 4u);
   // A new run counts from zero.
-  ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  EXPECT_EQ(engine.CandidatesTried(), 0u);
-  gate.Release(2);
-  ASSERT_TRUE(gate.WaitEntered(7));
-  EXPECT_EQ(engine.CandidatesTried(), 2u);
-  window.Press(engine);
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  EXPECT_EQ(run.engine.CandidatesTried(), 0u);
+  run.gate.Release(2);
+  ASSERT_TRUE(run.gate.WaitEntered(7));
+  EXPECT_EQ(run.engine.CandidatesTried(), 2u);
+  run.window.Press(run.engine);
 }
 
 // Draw codes given oldest first, as a history (newest first), each code the
@@ -909,15 +832,7 @@ TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
     SCOPED_TRACE(c.name);
     Window window;
     SearchEngine engine(window.Poster(), window.Events(), [] { return std::string("7"); }, 1);
-    SearchInputs inputs;
-    inputs.start_selection = 3 + 4;  // the issue of row 5: start row 4
-    inputs.periods = "1";
-    inputs.count = "1";
-    inputs.target = "90";
-    inputs.plan_type = PlanType::kDingwei;
-    inputs.position = Gbk(u8"个位");
-    inputs.holdout_required = c.holdout_required;
-    engine.PublishSettings(inputs);
+    engine.PublishSettings(HoldoutInputs(c.holdout_required));
     engine.PublishHistory(Repeated(c.oldest_first));
     ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
     if (c.accepted) {
@@ -949,15 +864,7 @@ TEST(SearchEngine, TheHoldoutOptionWithoutAHoldoutWindowHoldsTheRunWithTheReason
   Window window;
   std::atomic<int> calls{0};
   SearchEngine engine(window.Poster(), window.Events(), [&] { ++calls; return std::string("7"); }, 2);
-  SearchInputs inputs;
-  inputs.start_selection = 3 + 4;  // the issue of row 5: start row 4
-  inputs.periods = "1";
-  inputs.count = "1";
-  inputs.target = "90";
-  inputs.plan_type = PlanType::kDingwei;
-  inputs.position = Gbk(u8"个位");
-  inputs.holdout_required = true;
-  engine.PublishSettings(inputs);
+  engine.PublishSettings(HoldoutInputs(true));
   engine.PublishHistory(Repeated("1711" "7777"));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
 

@@ -13,29 +13,21 @@
 #include "plan/plan_stats.h"
 #include "search/search_settings.h"
 
+#include "search_test_support.h"
+
 #include "support/draw_histories.h"
 
 namespace lt {
 namespace {
 
 using test::History;
+using test::SearchSettingsOf;
 using test::Units;
 
 DrawList RandomHistory(int draws, std::uint32_t seed) { return test::RandomDraws(draws, seed, 5000); }
 
 // The verification start selection of start row s (an issue item).
 int IssueStart(int start_row) { return start_row + 3; }
-
-SearchSettings Settings(int selection, const char* periods, const char* count, PlanType type,
-                        const char8_t* position) {
-  SearchInputs inputs;
-  inputs.start_selection = selection;
-  inputs.periods = periods;
-  inputs.count = count;
-  inputs.plan_type = type;
-  inputs.position = Gbk(position);
-  return MakeSearchSettings(inputs);
-}
 
 TEST(CorrectedPValue, MultipliesByTheCandidatesTriedUpToOne) {
   struct Case {
@@ -76,7 +68,7 @@ TEST(FiguresOfFormula, HandValues) {
       // One row short of the holdout window's first plan.
       {"holdout absent", Units("1711" "7777"), 4, 0, std::nullopt, 1e-4, {"4", "10.0%", Gbk(u8"—"), "0.010%"}},
   };
-  const SearchSettings settings = Settings(IssueStart(4), "1", "1", PlanType::kDingwei, u8"个位");
+  const SearchSettings settings = SearchSettingsOf("1", "1", u8"个位", PlanType::kDingwei, IssueStart(4));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::optional<SearchFigures> figures = FiguresOfFormula(History(c.codes), "7", settings);
@@ -98,7 +90,7 @@ TEST(FiguresOfFormula, HandValues) {
 
 TEST(FiguresOf, TheCorrectedPValueUsesTheCandidatesTried) {
   const DrawList history = History(Units("0" "1711" "7777"));
-  const SearchSettings settings = Settings(IssueStart(4), "1", "1", PlanType::kDingwei, u8"个位");
+  const SearchSettings settings = SearchSettingsOf("1", "1", u8"个位", PlanType::kDingwei, IssueStart(4));
   const SearchFigures figures = FiguresOf(history, "7", settings, 4, 4, 0, 37);
   EXPECT_EQ(figures.tried, 37u);
   EXPECT_NEAR(figures.p_value, 1e-4, 1e-16);
@@ -130,7 +122,7 @@ TEST(FiguresOfFormula, MatchesStatsOfFormula) {
   const char* formulas[] = {"ABC69+985*8D-EE2", "A+B", "C*D+7", "E8+6G", "3D-E"};
   for (const Case& c : cases) {
     const DrawList history = RandomHistory(c.draws, 7u + static_cast<std::uint32_t>(c.start_row));
-    const SearchSettings settings = Settings(IssueStart(c.start_row), c.periods, c.count, c.type, c.position);
+    const SearchSettings settings = SearchSettingsOf(c.periods, c.count, c.position, c.type, IssueStart(c.start_row));
     ASSERT_TRUE(settings.Usable());
     for (const char* formula : formulas) {
       SCOPED_TRACE(std::string(formula) + " start " + IntToText(c.start_row) + " count " + c.count);
@@ -154,13 +146,13 @@ TEST(FiguresOfFormula, NoneWhenNothingCanBeJudged) {
   // Periods the plan run refuses, a count above its limit, a start beyond
   // the history (最近60期 over 50 draws), the newest issue (nothing after
   // it), no selection, no history.
-  EXPECT_FALSE(FiguresOfFormula(history, "A+B", Settings(1, "2.5", "5", PlanType::kDingwei, u8"个位")));
-  EXPECT_FALSE(FiguresOfFormula(history, "A+B", Settings(1, "3", "99999", PlanType::kDingwei, u8"个位")));
-  EXPECT_FALSE(FiguresOfFormula(history, "A+B", Settings(2, "3", "5", PlanType::kDingwei, u8"个位")));
-  EXPECT_FALSE(FiguresOfFormula(history, "A+B", Settings(3, "3", "5", PlanType::kDingwei, u8"个位")));
-  EXPECT_FALSE(FiguresOfFormula(history, "A+B", Settings(-1, "3", "5", PlanType::kDingwei, u8"个位")));
-  EXPECT_FALSE(FiguresOfFormula({}, "A+B", Settings(0, "3", "5", PlanType::kDingwei, u8"个位")));
-  EXPECT_TRUE(FiguresOfFormula(history, "A+B", Settings(0, "3", "5", PlanType::kDingwei, u8"个位")));
+  EXPECT_FALSE(FiguresOfFormula(history, "A+B", SearchSettingsOf("2.5", "5", u8"个位", PlanType::kDingwei, 1)));
+  EXPECT_FALSE(FiguresOfFormula(history, "A+B", SearchSettingsOf("3", "99999", u8"个位", PlanType::kDingwei, 1)));
+  EXPECT_FALSE(FiguresOfFormula(history, "A+B", SearchSettingsOf("3", "5", u8"个位", PlanType::kDingwei, 2)));
+  EXPECT_FALSE(FiguresOfFormula(history, "A+B", SearchSettingsOf("3", "5", u8"个位", PlanType::kDingwei, 3)));
+  EXPECT_FALSE(FiguresOfFormula(history, "A+B", SearchSettingsOf("3", "5", u8"个位", PlanType::kDingwei, -1)));
+  EXPECT_FALSE(FiguresOfFormula({}, "A+B", SearchSettingsOf("3", "5", u8"个位", PlanType::kDingwei, 0)));
+  EXPECT_TRUE(FiguresOfFormula(history, "A+B", SearchSettingsOf("3", "5", u8"个位", PlanType::kDingwei, 0)));
 }
 
 TEST(HoldoutReaches, ComparesAsTheSearchComparesItsAccuracy) {

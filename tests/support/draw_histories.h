@@ -49,15 +49,16 @@ inline std::vector<std::string> Units(const std::string& digits) {
 
 // `draws` codes from a linear congruential sequence started at `seed`,
 // newest first; the newest issue ends in `newest_suffix`, each older one in
-// one less.
-inline DrawList RandomDraws(int draws, std::uint32_t seed, int newest_suffix) {
+// one less. `digits` limits each character to 0 .. digits - 1 (small values
+// give long runs of the same digits).
+inline DrawList RandomDraws(int draws, std::uint32_t seed, int newest_suffix, int digits = 10) {
   DrawList list;
   std::uint32_t x = seed;
   for (int i = 0; i < draws; ++i) {
     std::string code;
     for (int d = 0; d < 5; ++d) {
       x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
+      code += static_cast<char>('0' + (x >> 16) % static_cast<std::uint32_t>(digits));
     }
     list.push_back({"20240101-" + IntToText(newest_suffix - i), code, "10:00"});
   }

@@ -1,5 +1,6 @@
-// Fakes of the draw feed's surroundings: a stand-in for the user-interface
-// thread's queue, a draw data service on 127.0.0.1 and service-like replies.
+// Fakes of the draw feed's surroundings: the user-interface thread's queue
+// (support/ui_queue.h) and the controller's settling, a draw data service on
+// 127.0.0.1 and service-like replies.
 #pragma once
 
 #include <httplib.h>
@@ -15,49 +16,22 @@
 #include <vector>
 
 #include "base/draw_record.h"
+#include "feed/feed_controller.h"
 #include "feed/worker_group.h"
 #include "support/local_server.h"
+#include "support/ui_queue.h"
 
 namespace lt::test {
 
 using namespace std::chrono_literals;
 
-// The user-interface thread of a test: workers post into it, the test runs
-// the posted calls on its own thread.
-class UiQueue {
- public:
-  UiPoster Poster() {
-    return [this](std::function<void()> call) {
-      std::lock_guard lock(mutex_);
-      calls_.push_back(std::move(call));
-    };
-  }
-
-  // Runs the calls queued so far (and those they queue); the number run.
-  int RunPending() {
-    int count = 0;
-    for (;;) {
-      std::function<void()> call;
-      {
-        std::lock_guard lock(mutex_);
-        if (calls_.empty()) return count;
-        call = std::move(calls_.front());
-        calls_.pop_front();
-      }
-      call();
-      ++count;
-    }
-  }
-
-  std::size_t size() const {
-    std::lock_guard lock(mutex_);
-    return calls_.size();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<std::function<void()>> calls_;
-};
+// Waits until every worker of the controller has ended, then runs on the
+// test's thread what they posted; false (nothing run) after 30 seconds.
+inline bool SettleFeed(FeedController& controller, UiQueue& queue) {
+  if (!controller.workers()->WaitIdle(30s)) return false;
+  queue.RunPending();
+  return true;
+}
 
 // A draw data service whose replies the test sets per lottery code, and whose
 // replies can be held back until the test releases them.
@@ -162,6 +136,18 @@ inline std::string ServiceReply(const std::vector<ServiceDraw>& draws) {
              R"(","time":")" + draws[i].time + R"(","extra":{"n":[1,2]},"flag":true})";
   }
   return reply + "]}}";
+}
+
+// The issues of a history or of service draws, in their order.
+inline std::vector<std::string> IssuesOf(const DrawList& rows) {
+  std::vector<std::string> issues;
+  for (const DrawRecord& row : rows) issues.push_back(row.issue);
+  return issues;
+}
+inline std::vector<std::string> IssuesOf(const std::vector<ServiceDraw>& draws) {
+  std::vector<std::string> issues;
+  for (const ServiceDraw& draw : draws) issues.push_back(draw.issue);
+  return issues;
 }
 
 // `count` draws of a made-up lottery, newest first, issues counting down

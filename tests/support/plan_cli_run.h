@@ -1,5 +1,6 @@
 // Runs the built plan-cli program (its path comes from LT_PLAN_CLI_PATH) and
-// collects what it prints on standard output and its exit code.
+// collects what it prints on standard output and its exit code; runs batches
+// of requests, and writes and reads the hex form in which they carry texts.
 #pragma once
 
 #include <sys/wait.h>
@@ -8,7 +9,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #ifndef LT_PLAN_CLI_PATH
 #error "LT_PLAN_CLI_PATH must name the plan-cli program"
@@ -54,6 +60,59 @@ inline PlanCliErrorResult RunPlanCliWithErrors(const std::string& arguments) {
   r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   unlink(path);
   return r;
+}
+
+// The lines of a program's output, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Bytes in the hex form of the batch requests and answers (lower case).
+inline std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+// The bytes of a hex text (pairs of digits; an odd last digit is ignored).
+inline std::string Unhex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+// Runs `plan-cli batch` with `input` as its standard input, read from a file
+// of its own (tests run as parallel processes) that is removed afterwards.
+inline PlanCliResult RunPlanCliBatch(const std::string& input) {
+  char path[] = "/tmp/plan_cli_batch_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  std::ofstream(path, std::ios::binary) << input;
+  const PlanCliResult result = RunPlanCli(std::string("batch < '") + path + "'");
+  unlink(path);
+  return result;
+}
+
+// The requests as one batch, one a line; the answers, one an output line (a
+// line that is not JSON gives a discarded value).
+inline std::vector<nlohmann::json> BatchAnswers(const std::vector<nlohmann::json>& requests) {
+  std::string input;
+  for (const nlohmann::json& request : requests) input += request.dump() + "\n";
+  std::vector<nlohmann::json> answers;
+  for (const std::string& line : Lines(RunPlanCliBatch(input).out)) {
+    answers.push_back(nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false));
+  }
+  return answers;
 }
 
 }  // namespace lt::test
