@@ -1,13 +1,14 @@
-# lt_gtest_dir(<libs...>): every *_test.cpp in the current folder becomes one
-# GoogleTest program linked with the given libraries, registered with CTest.
+# lt_gtest_dir(TESTS <names...> LIBS <libs...>): each named test (<name>.cpp
+# in the current folder) becomes one GoogleTest program <folder>_<name>,
+# linked with the given libraries and registered with CTest under the
+# folder's label.
 function(lt_gtest_dir)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "" "TESTS;LIBS")
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  foreach(src IN LISTS tests)
-    get_filename_component(name ${src} NAME_WE)
+  foreach(name IN LISTS ARG_TESTS)
     set(target ${folder}_${name})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main lt_warnings)
+    add_executable(${target} ${name}.cpp)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main lt_warnings)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${folder})
   endforeach()
 endfunction()
