@@ -139,13 +139,9 @@ SearchEngine& MainWindow::Search() const { return search_->Search(); }
 void MainWindow::SetSearchCandidates(std::function<std::string()> source, int workers) {
   search_->SetCandidates(std::move(source), workers);
 }
-void MainWindow::OnColourChanged() { publish_->OnColourChanged(); }
 void MainWindow::OnPlanTypeClicked(PlanType type) { plan_->OnPlanTypeClicked(type); }
-void MainWindow::RestorePlanTypeRecord() { plan_->RestorePlanTypeRecord(); }
 void MainWindow::RunPlan() { plan_->RunPlan(); }
 void MainWindow::OnLotterySelected() { feed_->OnLotterySelected(); }
-void MainWindow::OnSwitchLinkPressed() { feed_->OnSwitchLinkPressed(); }
-void MainWindow::OnLotteryListLostFocus() { feed_->OnLotteryListLostFocus(); }
 void MainWindow::OnReloadLinkPressed() { feed_->OnReloadLinkPressed(); }
 void MainWindow::OnDrawTimerTick() { feed_->OnDrawTimerTick(); }
 void MainWindow::OnSearchLinkPressed() { search_->OnSearchLinkPressed(); }

@@ -93,18 +93,14 @@ class MainWindow : public QWidget {
   void OnMainWindowCreated();
   void OnMainWindowDestroying();
   void OnExitClicked();
-  void OnColourChanged();
   void SaveSettings();
 
   // Plan types and the plan run.
   void OnPlanTypeClicked(PlanType type);
-  void RestorePlanTypeRecord();
   void RunPlan();
 
   // The draw feed and the lottery list.
   void OnLotterySelected();
-  void OnSwitchLinkPressed();
-  void OnLotteryListLostFocus();
   void OnReloadLinkPressed();
   void OnDrawTimerTick();
   // The formula search.

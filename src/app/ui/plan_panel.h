@@ -55,13 +55,15 @@ class PlanPanel : public QObject {
   // Makes `type` the checked one, as a click on its button does, and
   // restores its record.
   void OnPlanTypeClicked(PlanType type);
-  void RestorePlanTypeRecord();
   // Runs the plan; a request made while a run is in progress runs after it.
   void RunPlan();
   // The record of the plan type shown, with as many whole `formulas` as fit.
   std::string PlanTypeRecordText(const std::vector<std::string>& formulas) const;
 
  private:
+  // Fills the position, the settings boxes and (through the link) the
+  // formula list from the plan-type record read last.
+  void RestorePlanTypeRecord();
   void RunPlanOnce();
   PlanRunInput ReadPlanRunInput() const;
 
