@@ -138,7 +138,10 @@ TEST(DemoService, AnUnknownLotteryGetsAReplyWithoutRecords) {
 class RunningDemoService : public ::testing::Test {
  protected:
   void Start(demo::ServiceOptions options) {
-    options.clock = [] { return LocalMoment(2024, 1, 15, 10, 7, 30); };
+    // The moment is made once: the clock is read on the server's threads, and
+    // mktime re-reads the time zone on every call (a race between threads).
+    const std::time_t moment = LocalMoment(2024, 1, 15, 10, 7, 30);
+    options.clock = [moment] { return moment; };
     demo::AddRoutes(server_, std::move(options));
     running_ = std::make_unique<test::Running<httplib::Server>>(server_);
   }
