@@ -11,6 +11,10 @@ struct DrawRecord {
   std::string issue;  // e.g. "20180407-1256", compared only as exact text
   std::string code;   // the draw code with commas removed, normally five digits
   std::string time;   // "HH:MM" (five bytes from position 12 of the service's time)
+  // The whole time text as the service or the file gave it (e.g.
+  // "2018-04-07 12:56:00"); empty when none was given. Orders draws and is
+  // what the CSV export writes; the grid shows `time`.
+  std::string full_time;
 };
 
 // The history as the grid shows it: element 0 is grid row 1 (the newest draw).
