@@ -14,7 +14,7 @@ struct DrawRecord {
   // The whole time text as the service or the file gave it (e.g.
   // "2018-04-07 12:56:00"); empty when none was given. Orders draws and is
   // what the CSV export writes; the grid shows `time`.
-  std::string full_time;
+  std::string full_time = {};
 };
 
 // The history as the grid shows it: element 0 is grid row 1 (the newest draw).

@@ -63,7 +63,7 @@ TEST(DrawTimeKey, RefusesWhatIsNotAFullTime) {
 TEST(DrawRules, IssueAndCode) {
   EXPECT_TRUE(IsDrawIssue("20180407-0120"));
   EXPECT_TRUE(IsDrawIssue(std::string(32, '1')));
-  for (const std::string bad : {std::string(), std::string(33, '1'), std::string("a b"), std::string("a,b"),
+  for (const std::string& bad : {std::string(), std::string(33, '1'), std::string("a b"), std::string("a,b"),
                                 std::string("a\"b"), std::string("a\tb"), std::string("\xB0\xA1")}) {
     EXPECT_FALSE(IsDrawIssue(bad)) << bad;
   }
