@@ -32,9 +32,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 # The libraries the programs load (the C and C++ runtime ones are found by
-# dpkg-shlibdeps and added), the charts module, and the fonts the windows'
-# Chinese texts need.
+# dpkg-shlibdeps and added) and the fonts the windows' Chinese texts need.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6charts6 (>= 6.4), libcurl4 (>= 7.88), fonts-noto-cjk, fonts-arphic-ukai")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libcurl4 (>= 7.88), fonts-noto-cjk, fonts-arphic-ukai")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

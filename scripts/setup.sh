@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Quick when all is present.
 set -euo pipefail
+# libgl-dev: Qt Gui's CMake package looks for the OpenGL headers, though the
+# program draws nothing with OpenGL.
 PKGS=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmuparser-dev nlohmann-json3-dev

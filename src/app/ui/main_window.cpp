@@ -13,6 +13,8 @@
 #include "app/core/settings_records.h"
 #include "app/ui/controls.h"
 #include "app/ui/draw_import_export.h"
+#include "app/ui/history_grid.h"
+#include "app/ui/history_model.h"
 #include "app/ui/main_layout.h"
 #include "app/ui/plan_panel.h"
 #include "app/ui/publish_panel.h"
@@ -57,6 +59,15 @@ void MainWindow::MakePanels() {
   // A new draw runs the plan through the same gate as the start button.
   feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, [this] { plan_->RunPlan(); }, this);
   search_ = std::make_unique<SearchPanel>(c_, c_, c_.grid, services_, this);
+  // Whatever changes the grid's rows (a load, a switch, an import, a new
+  // draw) may leave the report and the 统计 page on the previous draws.
+  const HistoryModel* history = c_.grid->Model();
+  PlanPanel* plan = plan_.get();
+  connect(history, &QAbstractItemModel::modelReset, plan, &PlanPanel::OnHistoryChanged);
+  connect(history, &QAbstractItemModel::rowsInserted, plan, &PlanPanel::OnHistoryChanged);
+  connect(history, &QAbstractItemModel::rowsRemoved, plan, &PlanPanel::OnHistoryChanged);
+  connect(history, &QAbstractItemModel::dataChanged, plan, &PlanPanel::OnHistoryChanged);
+  connect(history, &QAbstractItemModel::layoutChanged, plan, &PlanPanel::OnHistoryChanged);
   // A double-click on a found formula puts it in use and runs the plan.
   connect(search_.get(), &SearchPanel::formulaChosen, this, [this](const std::string& formula) {
     publish_->SetFormula(formula);

@@ -16,8 +16,22 @@
 #include "app/ui/stats_panel.h"
 #include "base/conversions.h"
 #include "plan/plan_stats.h"
+#include "plan/plan_stats_basis.h"
 
 namespace lt::ui {
+
+namespace {
+
+// The same draws (issues and codes) in the same order: what a run reads.
+bool SameDraws(const DrawList& a, const DrawList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].issue != b[i].issue || a[i].code != b[i].code) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 PlanType CheckedPlanType(const PlanControls& c) {
   for (std::size_t i = 0; i < c.plan_type_buttons.size(); ++i) {
@@ -80,10 +94,26 @@ void PlanPanel::RunPlanOnce() {
   window_end_label_ = result.window_end_label;
   SetText(c_.report_box, result.report);
   if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
-    c_.stats_panel->ShowRun(*stats, result.outcomes);
+    c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
+    run_history_ = history;
   } else {
     c_.stats_panel->ShowNone();
+    run_history_.reset();
   }
+  SetFiguresStale(false);
+}
+
+void PlanPanel::OnHistoryChanged() {
+  if (!run_history_) return;
+  const HistorySnapshot now = grid_->Model()->Snapshot();
+  SetFiguresStale(now != run_history_ && !(now && SameDraws(*now, *run_history_)));
+}
+
+void PlanPanel::SetFiguresStale(bool stale) {
+  c_.stats_panel->ShowStale(stale);
+  if (stale == figures_stale_) return;
+  figures_stale_ = stale;
+  emit figuresStaleChanged(stale);
 }
 
 PlanRunInput PlanPanel::ReadPlanRunInput() const {

@@ -60,11 +60,27 @@ class PlanPanel : public QObject {
   // The record of the plan type shown, with as many whole `formulas` as fit.
   std::string PlanTypeRecordText(const std::vector<std::string>& formulas) const;
 
+  // Whether the history the grid shows differs from the one the report and
+  // the 统计 page were computed from (the draws, not the times); false
+  // before any run and after a refused one.
+  bool FiguresStale() const { return figures_stale_; }
+
+ public slots:
+  // To be called whenever the grid's history may have changed (a load, a
+  // switch, an import, a new draw): the 统计 page says at once when its
+  // figures and the report belong to the previous draws, until the next run.
+  void OnHistoryChanged();
+
+ signals:
+  // The figures became stale or current again (FiguresStale).
+  void figuresStaleChanged(bool stale);
+
  private:
   // Fills the position, the settings boxes and (through the link) the
   // formula list from the plan-type record read last.
   void RestorePlanTypeRecord();
   void RunPlanOnce();
+  void SetFiguresStale(bool stale);
   PlanRunInput ReadPlanRunInput() const;
 
   PlanControls c_;
@@ -76,6 +92,10 @@ class PlanPanel : public QObject {
   std::string window_end_label_;
   RecordInputGuard* inputs_ = nullptr;  // the boxes of the plan-type record
   PlanRunGate gate_;
+  // The history of the latest run that walked; none before it or after a
+  // refused run.
+  HistorySnapshot run_history_;
+  bool figures_stale_ = false;
 };
 
 }  // namespace lt::ui

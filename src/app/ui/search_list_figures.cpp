@@ -22,12 +22,20 @@ namespace {
 // in that refill's formula list.
 constexpr int kRefillRole = Qt::UserRole + 1;
 constexpr int kOrdinalRole = Qt::UserRole + 2;
+// A found row keeps the candidates its search had tried when it found it.
+constexpr int kTriedRole = Qt::UserRole + 3;
+
+constexpr int kFigureColumns[] = {kFinishedColumn, kChanceColumn, kHoldoutColumn, kCorrectedPColumn};
 
 // The settings the figures depend on (not the target, not the holdout
 // option).
 bool SameFigureInputs(const SearchInputs& a, const SearchInputs& b) {
   return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
          a.plan_type == b.plan_type && a.position == b.position;
+}
+
+bool SameTypeAndPosition(const SearchInputs& a, const SearchInputs& b) {
+  return a.plan_type == b.plan_type && a.position == b.position;
 }
 
 struct ColumnText {
@@ -64,30 +72,56 @@ SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject
   worker_ = std::make_unique<FiguresWorker>(
       [this](FiguresWorker::Task task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); },
       [this](std::uint64_t request, const FiguresWorker::Figures& figures) { OnAnswer(request, figures); });
+  shown_for_ = std::make_unique<SearchInputs>(read_().first);
 }
 
 SearchListFigures::~SearchListFigures() { worker_.reset(); }
 
 void SearchListFigures::ShowFound(int item, const SearchFigures& figures) {
-  if (QTreeWidgetItem* row = list_->topLevelItem(item)) ShowFigures(row, figures);
+  if (QTreeWidgetItem* row = list_->topLevelItem(item)) {
+    row->setData(0, kTriedRole, QVariant::fromValue<qulonglong>(figures.tried));
+    ShowFigures(row, figures);
+  }
 }
 
 void SearchListFigures::RestoredRowsFilled() {
+  shown_for_ = std::make_unique<SearchInputs>(read_().first);
+  AdoptAllRows();
+  Request();
+}
+
+bool SearchListFigures::AdoptAllRows() {
+  if (list_->topLevelItemCount() == 0) return false;
   refill_ = ++next_refill_;
   for (int i = 0; i < list_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = list_->topLevelItem(i);
     item->setData(0, kRefillRole, QVariant::fromValue<qulonglong>(refill_));
     item->setData(0, kOrdinalRole, i);
-    ClearFigures(item);
   }
-  Request();
+  return true;
+}
+
+bool SearchListFigures::RequestOutdated(const SearchInputs& inputs, const HistorySnapshot& history) const {
+  return !request_inputs_ || request_refill_ != refill_ || !SameFigureInputs(*request_inputs_, inputs) ||
+         request_history_ != history;
+}
+
+void SearchListFigures::NoteChange() {
+  const auto [inputs, history] = read_();
+  // Another plan type or position: every row's figures are for the one
+  // before, found rows' included.
+  if (!SameTypeAndPosition(*shown_for_, inputs)) {
+    shown_for_ = std::make_unique<SearchInputs>(inputs);
+    AdoptAllRows();
+  }
+  if (refill_ != 0 && RequestOutdated(inputs, history)) ShowPending();
 }
 
 void SearchListFigures::InputsMayHaveChanged() {
+  NoteChange();
   if (refill_ == 0) return;
   const auto [inputs, history] = read_();
-  if (request_inputs_ && SameFigureInputs(*request_inputs_, inputs) && request_history_ == history) return;
-  Request();
+  if (RequestOutdated(inputs, history)) Request();
 }
 
 void SearchListFigures::ListCleared() {
@@ -95,6 +129,15 @@ void SearchListFigures::ListCleared() {
   request_inputs_.reset();
   request_history_.reset();
   worker_->Drop();
+  // A new search lists figures for the settings in force.
+  shown_for_ = std::make_unique<SearchInputs>(read_().first);
+}
+
+void SearchListFigures::ShowPending() {
+  for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list_->topLevelItem(i);
+    if (item->data(0, kRefillRole).toULongLong() == refill_) ShowPending(item);
+  }
 }
 
 void SearchListFigures::Request() {
@@ -109,6 +152,7 @@ void SearchListFigures::Request() {
     formulas[ordinal] = ItemText(list_, i, 0);
   }
   auto [inputs, history] = read_();
+  ShowPending();
   request_inputs_ = std::make_unique<SearchInputs>(inputs);
   request_history_ = history;
   request_refill_ = refill_;
@@ -130,7 +174,14 @@ void SearchListFigures::OnAnswer(std::uint64_t request, const FiguresWorker::Fig
     if (item->data(0, kRefillRole).toULongLong() != refill_) continue;
     const auto ordinal = static_cast<std::size_t>(item->data(0, kOrdinalRole).toInt());
     if (ordinal < figures.size() && figures[ordinal]) {
-      ShowFigures(item, *figures[ordinal]);
+      SearchFigures shown = *figures[ordinal];
+      // A found row's p-value stays corrected for the candidates its search
+      // tried.
+      if (const qulonglong tried = item->data(0, kTriedRole).toULongLong(); tried > 0) {
+        shown.tried = tried;
+        shown.corrected_p = CorrectedPValue(shown.p_value, tried);
+      }
+      ShowFigures(item, shown);
     } else {
       ClearFigures(item);
     }
@@ -166,9 +217,17 @@ void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& 
 }
 
 void SearchListFigures::ClearFigures(QTreeWidgetItem* item) {
-  for (const int column : {kFinishedColumn, kChanceColumn, kHoldoutColumn, kCorrectedPColumn}) {
+  for (const int column : kFigureColumns) {
     item->setText(column, QString());
     item->setToolTip(column, QString());
+  }
+}
+
+void SearchListFigures::ShowPending(QTreeWidgetItem* item) {
+  for (const int column : kFigureColumns) {
+    item->setText(column, Utf8Text(u8"—"));
+    item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    item->setToolTip(column, Utf8Text(u8"正在按当前的设置和开奖记录计算。"));
   }
 }
 

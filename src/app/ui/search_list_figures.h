@@ -8,7 +8,11 @@
 // Restored rows (the formula list of a plan type, filled into the list) get
 // theirs from a worker thread of their own, for the settings and history in
 // force; a change of either recomputes them, and answers for an older refill,
-// setting or history are dropped.
+// setting or history are dropped. A switch of plan type or position makes
+// every row listed such a recomputed row (a found row keeps the count of
+// candidates tried when it was found, for its corrected p-value). A row
+// whose figures are being computed shows "—" in each figure cell, so no
+// figure of other settings or of the previous draws ever stands beside it.
 #pragma once
 
 #include <QObject>
@@ -57,6 +61,10 @@ class SearchListFigures : public QObject {
   // Called whenever the settings or the history may have changed: restored
   // rows get their figures anew when something they depend on changed.
   void InputsMayHaveChanged();
+  // Called at once on every change of a setting or of the history: rows
+  // whose figures no longer fit show "—" (the new figures are asked for by
+  // the next InputsMayHaveChanged).
+  void NoteChange();
   // The list was cleared (a new search): figures on their way are dropped.
   void ListCleared();
 
@@ -68,8 +76,16 @@ class SearchListFigures : public QObject {
  private:
   void Request();
   void OnAnswer(std::uint64_t request, const FiguresWorker::Figures& figures);
+  // Makes every listed row a row of a new refill (a plan-type or position
+  // switch); true when the list has rows.
+  bool AdoptAllRows();
+  // Whether the latest request was for other settings or history than those
+  // in force.
+  bool RequestOutdated(const SearchInputs& inputs, const HistorySnapshot& history) const;
+  void ShowPending();
   void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
   void ClearFigures(QTreeWidgetItem* item);
+  void ShowPending(QTreeWidgetItem* item);
 
   QTreeWidget* list_;
   ReadInputs read_;
@@ -82,6 +98,8 @@ class SearchListFigures : public QObject {
   std::uint64_t request_refill_ = 0;
   std::unique_ptr<SearchInputs> request_inputs_;
   HistorySnapshot request_history_;
+  // The plan type and position the rows' figures are for.
+  std::unique_ptr<SearchInputs> shown_for_;
   std::uint64_t requests_ = 0;
   std::uint64_t answers_shown_ = 0;
 };

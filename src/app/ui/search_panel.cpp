@@ -164,6 +164,8 @@ void SearchPanel::PublishSearchSettings() {
 }
 
 void SearchPanel::ScheduleSearchPublish() {
+  // Figures beside the list that no longer fit say so at once.
+  if (list_figures_) list_figures_->NoteChange();
   // A burst of changes (a grid filled cell by cell, a new draw with its
   // verification start) is published once, when control is back in the
   // event loop.

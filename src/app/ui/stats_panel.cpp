@@ -1,124 +1,73 @@
 #include "app/ui/stats_panel.h"
 
-#include <QAreaSeries>
-#include <QChart>
-#include <QChartView>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QLegend>
-#include <QLineSeries>
-#include <QList>
-#include <QPointF>
-#include <QValueAxis>
+#include <QPalette>
+#include <QResizeEvent>
 
 #include <algorithm>
-#include <initializer_list>
+#include <utility>
 
 #include "app/ui/qt_text.h"
+#include "app/ui/stats_chart.h"
 #include "app/ui/ui_build.h"
 #include "plan/plan_stats.h"
+#include "plan/plan_stats_basis.h"
 #include "plan/plan_stats_text.h"
 
 namespace lt::ui {
 namespace {
 
-// The strip of outcome blocks lies under the accuracy scale (0 to 100 %).
-constexpr double kStripBottom = -14;
-constexpr double kStripTop = -5;
-constexpr double kPercentFloor = -16;
+constexpr int kRow = 20;        // a figure's line
+constexpr int kBasisRow = 16;   // a line naming the data
+constexpr int kNoteHeight = 36; // the stale note: two lines
 
-QFont SmallFont() {
-  QFont font = WindowFont();
-  font.setPixelSize(10);
-  return font;
-}
-
-// An area series whose upper line is a skyline over the flat lower line.
-QAreaSeries* MakeStrip(QChart* chart, std::u8string_view name, const QColor& colour) {
-  auto* strip = new QAreaSeries(new QLineSeries(chart), new QLineSeries(chart));
-  strip->setParent(chart);
-  strip->setName(Utf8Text(name));
-  strip->setBrush(colour);
-  strip->setPen(Qt::NoPen);
-  return strip;
-}
-
-// The upper line of a strip: one block from a - 0.5 to b + 0.5 for every run
-// a..b of plans (1-based) whose outcome is `right`.
-QList<QPointF> StripLine(const std::vector<bool>& outcomes, bool right) {
-  QList<QPointF> line;
-  const std::size_t n = outcomes.size();
-  for (std::size_t i = 0; i < n;) {
-    if (outcomes[i] != right) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i;
-    while (end < n && outcomes[end] == right) ++end;
-    const double from = static_cast<double>(i) + 0.5;  // plan i + 1 starts at i + 0.5
-    const double to = static_cast<double>(end) + 0.5;
-    line << QPointF(from, kStripBottom) << QPointF(from, kStripTop) << QPointF(to, kStripTop)
-         << QPointF(to, kStripBottom);
-    i = end;
-  }
-  return line;
+void SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
 }
 
 }  // namespace
 
 StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
-  finished_ = MakeLabel(this, u8"统计计划数标签", u8"", {0, 0, 248, 18});
-  accuracy_label_ = MakeLabel(this, u8"统计准确率标签", u8"", {0, 20, 120, 18});
-  chance_ = MakeLabel(this, u8"统计随机基准标签", u8"", {124, 20, 124, 18});
-  p_value_ = MakeLabel(this, u8"统计概率标签", u8"", {0, 40, 248, 18});
-  longest_right_ = MakeLabel(this, u8"统计最长连对标签", u8"", {0, 60, 82, 18});
-  longest_wrong_ = MakeLabel(this, u8"统计最长连错标签", u8"", {84, 60, 82, 18});
-  current_ = MakeLabel(this, u8"统计当前标签", u8"", {168, 60, 80, 18});
-  holdout_ = MakeLabel(this, u8"统计检验窗口标签", u8"", {0, 80, 248, 18});
+  stale_note_ = MakeLabel(this, u8"统计过期提示标签", u8"", {0, 0, 248, kNoteHeight});
+  stale_note_->setText(StaleNote());
+  stale_note_->setAccessibleName(StaleNote());
+  stale_note_->setWordWrap(true);
+  stale_note_->setMargin(2);
+  stale_note_->setAutoFillBackground(true);
+  QPalette note = stale_note_->palette();
+  note.setColor(QPalette::Window, QColor(0xff, 0xf2, 0xb8));
+  note.setColor(QPalette::WindowText, QColor(0xa8, 0x10, 0x10));
+  stale_note_->setPalette(note);
+  stale_note_->hide();
 
-  chart_ = new QChart();
-  chart_->setAnimationOptions(QChart::NoAnimation);
-  chart_->setMargins(QMargins(2, 2, 2, 2));
-  chart_->setBackgroundRoundness(0);
-  chart_->legend()->setFont(SmallFont());
-  chart_->legend()->setAlignment(Qt::AlignBottom);
+  finished_ = MakeLabel(this, u8"统计计划数标签", u8"", {});
+  accuracy_label_ = MakeLabel(this, u8"统计准确率标签", u8"", {});
+  chance_ = MakeLabel(this, u8"统计随机基准标签", u8"", {});
+  p_value_ = MakeLabel(this, u8"统计概率标签", u8"", {});
+  longest_right_ = MakeLabel(this, u8"统计最长连对标签", u8"", {});
+  longest_wrong_ = MakeLabel(this, u8"统计最长连错标签", u8"", {});
+  current_ = MakeLabel(this, u8"统计当前标签", u8"", {});
+  holdout_ = MakeLabel(this, u8"统计检验窗口标签", u8"", {});
 
-  accuracy_ = new QLineSeries(chart_);
-  accuracy_->setName(Utf8Text(u8"准确率"));
-  accuracy_->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 2));
-  baseline_ = new QLineSeries(chart_);
-  baseline_->setName(Utf8Text(u8"随机基准"));
-  baseline_->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5, Qt::DashLine));
-  right_strip_ = MakeStrip(chart_, u8"对", QColor(0x2e, 0x9e, 0x3e));
-  wrong_strip_ = MakeStrip(chart_, u8"错", QColor(0xd0, 0x30, 0x30));
-  for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{baseline_, accuracy_, right_strip_, wrong_strip_}) {
-    chart_->addSeries(series);
+  const char8_t* const basis_names[] = {u8"统计彩种标签", u8"统计公式标签", u8"统计方案标签", u8"统计验证期号标签",
+                                        u8"统计检验期号标签"};
+  for (std::size_t i = 0; i < basis_.size(); ++i) {
+    basis_[i] = MakeLabel(this, basis_names[i], u8"", {});
+    SetTextColour(basis_[i], QColor(0x40, 0x40, 0x58));
   }
 
-  plan_axis_ = new QValueAxis(chart_);
-  plan_axis_->setLabelFormat(QStringLiteral("%d"));
-  plan_axis_->setTickType(QValueAxis::TicksDynamic);
-  plan_axis_->setTickAnchor(0);
-  plan_axis_->setLabelsFont(SmallFont());
-  plan_axis_->setTitleFont(SmallFont());
-  plan_axis_->setTitleText(Utf8Text(u8"已完成计划"));
-  percent_axis_ = new QValueAxis(chart_);
-  percent_axis_->setRange(kPercentFloor, 100);
-  percent_axis_->setTickType(QValueAxis::TicksDynamic);
-  percent_axis_->setTickAnchor(0);
-  percent_axis_->setTickInterval(25);
-  percent_axis_->setLabelFormat(QStringLiteral("%d%%"));
-  percent_axis_->setLabelsFont(SmallFont());
-  chart_->addAxis(plan_axis_, Qt::AlignBottom);
-  chart_->addAxis(percent_axis_, Qt::AlignLeft);
-  for (QAbstractSeries* series : chart_->series()) {
-    series->attachAxis(plan_axis_);
-    series->attachAxis(percent_axis_);
-  }
-
-  view_ = Place(new QChartView(chart_, this), u8"统计图表", {0, 102, 248, 322});
-  view_->setRenderHint(QPainter::Antialiasing);
-  view_->setAccessibleName(Utf8Text(u8"准确率与随机基准"));
+  chart_ = Place(new StatsChart(this), u8"统计图表", {});
+  chart_->setAccessibleName(Utf8Text(u8"准确率与随机基准"));
   ShowNone();
+  resize(248, 424);
+  Relayout();
+}
+
+QString StatsPanel::StaleNote() {
+  return Utf8Text(u8"开奖记录已变：报告和统计仍属于之前的记录，重新开始计划后更新。");
 }
 
 void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
@@ -133,54 +82,73 @@ void StatsPanel::ShowTexts(const PlanStatsTexts& texts) {
   }
 }
 
-void StatsPanel::SetPlanRange(int plans) {
-  // Ticks on whole plan numbers, 1, 2 or 5 times a power of ten apart, at
-  // most about five of them.
-  double step = 1;
-  while (plans / step > 5) {
-    for (const double factor : {2.0, 2.5, 2.0}) {
-      step *= factor;
-      if (plans / step <= 5) break;
-    }
+void StatsPanel::ShowBasis(const StatsBasisTexts& basis) {
+  const std::string* texts[] = {&basis.lottery, &basis.formula, &basis.settings, &basis.tested, &basis.holdout};
+  for (std::size_t i = 0; i < basis_.size(); ++i) {
+    basis_texts_[i] = FromGbk(*texts[i]);
+    basis_[i]->setAccessibleName(basis_texts_[i]);
   }
-  // The axis lays out its ticks at every change: a wide range must never
-  // meet a narrow interval, even for a moment (thousands of tick labels).
-  plan_axis_->setTickInterval(std::max(step, plan_axis_->tickInterval()));
-  plan_axis_->setRange(0.5, std::max(plans, 1) + 0.5);
-  plan_axis_->setTickInterval(step);
+  Relayout();
 }
 
-void StatsPanel::ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes) {
+void StatsPanel::ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes, const StatsBasisTexts& basis) {
   ShowTexts(StatsTexts(stats));
-  const int plans = static_cast<int>(outcomes.size());
-  // The accuracy after plan i; beyond kMostAccuracyPoints plans an even
-  // selection of them (the plot is a few hundred pixels wide).
-  const int step = plans <= kMostAccuracyPoints ? 1 : (plans + kMostAccuracyPoints - 1) / kMostAccuracyPoints;
-  QList<QPointF> accuracy;
-  accuracy.reserve(plans / step + 1);
-  int rights = 0;
-  for (int i = 1; i <= plans; ++i) {
-    if (outcomes[static_cast<std::size_t>(i - 1)]) ++rights;
-    if (i % step == 0 || i == plans) accuracy.append(QPointF(i, 100.0 * rights / i));
-  }
-  accuracy_->replace(accuracy);
-  const double chance = stats.chance * 100;
-  baseline_->replace(QList<QPointF>{QPointF(0.5, chance), QPointF(std::max(plans, 1) + 0.5, chance)});
-  for (const auto& [strip, right] : {std::pair{right_strip_, true}, std::pair{wrong_strip_, false}}) {
-    strip->upperSeries()->replace(StripLine(outcomes, right));
-    strip->lowerSeries()->replace(
-        QList<QPointF>{QPointF(0.5, kStripBottom), QPointF(std::max(plans, 1) + 0.5, kStripBottom)});
-  }
-  SetPlanRange(plans);
+  ShowBasis(basis);
+  chart_->SetRun(outcomes, stats.chance);
+  ShowStale(false);
 }
 
 void StatsPanel::ShowNone() {
   ShowTexts(NoStatsTexts());
-  for (QLineSeries* series : {accuracy_, baseline_, right_strip_->upperSeries(), right_strip_->lowerSeries(),
-                              wrong_strip_->upperSeries(), wrong_strip_->lowerSeries()}) {
-    series->clear();
+  ShowBasis(NoBasisTexts());
+  chart_->Clear();
+  ShowStale(false);
+}
+
+void StatsPanel::ShowStale(bool stale) {
+  if (stale == stale_) return;
+  stale_ = stale;
+  stale_note_->setVisible(stale);
+  Relayout();
+}
+
+void StatsPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+void StatsPanel::Relayout() {
+  const int w = width();
+  int y = 0;
+  if (stale_) {
+    stale_note_->setGeometry(0, 0, w, kNoteHeight);
+    y = kNoteHeight + 2;
   }
-  SetPlanRange(0);
+  // The figures: whole lines, the two halves of the accuracy line and the
+  // three thirds of the runs line.
+  const int half = w / 2;
+  const int third = (w - 4) / 3;
+  finished_->setGeometry(0, y, w, 18);
+  accuracy_label_->setGeometry(0, y + kRow, half - 4, 18);
+  chance_->setGeometry(half, y + kRow, w - half, 18);
+  p_value_->setGeometry(0, y + 2 * kRow, w, 18);
+  longest_right_->setGeometry(0, y + 3 * kRow, third, 18);
+  longest_wrong_->setGeometry(third + 2, y + 3 * kRow, third, 18);
+  current_->setGeometry(2 * third + 4, y + 3 * kRow, w - 2 * third - 4, 18);
+  holdout_->setGeometry(0, y + 4 * kRow, w, 18);
+  y += 5 * kRow;
+
+  // What the figures stand on, a line each, elided to the width when long.
+  for (std::size_t i = 0; i < basis_.size(); ++i) {
+    QLabel* label = basis_[i];
+    label->setGeometry(0, y, w, kBasisRow);
+    const QString elided = QFontMetrics(label->font()).elidedText(basis_texts_[i], Qt::ElideMiddle, w);
+    label->setText(elided);
+    label->setToolTip(elided == basis_texts_[i] ? QString() : basis_texts_[i]);
+    y += kBasisRow;
+  }
+  y += 2;
+  chart_->setGeometry(0, y, w, std::max(0, height() - y));
 }
 
 }  // namespace lt::ui

@@ -1,32 +1,35 @@
 // The page 统计: what the latest plan run's accuracy is worth. Labels with
-// the figures (each a text a screen reader reads) and a chart of the
-// accuracy over the run's finished plans against the chance baseline, with
-// each plan's outcome as a strip of right and wrong marks under it (one
-// block per plan, green right, red wrong; runs of one outcome are drawn as
-// one block, so a long run stays cheap to draw).
+// the figures (each a text a screen reader reads), the lines that name what
+// they stand on (lottery, formula, settings, the issues tested and those of
+// the holdout window), and the chart of the accuracy over the run's finished
+// plans against the chance baseline with the strip of right and wrong plans
+// (stats_chart).
+//
+// When the history changes after the run, a note at the top says that the
+// report and the figures belong to the previous draws, until the next run.
 //
 // The main window creates the panel and hands it the statistics after every
-// plan run; the panel only lays the figures out.
+// plan run; the panel only lays the figures out. It fills whatever size it
+// is given: the labels take the width, the chart the rest of the height.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QLabel;
 
-class QAreaSeries;
-class QChart;
-class QChartView;
-class QLineSeries;
-class QValueAxis;
-
 namespace lt {
 struct PlanStats;
 struct PlanStatsTexts;
+struct StatsBasisTexts;
 }  // namespace lt
 
 namespace lt::ui {
+
+class StatsChart;
 
 class StatsPanel : public QWidget {
   Q_OBJECT
@@ -34,30 +37,30 @@ class StatsPanel : public QWidget {
  public:
   explicit StatsPanel(QWidget* parent = nullptr);
 
-  // Shows the statistics of a run and its outcomes, oldest first (true:
-  // right).
-  void ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes);
+  // Shows the statistics of a run, its outcomes, oldest first (true:
+  // right), and what it stood on. The stale note goes.
+  void ShowRun(const PlanStats& stats, const std::vector<bool>& outcomes, const StatsBasisTexts& basis);
   // No run to show (the run was refused): every figure reads "—" and the
-  // chart is empty.
+  // chart is empty. The stale note goes.
   void ShowNone();
+  // Shows or hides the note that the history changed since the run shown.
+  void ShowStale(bool stale);
+  bool Stale() const { return stale_; }
 
-  // The parts, for tests.
-  QChart* Chart() const { return chart_; }
-  // The accuracy after each finished plan (x = 1, 2, ...; at most
-  // kMostAccuracyPoints evenly spread points, the last plan always among
-  // them) and the baseline (two points at the chance in percent).
-  QLineSeries* AccuracySeries() const { return accuracy_; }
-  QLineSeries* BaselineSeries() const { return baseline_; }
-  // The strip: plan i covers x from i - 0.5 to i + 0.5.
-  QAreaSeries* RightStrip() const { return right_strip_; }
-  QAreaSeries* WrongStrip() const { return wrong_strip_; }
+  StatsChart* Chart() const { return chart_; }
 
-  static constexpr int kMostAccuracyPoints = 1000;
+  // The note's text.
+  static QString StaleNote();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ShowTexts(const PlanStatsTexts& texts);
-  void SetPlanRange(int plans);
+  void ShowBasis(const StatsBasisTexts& basis);
+  void Relayout();
 
+  QLabel* stale_note_ = nullptr;
   QLabel* finished_ = nullptr;
   QLabel* accuracy_label_ = nullptr;
   QLabel* chance_ = nullptr;
@@ -66,14 +69,12 @@ class StatsPanel : public QWidget {
   QLabel* longest_wrong_ = nullptr;
   QLabel* current_ = nullptr;
   QLabel* holdout_ = nullptr;
-  QChartView* view_ = nullptr;
-  QChart* chart_ = nullptr;
-  QLineSeries* accuracy_ = nullptr;
-  QLineSeries* baseline_ = nullptr;
-  QAreaSeries* right_strip_ = nullptr;
-  QAreaSeries* wrong_strip_ = nullptr;
-  QValueAxis* plan_axis_ = nullptr;
-  QValueAxis* percent_axis_ = nullptr;
+  // 彩种, 公式, 方案, 验证期号, 检验期号: elided to the width, whole in
+  // their tooltips and accessible names.
+  std::array<QLabel*, 5> basis_{};
+  std::array<QString, 5> basis_texts_;
+  StatsChart* chart_ = nullptr;
+  bool stale_ = false;
 };
 
 }  // namespace lt::ui

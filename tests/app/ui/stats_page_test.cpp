@@ -1,19 +1,20 @@
 // The 统计 page: after every plan run (the start button, a double-click on a
-// search row) it shows the run's statistics and a chart of its outcomes.
-#include <QChart>
+// search row) it shows the run's statistics, what they stand on and a chart
+// of its outcomes; when the history changes after the run it says that they
+// belong to the previous draws.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAreaSeries>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
+#include "app/ui/history_model.h"
 #include "app/ui/main_window.h"
+#include "app/ui/stats_chart.h"
 #include "app/ui/stats_panel.h"
 #include "main_window_fixture.h"
 #include "support/draw_histories.h"
@@ -32,15 +33,13 @@ namespace {
 const DrawList kHistory = lt::test::NumberedDraws(
     {"11121", "21111", "11112", "11111", "11111", "11112", "24680", "13579", "00000"});
 
-// The blocks of a strip as "from-to" x ranges (its upper line goes up at
-// `from` and down at `to`).
-QStringList Blocks(const QAreaSeries* strip) {
-  const QList<QPointF> line = strip->upperSeries()->points();
-  QStringList blocks;
-  for (qsizetype i = 0; i + 3 < line.size(); i += 4) {
-    blocks << QString::number(line[i + 1].x()) + u'-' + QString::number(line[i + 2].x());
+// The outcomes the chart shows, oldest first: 'R' right, 'W' wrong.
+QString ChartOutcomes(const StatsChart* chart) {
+  QString outcomes;
+  for (int plan = 1; plan <= chart->Plans(); ++plan) {
+    outcomes += chart->RightsAfter(plan) > chart->RightsAfter(plan - 1) ? u'R' : u'W';
   }
-  return blocks;
+  return outcomes;
 }
 
 }  // namespace
@@ -87,23 +86,111 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     // A screen reader reads the figures as they are shown.
     QCOMPARE(Find<QLabel>(window_.get(), u8"统计当前标签")->accessibleName(), U(u8"当前：+2"));
 
-    // The chart: the accuracy after each plan, the flat baseline, the marks.
-    StatsPanel* panel = c.stats_panel;
-    const QList<QPointF> accuracy = panel->AccuracySeries()->points();
-    QCOMPARE(accuracy.size(), 4);
-    const double want[] = {100, 50, 200.0 / 3, 75};
-    for (int i = 0; i < 4; ++i) {
-      QCOMPARE(accuracy[i].x(), i + 1.0);
-      QVERIFY2(std::abs(accuracy[i].y() - want[i]) < 1e-9, qPrintable(QString::number(accuracy[i].y())));
+    // What the figures stand on.
+    QCOMPARE(Label(u8"统计彩种标签"), U(u8"彩种：") + FromGbk(Caption(c.lottery_label)));
+    QCOMPARE(Label(u8"统计公式标签"), U(u8"公式：13579"));
+    QCOMPARE(Label(u8"统计方案标签"), U(u8"方案：定位 个位，计划期数1，计划号数5"));
+    QCOMPARE(Label(u8"统计验证期号标签"), U(u8"验证期号：20240101-0006至20240101-0009"));
+    QCOMPARE(Label(u8"统计检验期号标签"), U(u8"检验期号：20240101-0002至20240101-0005"));
+
+    // The chart: the run's outcomes in order against the chance.
+    const StatsChart* chart = c.stats_panel->Chart();
+    QVERIFY(chart->HasRun());
+    QCOMPARE(ChartOutcomes(chart), QStringLiteral("RWRR"));
+    QCOMPARE(chart->Chance(), 0.5);
+    // The chart fills the page below the labels.
+    QCOMPARE(chart->width(), c.stats_panel->width());
+    QCOMPARE(chart->geometry().bottom(), c.stats_panel->rect().bottom());
+    QVERIFY(chart->height() >= 200);
+  }
+
+  // A long formula is cut in the middle to the page's width; the whole text
+  // is in the tooltip and read by a screen reader.
+  void aLongFormulaIsElided() {
+    const MainControls& c = window_->Controls();
+    std::string formula = "13579";
+    for (int i = 0; i < 15; ++i) formula += "+0*1";
+    SetText(c.formula_edit, formula);
+    window_->RunPlan();
+    QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：4（对3，错1）"));
+    const QLabel* label = Find<QLabel>(window_.get(), u8"统计公式标签");
+    QVERIFY(label->text().contains(QChar(0x2026)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    QCOMPARE(label->toolTip(), U(u8"公式：") + QString::fromStdString(formula));
+    QCOMPARE(label->accessibleName(), label->toolTip());
+  }
+
+  // Whatever changes the history after a run says at once that the report
+  // and the figures are the previous draws'; the report text stays; the
+  // next run makes them current again. The same draws again change nothing.
+  void aChangedHistoryMarksTheFiguresAsPrevious_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("a load of other draws") << QStringLiteral("load") << true;
+    QTest::newRow("a new draw not yet run") << QStringLiteral("draw") << true;
+    QTest::newRow("a shorter history") << QStringLiteral("shorter") << true;
+    QTest::newRow("the same draws loaded again") << QStringLiteral("same") << false;
+  }
+  void aChangedHistoryMarksTheFiguresAsPrevious() {
+    QFETCH(QString, change);
+    QFETCH(bool, stale);
+    const MainControls& c = window_->Controls();
+    c.tabs->setCurrentIndex(2);
+    const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
+    QVERIFY(!note->isVisible());
+    window_->RunPlan();
+    QVERIFY(!note->isVisible());
+    const std::string report = Text(c.report_box);
+    const QString figures = Label(u8"统计计划数标签");
+    const int chart_top = c.stats_panel->Chart()->y();
+
+    HistoryModel* model = c.grid->Model();
+    if (change == QLatin1String("load")) {
+      model->SetRows(lt::test::NumberedDraws({"22222", "21111", "11112", "11111", "11111", "11112", "24680",
+                                              "13579", "00000"}));
+    } else if (change == QLatin1String("draw")) {
+      DrawList more = kHistory;
+      more.insert(more.begin(), DrawRecord{"20240101-0010", "33333", "00:10"});
+      model->InsertNewest(std::make_shared<const DrawList>(std::move(more)));
+    } else if (change == QLatin1String("shorter")) {
+      model->SetRows(DrawList(kHistory.begin(), kHistory.end() - 1));
+    } else {
+      DrawList again = kHistory;
+      for (DrawRecord& draw : again) draw.time = "23:59";  // the times do not enter the figures
+      model->SetRows(again);
     }
-    const QList<QPointF> baseline = panel->BaselineSeries()->points();
-    QCOMPARE(baseline.size(), 2);
-    QCOMPARE(baseline[0].y(), 50.0);
-    QCOMPARE(baseline[1].y(), 50.0);
-    QCOMPARE(baseline[1].x(), 4.5);  // across the whole plan axis, 0.5 to 4.5
-    // The strip: plans 1, 3 and 4 right (3 and 4 one block), plan 2 wrong.
-    QCOMPARE(Blocks(panel->RightStrip()), (QStringList{QStringLiteral("0.5-1.5"), QStringLiteral("2.5-4.5")}));
-    QCOMPARE(Blocks(panel->WrongStrip()), (QStringList{QStringLiteral("1.5-2.5")}));
+    // At once, before any event is handled.
+    QCOMPARE(note->isVisible(), stale);
+    QCOMPARE(c.stats_panel->Stale(), stale);
+    if (stale) {
+      QVERIFY(note->text().contains(U(u8"之前")));
+      QCOMPARE(note->accessibleName(), note->text());
+      // The note sits above the figures, which move down for it.
+      QVERIFY(note->geometry().bottom() < Find<QLabel>(window_.get(), u8"统计计划数标签")->y());
+      QVERIFY(c.stats_panel->Chart()->y() > chart_top);
+    }
+    QCOMPARE(Text(c.report_box), report);
+    QCOMPARE(Label(u8"统计计划数标签"), figures);
+    QTest::qWait(1);
+    QCOMPARE(note->isVisible(), stale);
+
+    window_->RunPlan();
+    QVERIFY(!note->isVisible());
+    QCOMPARE(c.stats_panel->Chart()->y(), chart_top);
+  }
+
+  // Before any run, and after a refused one, there are no figures to be
+  // stale: a new history shows no note.
+  void noNoteWithoutFigures() {
+    const MainControls& c = window_->Controls();
+    c.tabs->setCurrentIndex(2);
+    const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
+    c.grid->Model()->SetRows(lt::test::NumberedDraws({"12345", "54321"}));
+    QVERIFY(!note->isVisible());
+    SetText(c.periods_edit, "0");
+    window_->RunPlan();
+    c.grid->Model()->SetRows(kHistory);
+    QVERIFY(!note->isVisible());
   }
 
   void aShorterHistoryHasNoHoldoutWindow() {
@@ -115,7 +202,8 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：5（对4，错1）"));
     QCOMPARE(Label(u8"统计当前标签"), U(u8"当前：+2"));
     QCOMPARE(Label(u8"统计检验窗口标签"), U(u8"检验窗口：记录不足"));
-    QCOMPARE(c.stats_panel->AccuracySeries()->points().size(), 5);
+    QCOMPARE(Label(u8"统计检验期号标签"), U(u8"检验期号：记录不足"));
+    QCOMPARE(c.stats_panel->Chart()->Plans(), 5);
   }
 
   void aRefusedRunEmptiesThePage() {
@@ -127,9 +215,10 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：—"));
     QCOMPARE(Label(u8"统计准确率标签"), U(u8"准确率：—"));
     QCOMPARE(Label(u8"统计当前标签"), U(u8"当前：—"));
-    QCOMPARE(c.stats_panel->AccuracySeries()->count(), 0);
-    QCOMPARE(c.stats_panel->RightStrip()->upperSeries()->count(), 0);
-    QCOMPARE(c.stats_panel->WrongStrip()->upperSeries()->count(), 0);
+    QCOMPARE(Label(u8"统计公式标签"), U(u8"公式：—"));
+    QCOMPARE(Label(u8"统计验证期号标签"), U(u8"验证期号：—"));
+    QVERIFY(!c.stats_panel->Chart()->HasRun());
+    QCOMPARE(c.stats_panel->Chart()->Plans(), 0);
   }
 
   void aRunWithNoFinishedPlanShowsADash() {
@@ -141,7 +230,9 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     QCOMPARE(Label(u8"统计准确率标签"), U(u8"准确率：—"));
     QCOMPARE(Label(u8"统计概率标签"), U(u8"随机达到此成绩的概率：100%"));
     QCOMPARE(Label(u8"统计当前标签"), U(u8"当前：0"));
-    QCOMPARE(c.stats_panel->AccuracySeries()->count(), 0);
+    QCOMPARE(Label(u8"统计验证期号标签"), U(u8"验证期号：—"));
+    QVERIFY(c.stats_panel->Chart()->HasRun());
+    QCOMPARE(c.stats_panel->Chart()->Plans(), 0);
   }
 
   void doubleClickOnASearchRowFillsThePage() {
