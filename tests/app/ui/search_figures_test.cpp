@@ -40,6 +40,11 @@ namespace {
 struct FigureCells {
   QString finished, chance, holdout, corrected_p;
   bool Empty() const { return finished.isEmpty() && chance.isEmpty() && holdout.isEmpty() && corrected_p.isEmpty(); }
+  // Being computed: "—" in every cell.
+  bool Pending() const {
+    const QString dash = U(u8"—");
+    return finished == dash && chance == dash && holdout == dash && corrected_p == dash;
+  }
 };
 
 FigureCells Expected(const SearchFigureTexts& texts) {
@@ -198,9 +203,10 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     WriteFormulaLists();
     window_->OnPlanTypeClicked(PlanType::kErma);  // as a click on 二码, without running events
     QCOMPARE(ItemCount(c.result_list), 3);
-    // The answer is a queued call: nothing shows before the event loop runs.
-    for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
-    QVERIFY(WaitUntil([&] { return !Cells(2).Empty(); }));
+    // The answer is a queued call: nothing but "—" shows before the event
+    // loop runs.
+    for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Pending());
+    QVERIFY(WaitUntil([&] { return !Cells(2).Pending(); }));
     for (int row = 0; row < 3; ++row) {
       const std::string formula = ItemText(c.result_list, row, 0);
       const FigureCells want = RestoredExpected(formula);
@@ -245,7 +251,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     const int rows = ItemCount(c.result_list);
     // The worker answers in the order asked, so an older answer's call ran
     // before the first figures showed.
-    QVERIFY(WaitUntil([&] { return !Cells(rows - 1).Empty(); }));
+    QVERIFY(WaitUntil([&] { return !Cells(rows - 1).Pending(); }));
     RunQueuedCalls();
     QVERIFY(Figures()->Requests() > requests);
     QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
@@ -279,6 +285,89 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     SetText(c.periods_edit, "2.5");
     QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 3; }));
     for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
+  }
+
+  // When the history changes, restored rows show "—" at once, before their
+  // figures for the new draws arrive: no figure of the previous draws stays
+  // beside them.
+  void restoredFiguresSayAtOnceWhenTheHistoryChanged() {
+    const MainControls& c = C();
+    WriteFormulaLists();
+    QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
+    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
+    for (int row = 0; row < 3; ++row) QVERIFY(!Cells(row).Pending() && !Cells(row).Empty());
+    LoadHistory(SearchHistory(100, 99), 1);  // other draws; no event handled yet
+    for (int row = 0; row < 3; ++row) {
+      QVERIFY(Cells(row).Pending());
+      QVERIFY(!c.result_list->topLevelItem(row)->toolTip(kFinishedColumn).isEmpty());
+    }
+    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 2; }));
+    for (int row = 0; row < 3; ++row) {
+      const FigureCells want = RestoredExpected(ItemText(c.result_list, row, 0));
+      QCOMPARE(Cells(row).finished, want.finished);
+      QCOMPARE(Cells(row).holdout, want.holdout);
+      QCOMPARE(Cells(row).corrected_p, want.corrected_p);
+    }
+  }
+
+  // After a switch of plan type (to one whose saved record is empty, so the
+  // list keeps its rows) or of position, every row's figures are computed
+  // again for the type and position shown, "—" until they arrive. Found rows
+  // keep their accuracy, position and the candidates tried for the
+  // correction.
+  void aTypeOrPositionSwitchRecomputesEveryRow_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("三码, whose record is empty") << QStringLiteral("type");
+    QTest::newRow("position 百位") << QStringLiteral("position");
+  }
+  void aTypeOrPositionSwitchRecomputesEveryRow() {
+    QFETCH(QString, change);
+    const MainControls& c = C();
+    window_->SetSearchCandidates(gate_->Source(), 1);
+    SetText(c.accuracy_edit, "0");
+    Press();
+    gate_->Release(3);
+    QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 3; }));
+    Press();
+    gate_->Open();  // the candidate in hand may still be listed
+    QVERIFY(WaitRunDone());
+    const int rows = ItemCount(c.result_list);
+    QVERIFY(rows >= 3);
+    QCOMPARE(Cells(0).chance, U(u8"87.5%"));  // 定位 十位, five digits, three periods
+    std::vector<std::string> accuracies;
+    for (int row = 0; row < rows; ++row) accuracies.push_back(ItemText(c.result_list, row, 1));
+
+    if (change == QLatin1String("type")) {
+      QTest::mouseClick(c.plan_type_buttons[2], Qt::LeftButton);  // 三码
+      QCOMPARE(EditText(c.position_combo), G(u8"后三"));
+    } else {
+      SetSelection(c.position_combo, 2);  // 百位
+    }
+    // The rows stay, and at once none shows the figures of before.
+    QCOMPARE(ItemCount(c.result_list), rows);
+    for (int row = 0; row < rows; ++row) QVERIFY2(Cells(row).Pending(), qPrintable(Cells(row).chance));
+    QVERIFY(WaitUntil([&] { return !Cells(0).Pending() && !Cells(rows - 1).Pending(); }));
+    RunQueuedCalls();
+    const DrawList history = *c.grid->Model()->Snapshot();
+    for (int row = 0; row < rows; ++row) {
+      const std::string formula = ItemText(c.result_list, row, 0);
+      std::optional<SearchFigures> want = FiguresOfFormula(history, formula, CurrentSettings());
+      QVERIFY(want);
+      // Candidate n was the n-th tried.
+      const auto tried = static_cast<std::uint64_t>(rows - row);
+      want->tried = tried;
+      want->corrected_p = CorrectedPValue(want->p_value, tried);
+      const FigureCells expected = Expected(FigureTexts(*want));
+      QCOMPARE(Cells(row).finished, expected.finished);
+      QCOMPARE(Cells(row).chance, expected.chance);
+      QCOMPARE(Cells(row).holdout, expected.holdout);
+      QCOMPARE(Cells(row).corrected_p, expected.corrected_p);
+      QVERIFY(c.result_list->topLevelItem(row)->toolTip(kCorrectedPColumn).contains(
+          U(u8"已试") + QString::number(tried) + U(u8"个")));
+      QCOMPARE(ItemText(c.result_list, row, 1), accuracies[static_cast<std::size_t>(row)]);
+      QCOMPARE(ItemText(c.result_list, row, 2), G(u8"十位"));
+    }
+    if (change == QLatin1String("type")) QCOMPARE(Cells(0).chance, U(u8"33.0%"));  // 1 - (1 - 1/8)^3
   }
 
   // A new search clears the list: an answer for the restored rows on its way
