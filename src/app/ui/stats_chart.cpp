@@ -103,8 +103,8 @@ void StatsChart::ColumnPlans(int column, int width, int* first, int* end) const 
 }
 
 void StatsChart::paintEvent(QPaintEvent* event) {
+  Q_UNUSED(event);
   QPainter painter(this);
-  painter.setClipRect(event->rect());
   painter.fillRect(rect(), kBackground);
   const Areas areas = AreasFor(size());
   PaintAxes(painter, areas);
@@ -182,16 +182,21 @@ void StatsChart::PaintAccuracy(QPainter& painter, const QRect& plot) const {
     }
   }
   painter.save();
-  painter.setClipRect(plot.adjusted(-1, -1, 1, 1), Qt::IntersectClip);
   painter.setRenderHint(QPainter::Antialiasing, true);
   QPen pen(kAccuracyColour, 2);
-  pen.setJoinStyle(Qt::RoundJoin);
-  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::BevelJoin);
+  pen.setCapStyle(Qt::FlatCap);
   painter.setPen(pen);
   if (line.size() == 1) {
     painter.drawPoint(line.front());
-  } else {
-    painter.drawPolyline(line);
+    painter.restore();
+    return;
+  }
+  // In short pieces: a smooth wide line of a thousand points in one piece
+  // costs the raster engine several times as much.
+  constexpr qsizetype kPiece = 16;
+  for (qsizetype from = 0; from + 1 < line.size(); from += kPiece - 1) {
+    painter.drawPolyline(line.constData() + from, static_cast<int>(std::min(kPiece, line.size() - from)));
   }
   painter.restore();
 }
