@@ -185,7 +185,7 @@ void StatsChart::PaintAccuracy(QPainter& painter, const QRect& plot) const {
   painter.setRenderHint(QPainter::Antialiasing, true);
   QPen pen(kAccuracyColour, 2);
   pen.setJoinStyle(Qt::BevelJoin);
-  pen.setCapStyle(Qt::FlatCap);
+  pen.setCapStyle(Qt::SquareCap);
   painter.setPen(pen);
   if (line.size() == 1) {
     painter.drawPoint(line.front());
