@@ -142,7 +142,7 @@ void StatsPanel::Relayout() {
   for (std::size_t i = 0; i < basis_.size(); ++i) {
     QLabel* label = basis_[i];
     label->setGeometry(0, y, w, kBasisRow);
-    const QString elided = QFontMetrics(label->font()).elidedText(basis_texts_[i], Qt::ElideMiddle, w);
+    const QString elided = QFontMetrics(label->font()).elidedText(basis_texts_[i], Qt::ElideMiddle, w - 4);
     label->setText(elided);
     label->setToolTip(elided == basis_texts_[i] ? QString() : basis_texts_[i]);
     y += kBasisRow;

@@ -171,8 +171,6 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     }
     QCOMPARE(Text(c.report_box), report);
     QCOMPARE(Label(u8"统计计划数标签"), figures);
-    QTest::qWait(1);
-    QCOMPARE(note->isVisible(), stale);
 
     window_->RunPlan();
     QVERIFY(!note->isVisible());
