@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/gbk.h"
+#include "base/regular_file.h"
 #include "app/core/contacts.h"
 
 namespace lt {
@@ -196,8 +197,11 @@ void SettingsStore::Close() {
 
 bool SettingsStore::Open(const std::filesystem::path& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Opened without blocking and checked on the open file: a named pipe or a
+  // device is refused before anything waits on it.
+  RegularFile file = RegularFile::Open(path, RegularFile::Mode::kReadWrite);
+  if (!file.ok()) return false;
+  const int fd = file.Release();
   struct FdGuard {
     int fd;
     ~FdGuard() {
