@@ -101,7 +101,11 @@ void Split(std::string_view line, char sep, bool join_tail, LineFields* fields) 
     }
     if (!text.empty()) non_empty_tail = true;
     if (!join_tail) return;
-    if (index == 3) fields->joined.assign(fields->values[2]);
+    if (index == 3) {
+      fields->joined.clear();
+      fields->joined.reserve(line.size());  // once: the joined fields never outgrow the line
+      fields->joined += fields->values[2];
+    }
     fields->joined += ' ';
     if (escaped) {
       std::string part;
