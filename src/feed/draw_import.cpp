@@ -187,6 +187,10 @@ DrawImport ImportReply(std::string_view bytes) {
       draws.Refuse(line, Gbk(u8"时间") + Quoted(record.time) + Gbk(u8"无效"));
       break;
     }
+    // The full time the service sent is kept where it is a time that reads
+    // back to the HH:MM shown (so the CSV export writes it and imports it
+    // back); another text there is no draw time.
+    if (!record.full_time.empty() && ClockOfTimeText(record.full_time) != record.time) record.full_time.clear();
     if (!draws.Add(std::move(record), line)) break;
     p += kRecordStride;
   }
