@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "base/gbk.h"
-#include "base/regular_file.h"
 #include "app/core/contacts.h"
 
 namespace lt {
@@ -197,11 +196,8 @@ void SettingsStore::Close() {
 
 bool SettingsStore::Open(const std::filesystem::path& path) {
   Close();
-  // Opened without blocking and checked on the open file: a named pipe or a
-  // device is refused before anything waits on it.
-  RegularFile file = RegularFile::Open(path, RegularFile::Mode::kReadWrite);
-  if (!file.ok()) return false;
-  const int fd = file.Release();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
   struct FdGuard {
     int fd;
     ~FdGuard() {
