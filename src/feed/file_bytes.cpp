@@ -3,9 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace lt {
