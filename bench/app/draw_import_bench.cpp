@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
   std::string csv = "\xEF\xBB\xBF期号,开奖号,开奖时间\r\n";
   for (int n = 1; n <= kDraws; ++n) {
     char line[96];
-    std::snprintf(line, sizeof line, "2024%06d,\"%d,%d,%d,%d,%d\",2024-01-05 %02d:%02d:00\r\n", n, n % 10,
-                  n / 10 % 10, n / 100 % 10, n / 1000 % 10, n / 10000 % 10, n / 60 % 24, n % 60);
+    // One draw a minute from 2024-01-01 00:01 on (28 days a month here).
+    std::snprintf(line, sizeof line, "2024%06d,\"%d,%d,%d,%d,%d\",2024-%02d-%02d %02d:%02d:00\r\n", n, n % 10,
+                  n / 10 % 10, n / 100 % 10, n / 1000 % 10, n / 10000 % 10, 1 + n / 40320, 1 + n / 1440 % 28,
+                  n / 60 % 24, n % 60);
     csv += line;
   }
   bench.bytes = csv;

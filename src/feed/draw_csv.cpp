@@ -1,6 +1,8 @@
 #include "feed/draw_csv.h"
 
 #include "base/gbk.h"
+#include "base/spreadsheet_cell.h"
+#include "feed/import_fields.h"
 
 namespace lt {
 namespace {
@@ -32,6 +34,12 @@ std::string CsvField(std::string_view text) {
   return field + '"';
 }
 
+const std::string& ExportedDrawTime(const DrawRecord& draw) {
+  if (draw.full_time.empty() || draw.full_time == draw.time) return draw.time;
+  const std::optional<std::string> clock = ClockOfTimeText(draw.full_time);
+  return clock && *clock == draw.time ? draw.full_time : draw.time;
+}
+
 std::string DrawsToCsv(const DrawList& draws) {
   std::string csv = "\xEF\xBB\xBF";
   const std::array<std::string, 3>& headings = DrawHistoryHeadings();
@@ -39,11 +47,11 @@ std::string DrawsToCsv(const DrawList& draws) {
          CsvField(Utf8FromGbk(headings[2])) + "\r\n";
   csv.reserve(csv.size() + draws.size() * 30);
   for (const DrawRecord& draw : draws) {
-    csv += CsvField(Utf8Of(draw.issue));
+    csv += CsvField(GuardSpreadsheetCell(Utf8Of(draw.issue)));
     csv += ',';
-    csv += CsvField(Utf8Of(draw.code));
+    csv += CsvField(GuardSpreadsheetCell(Utf8Of(draw.code)));
     csv += ',';
-    csv += CsvField(Utf8Of(draw.time));
+    csv += CsvField(GuardSpreadsheetCell(Utf8Of(ExportedDrawTime(draw))));
     csv += "\r\n";
   }
   return csv;
@@ -51,7 +59,14 @@ std::string DrawsToCsv(const DrawList& draws) {
 
 std::string DrawsToTabText(const DrawList& draws) {
   std::string text;
-  for (const DrawRecord& draw : draws) text += draw.issue + '\t' + draw.code + '\t' + draw.time + "\r\n";
+  for (const DrawRecord& draw : draws) {
+    text += GuardSpreadsheetCell(draw.issue);
+    text += '\t';
+    text += GuardSpreadsheetCell(draw.code);
+    text += '\t';
+    text += GuardSpreadsheetCell(draw.time);
+    text += "\r\n";
+  }
   return text;
 }
 

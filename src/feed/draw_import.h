@@ -10,9 +10,17 @@
 // is recognised per line (a tab first, then commas when they give at most
 // three fields, else blanks). Fields may stand in double quotes with "" for
 // a quote inside, so a code written 1,2,3,4,5 in a comma-separated file is
-// quoted. UTF-8 with or without a byte-order mark, or GBK. Blank lines are
-// skipped; a first line without any digit is a header. A file listed oldest
-// first is turned round.
+// quoted; the apostrophe the CSV export puts before a cell a spreadsheet
+// would take for a formula is read back off. UTF-8 with or without a
+// byte-order mark, or GBK. Blank lines are skipped; a first line without any
+// digit is a header. A time text that says more than HH:MM (a date, seconds,
+// a one-digit hour) is kept whole as the draw's full time.
+//
+// Every file: issues follow the one issue rule (IsDrawIssue), none twice;
+// codes are five digits; the draws stand in the one order of draws
+// (OrderDraws), newest first or oldest first (turned round then), else the
+// file is refused naming the first draw out of order and the draw it
+// conflicts with.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +29,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/draw_order.h"
 #include "base/draw_record.h"
 
 namespace lt {
@@ -29,7 +38,7 @@ namespace lt {
 inline constexpr std::size_t kMaxImportDraws = 100000;
 inline constexpr std::uintmax_t kMaxImportFileBytes = 32u * 1024u * 1024u;
 // The longest issue accepted.
-inline constexpr std::size_t kMaxImportIssueLength = 32;
+inline constexpr std::size_t kMaxImportIssueLength = kMaxIssueBytes;
 
 enum class DrawFileKind { kServiceReply, kTextLines };
 
@@ -48,8 +57,12 @@ bool LooksLikeServiceReply(std::string_view bytes);
 // The draws of a file's bytes.
 DrawImport ImportDraws(std::string_view bytes);
 
-// Reads the file (refused when it cannot be read or is larger than
-// kMaxImportFileBytes) and imports its draws.
+// Reads the file and imports its draws. Refused, saying why, when it is not a
+// regular file (a named pipe, device, socket or folder is never read, so the
+// import never waits on one), cannot be read, or is larger than
+// kMaxImportFileBytes. Reads the file into one buffer of its size and goes
+// through it line by line; at most about four times the file's size (plus a
+// few MiB) is in use at any time.
 DrawImport ImportDrawFile(const std::filesystem::path& path);
 
 }  // namespace lt

@@ -2,29 +2,41 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace lt {
 
 FileReadStatus ReadFileBytes(const std::filesystem::path& path, std::uintmax_t max_bytes,
-                             std::string* bytes) {
+                             std::string* bytes, FileProblem* problem) {
   bytes->clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return FileReadStatus::kCannotRead;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileReadStatus::kCannotRead;
-  // Read at most one byte more than allowed, so a file that grows while it is
-  // read is still caught.
+  FileProblem ignored;
+  if (problem == nullptr) problem = &ignored;
+  *problem = {};
+  const RegularFile file = RegularFile::Open(path);
+  if (!file.ok()) {
+    *problem = file.problem();
+    return FileReadStatus::kCannotRead;
+  }
+  if (file.size() > max_bytes) return FileReadStatus::kTooLarge;
+  // One allocation of the size the file has; reading goes on to the end (at
+  // most one byte more than allowed), so a file that grows while it is read
+  // is still caught.
   std::string content;
+  content.reserve(static_cast<std::size_t>(file.size()) + 1);
   char buffer[64 * 1024];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    content.append(buffer, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      *problem = {FileFault::kOther, errno};
+      return FileReadStatus::kCannotRead;
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
     if (content.size() > max_bytes) return FileReadStatus::kTooLarge;
   }
-  if (in.bad()) return FileReadStatus::kCannotRead;
   *bytes = std::move(content);
   return FileReadStatus::kRead;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/gbk.h"
@@ -18,6 +19,7 @@
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#include "support/special_files.h"
 
 namespace lt {
 namespace {
@@ -73,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"AsciiHeader", "issue,code,time\n20240105-0002,12345,10:02\n20240105-0001,00907,10:01\n", kTwo},
         GoodFile{"OldestFirstIsTurnedRound", "20240105-0001,00907,10:01\n20240105-0002,12345,10:02\n", kTwo},
         GoodFile{"IssuesComparedByNumberNotText", "9,11111\n10,22222\n", "10|22222|;9|11111|;"},
+        GoodFile{"GuardedCellsAreReadBack",
+                 "'@SUM(1+1),12345,2024-01-05 10:02:00\n\"'=1+1\",00907,2024-01-05 10:01:00\n",
+                 "@SUM(1+1)|12345|10:02;=1+1|00907|10:01;"},
+        GoodFile{"OtherApostrophesStay", "'A1\t12345\n", "'A1|12345|;"},
+        // The full times order the draws where the issues cannot.
+        GoodFile{"TimesOrderWhatIssuesCannot", "x2,12345,2024-01-05 10:01\nx1,00907,2024-01-05 10:02\n",
+                 "x1|00907|10:02;x2|12345|10:01;"},
+        // Issues of different lengths cannot be compared: a file whose
+        // comparable draws are in order is taken as it stands.
+        GoodFile{"IncomparableIssuesStayWhereTheyAre", "9,11111\n10,22222\n8,33333\n",
+                 "9|11111|;10|22222|;8|33333|;"},
         GoodFile{"OldMacLineEnds", "20240105-0002,12345,10:02\r20240105-0001,00907,10:01\r", kTwo},
         GoodFile{"SavedReply",
                  test::ServiceReply({{"20240105-0002", "1,2,3,4,5", "2024-01-05 10:02:00"},
@@ -123,6 +136,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"IssueTooLong", std::string(33, '7') + ",12345\n", 1,
                 u8"第1行：期号“777777777777777777777777...”无效"},
         BadFile{"DuplicateIssue", "5,12345\r\n4,12345\r\n5,54321\r\n", 3, u8"第3行：期号“5”与第1行重复"},
+        BadFile{"RepeatBeforeALaterFault", "5,12345\n5,12345\n6,1\n", 2, u8"第2行：期号“5”与第1行重复"},
+        BadFile{"ShuffledIssues", "20240105-0003,12345\n20240105-0001,12345\n20240105-0002,12345\n", 3,
+                u8"第3行：期号“20240105-0002”比第2行的期号“20240105-0001”新，与文件从新到旧的顺序不符"
+                u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        // Most of the file is oldest first: the draw that is not is named.
+        BadFile{"OneDrawOutOfPlace", "5,12345\n1,12345\n2,12345\n3,12345\n4,12345\n", 2,
+                u8"第2行：期号“1”比第1行的期号“5”旧，与文件从旧到新的顺序不符"
+                u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        BadFile{"ShuffledTimes",
+                "a,12345,2024-01-05 10:02\nb,12345,2024-01-05 10:03\n\nc,12345,2024-01-05 10:01\n", 4,
+                u8"第4行：期号“c”比第2行的期号“b”旧，与文件从旧到新的顺序不符"
+                u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        // The time decides against the issue text: 0002 was drawn first.
+        BadFile{"TimesAgainstIssues",
+                "20240105-0003,12345,2024-01-05 10:03\n20240105-0002,12345,2024-01-05 10:01\n"
+                "20240105-0001,12345,2024-01-05 10:02\n20240105-0000,12345\n",
+                3, u8"第3行：期号“20240105-0001”比第2行的期号“20240105-0002”新，与文件从新到旧的顺序不符"
+                   u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        BadFile{"ShuffledReply",
+                "[\n{\"issue\":\"3\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:03:00\"},\n"
+                "{\"issue\":\"1\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:01:00\"},\n"
+                "{\"issue\":\"2\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:02:00\"}\n]",
+                4, u8"第4行：期号“2”比第3行的期号“1”新，与文件从新到旧的顺序不符"
+                   u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        // A guarded cell that is not five digits is no draw code.
+        BadFile{"GuardedFormulaAsCode", "1,'=cmd|' /C calc'!A0\n", 1,
+                u8"第1行：开奖号“'=cmd|' /C calc'!A0”不是五位数字"},
+        BadFile{"NegativeCode", "1\t-1234\n", 1, u8"第1行：开奖号“-1234”不是五位数字"},
         BadFile{"HeaderOnlyOnTheFirstLine", "1,12345\nissue,code\n", 2, u8"第2行：开奖号“code”不是五位数字"},
         BadFile{"NulByte", std::string("1,12345\n2,1\0" "2345\n", 17), 2, u8"第2行：含有空字节，不是文本文件"},
         BadFile{"Empty", "", 0, u8"文件中没有开奖记录"},
@@ -181,46 +222,125 @@ class DrawFileTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(DrawFileTest, CsvExportReadsBackAsTheSameHistory) {
-  DrawList history;
-  for (const test::ServiceDraw& d : test::MakeDraws(250, 3000)) {
-    history.push_back(ReadRecordAt(test::ServiceReply({d}), 1).value());
+std::string FullRows(const DrawList& draws) {
+  std::string text;
+  for (const DrawRecord& d : draws) text += d.issue + "|" + d.code + "|" + d.time + "|" + d.full_time + ";";
+  return text;
+}
+
+// The file's time text is kept whole where it says more than the HH:MM the
+// grid shows.
+TEST(DrawImportFullTime, KeepsTheTimeTextThatSaysMoreThanTheClock) {
+  const DrawImport result = ImportDraws(
+      "6,12345,2024-01-05 10:06:00\n5,12345,2024/01/05 10:05\n4,12345,10:04:30\n3,12345,9:03\n"
+      "2,12345,10:02\n1,12345\n");
+  ASSERT_TRUE(result.ok) << Utf8FromGbk(result.message);
+  EXPECT_EQ(FullRows(result.draws),
+            "6|12345|10:06|2024-01-05 10:06:00;5|12345|10:05|2024/01/05 10:05;4|12345|10:04|10:04:30;"
+            "3|12345|09:03|9:03;2|12345|10:02|;1|12345||;");
+}
+
+// What the loader and the import keep: the full time where one was given,
+// cells a spreadsheet would take for formulas, an issue that begins with an
+// apostrophe; the CSV export of it imports back to the same history.
+DrawList HistoryToExport() {
+  DrawList history = {
+      {"@SUM(1+1)", "12345", "10:09", "2024-01-05 10:09:00"},
+      {"=1+1", "00907", "10:08", "2024-01-05 10:08:00"},
+      {"'=x", "11111", "10:07", "2024-01-05 10:07:59"},
+      {"+5", "22222", "10:06", "2024/01/05 10:06"},
+      {"'abc", "33333", "10:05", "2024-01-05 10:05"},
+  };
+  for (const test::ServiceDraw& d : test::MakeDraws(250, 600)) {
+    DrawRecord draw = ReadRecordAt(test::ServiceReply({d}), 1).value();
+    draw.full_time = d.time;
+    history.push_back(std::move(draw));
   }
-  history[3].time.clear();  // a draw whose time the service sent short
+  history.push_back({"-1", "44444", "09:05", "9:05"});  // only HH:MM known
+  history.push_back({"-0", "55555", "", ""});           // no time at all
+  return history;
+}
+
+TEST_F(DrawFileTest, CsvExportImportsBackAsTheSameHistoryFullTimesIncluded) {
+  const DrawList history = HistoryToExport();
   const std::filesystem::path file = dir_ / "history.csv";
   ASSERT_TRUE(WriteFileBytes(file, DrawsToCsv(history)));
 
-  const DrawImport result = ImportDrawFile(file);
+  DrawImport result = ImportDrawFile(file);
+  ASSERT_TRUE(result.ok) << Utf8FromGbk(result.message);
+  EXPECT_EQ(FullRows(result.draws), FullRows(history));
+
+  // Rows copied for a spreadsheet (tab-separated, HH:MM) read back too.
+  result = ImportDraws(DrawsToTabText(history));
   ASSERT_TRUE(result.ok) << Utf8FromGbk(result.message);
   EXPECT_EQ(Rows(result.draws), Rows(history));
 }
 
-TEST_F(DrawFileTest, CsvHasBomChineseHeaderAndQuotesOnlyWhereNeeded) {
-  const DrawList history = {{"20240105-0002", "12345", "10:02"}, {"a,\"b\"", "00907", ""}};
+TEST_F(DrawFileTest, CsvHasBomChineseHeaderQuotesWhereNeededAndGuardsFormulas) {
+  const DrawList history = {{"20240105-0002", "12345", "10:02", "2024-01-05 10:02:00"},
+                            {"a,\"b\"", "00907", "", ""},
+                            {"=cmd|' /C calc'!A0", "12345", "10:00", "10:00"},
+                            {"@SUM(1+1)", "12345", "", "2024-01-0"}};
   EXPECT_EQ(DrawsToCsv(history),
-            "\xEF\xBB\xBF开奖期号,开奖号,时间\r\n20240105-0002,12345,10:02\r\n\"a,\"\"b\"\"\",00907,\r\n");
+            "\xEF\xBB\xBF开奖期号,开奖号,时间\r\n20240105-0002,12345,2024-01-05 10:02:00\r\n"
+            "\"a,\"\"b\"\"\",00907,\r\n'=cmd|' /C calc'!A0,12345,10:00\r\n'@SUM(1+1),12345,\r\n");
   EXPECT_EQ(CsvField(" x"), "\" x\"");
   EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
-  EXPECT_EQ(DrawsToTabText(history), "20240105-0002\t12345\t10:02\r\na,\"b\"\t00907\t\r\n");
+  EXPECT_EQ(DrawsToTabText(history),
+            "20240105-0002\t12345\t10:02\r\na,\"b\"\t00907\t\r\n'=cmd|' /C calc'!A0\t12345\t10:00\r\n"
+            "'@SUM(1+1)\t12345\t\r\n");
 }
 
-TEST_F(DrawFileTest, MissingFolderOrTooLargeFileIsRefused) {
-  DrawImport result = ImportDrawFile(dir_ / "missing.csv");
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(Utf8FromGbk(result.message), "无法读取文件");
-  result = ImportDrawFile(dir_);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(Utf8FromGbk(result.message), "无法读取文件");
+// The export writes the full time only where the import reads it back to
+// the same HH:MM; otherwise the HH:MM the grid shows.
+TEST(DrawExport, WritesTheFullTimeWhereItReadsBack) {
+  struct Case {
+    DrawRecord draw;
+    const char* exported;
+  };
+  const Case cases[] = {
+      {{"1", "12345", "12:56", "2018-04-07 12:56:00"}, "2018-04-07 12:56:00"},
+      {{"1", "12345", "12:56", ""}, "12:56"},
+      {{"1", "12345", "", "2018-04-0"}, ""},                       // cut short by the service
+      {{"1", "12345", ":56", "2018-4-7 12:56"}, ":56"},            // read as 12:56, shown as :56
+      {{"1", "12345", "alc'!", "=cmd|' /C calc'!A0"}, "alc'!"},    // no time at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExportedDrawTime(c.draw), c.exported) << c.draw.full_time;
+}
 
+// Nothing but a regular file is read: a named pipe, a device, a socket or a
+// folder is refused at once with the reason, and so is a missing or too
+// large file.
+TEST_F(DrawFileTest, SpecialMissingOrTooLargeFilesAreRefusedAtOnce) {
+  const std::filesystem::path fifo = dir_ / "pipe";
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  const std::filesystem::path socket_path = std::filesystem::temp_directory_path() /
+                                            ("di-" + std::to_string(::getpid()) + ".sock");
+  const int socket = test::MakeSocket(socket_path);
+  ASSERT_GE(socket, 0);
   const std::filesystem::path big = dir_ / "big.txt";
   {
     std::ofstream out(big, std::ios::binary);
     out.seekp(static_cast<std::streamoff>(kMaxImportFileBytes));
     out.put('\n');
   }
-  result = ImportDrawFile(big);
-  EXPECT_FALSE(result.ok);
-  EXPECT_EQ(Utf8FromGbk(result.message), "文件太大（超过32MB）");
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {dir_ / "missing.csv", "无法读取文件：文件不存在"},
+      {dir_, "无法读取文件：这是文件夹，不是文件"},
+      {fifo, "无法读取文件：这是命名管道，不是普通文件"},
+      {"/dev/zero", "无法读取文件：这是设备，不是普通文件"},
+      {socket_path, "无法读取文件：不是普通文件"},
+      {big, "文件太大（超过32MB）"},
+  };
+  test::FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+  for (const auto& [path, message] : cases) {
+    const DrawImport result = ImportDrawFile(path);
+    EXPECT_FALSE(result.ok) << path;
+    EXPECT_EQ(Utf8FromGbk(result.message), message) << path;
+  }
+  EXPECT_FALSE(watchdog.Stop()) << "the import waited on the named pipe";
+  ::close(socket);
+  std::filesystem::remove(socket_path);
 }
 
 TEST_F(DrawFileTest, AFailedWriteLeavesTheOldFile) {

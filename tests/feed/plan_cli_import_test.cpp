@@ -13,6 +13,7 @@
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#include "support/special_files.h"
 
 #include "support/plan_cli_run.h"
 
@@ -56,7 +57,8 @@ TEST_F(PlanCliImportTest, ExportCsvOfATextFileWritesTheOutFileNewestFirst) {
   EXPECT_EQ(result.out, "");
   std::string csv;
   ASSERT_EQ(ReadFileBytes(Path("out.csv"), 1 << 20, &csv), FileReadStatus::kRead);
-  EXPECT_EQ(csv, "\xEF\xBB\xBF开奖期号,开奖号,时间\r\n20240301-002,55555,08:01\r\n20240301-001,01234,08:00\r\n");
+  EXPECT_EQ(csv,
+            "\xEF\xBB\xBF开奖期号,开奖号,时间\r\n20240301-002,55555,2024-03-01 08:01:00\r\n20240301-001,01234,08:00\r\n");
 }
 
 TEST_F(PlanCliImportTest, RefusedOrMissingFilesEndWithCode1AndNoOutput) {
@@ -69,6 +71,47 @@ TEST_F(PlanCliImportTest, RefusedOrMissingFilesEndWithCode1AndNoOutput) {
   }
   EXPECT_EQ(RunPlanCli("export-csv").exit_code, 2);
   EXPECT_EQ(RunPlanCli("report '" + bad + "' '" + Path("bz.ini") + "'").exit_code, 2);
+}
+
+// A named pipe, a device or a folder given as a draw file or a settings
+// file is refused at once, naming the file and what it is; nothing waits for
+// a writer.
+TEST_F(PlanCliImportTest, SpecialFilesAreRefusedAtOnceNamingThem) {
+  const std::string fifo = Path("pipe");
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  const std::string reply = File("reply.json", test::ServiceReply(test::MakeDraws(30, 500)));
+  struct Case {
+    std::string args;
+    int exit_code;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"export-csv '" + fifo + "'", 1, fifo + ": it is a named pipe, not a regular file"},
+      {"search '" + fifo + "' --seconds 1", 1, fifo + ": it is a named pipe, not a regular file"},
+      {"report '" + fifo + "' '" + Path("bz.ini") + "'", 2, fifo + ": it is a named pipe, not a regular file"},
+      {"report '" + reply + "' '" + fifo + "'", 2, fifo + ": it is a named pipe, not a regular file"},
+      {"export-csv '" + dir_.string() + "'", 1, dir_.string() + ": it is a folder, not a file"},
+      {"export-csv /dev/zero", 1, "/dev/zero: it is a device, not a regular file"},
+  };
+  test::FifoWatchdog watchdog(fifo, std::chrono::seconds(10));
+  for (const Case& c : cases) {
+    const test::PlanCliErrorResult run = test::RunPlanCliWithErrors(c.args + " </dev/null");
+    EXPECT_EQ(run.result.exit_code, c.exit_code) << c.args;
+    EXPECT_EQ(run.result.out, "") << c.args;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.args << "\n" << run.err;
+  }
+  EXPECT_FALSE(watchdog.Stop()) << "plan-cli waited on the named pipe";
+}
+
+// "-" reads the draws from standard input, as a pipe is meant to be read.
+TEST_F(PlanCliImportTest, ADashReadsStandardInput) {
+  const std::string reply = test::ServiceReply(test::MakeDraws(40, 900));
+  const std::string file = File("reply.json", reply);
+  test::PlanCliResult result = RunPlanCli("export-csv - < '" + file + "'");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, DrawsToCsv(ParseHistory(reply)));
+  result = RunPlanCli("export-csv - < '" + File("bad.csv", "1,12345\n2,99\n") + "'");
+  EXPECT_EQ(result.exit_code, 1);
 }
 
 // The report of a CSV file equals the report of the reply it was exported from.

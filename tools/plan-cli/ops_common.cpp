@@ -2,13 +2,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <istream>
-#include <iterator>
-#include <system_error>
+#include <limits>
 #include <ostream>
 #include <string>
 
+#include "feed/file_bytes.h"
 #include "ops.h"
 
 namespace lt {
@@ -74,41 +73,20 @@ int IntField(const nlohmann::json& request, const char* name, int min, int max) 
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::string* problem) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) {
-    *problem = "cannot read " + path.string() + ": no such file";
-    return false;
+  // Opened without blocking and checked on the open file, so a named pipe or
+  // a device is refused at once instead of waiting for a writer.
+  FileProblem why;
+  switch (ReadFileBytes(path, std::numeric_limits<std::uintmax_t>::max(), bytes, &why)) {
+    case FileReadStatus::kRead:
+      return true;
+    case FileReadStatus::kTooLarge:
+      break;
+    case FileReadStatus::kCannotRead:
+      *problem = "cannot read " + path.string() + ": " + why.English();
+      return false;
   }
-  if (ec) {
-    *problem = "cannot read " + path.string() + ": " + ec.message();
-    return false;
-  }
-  if (status.type() == fs::file_type::directory) {
-    *problem = "cannot read " + path.string() + ": it is a folder, not a file";
-    return false;
-  }
-  if (status.type() != fs::file_type::regular) {
-    *problem = "cannot read " + path.string() + ": not a regular file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *problem = "cannot read " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  try {
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception& e) {
-    *problem = "cannot read " + path.string() + ": " + e.what();
-    return false;
-  }
-  if (in.bad()) {
-    *problem = "cannot read " + path.string() + ": read error";
-    return false;
-  }
-  return true;
+  *problem = "cannot read " + path.string() + ": too large";
+  return false;
 }
 
 int RunBatch(const OpTable& ops, std::istream& in, std::ostream& out) {

@@ -15,18 +15,49 @@
 
 namespace lt {
 
+namespace {
+
+// Standard input, for the file name "-": read to its end, as a pipe is meant
+// to be read. False when it holds more than `max_bytes` or cannot be read.
+bool ReadStandardInput(std::uintmax_t max_bytes, std::string* bytes, std::string* problem) {
+  bytes->clear();
+  char buffer[64 * 1024];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, stdin);
+    bytes->append(buffer, got);
+    if (bytes->size() > max_bytes) {
+      *problem = "cannot read standard input: larger than " + std::to_string(max_bytes) + " bytes";
+      return false;
+    }
+    if (got < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) {
+    *problem = "cannot read standard input";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, std::string* problem) {
   std::string bytes;
-  switch (ReadFileBytes(path, kMaxImportFileBytes, &bytes)) {
-    case FileReadStatus::kRead:
-      break;
-    case FileReadStatus::kTooLarge:
-      *problem = "cannot read " + path.string() + ": larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
-      return false;
-    case FileReadStatus::kCannotRead:
-      // Says why: no such file, a folder, not a regular file, ...
-      if (ReadWholeFile(path, &bytes, problem)) *problem = "cannot read " + path.string();
-      return false;
+  if (path == "-") {
+    if (!ReadStandardInput(kMaxImportFileBytes, &bytes, problem)) return false;
+  } else {
+    FileProblem why;
+    switch (ReadFileBytes(path, kMaxImportFileBytes, &bytes, &why)) {
+      case FileReadStatus::kRead:
+        break;
+      case FileReadStatus::kTooLarge:
+        *problem =
+            "cannot read " + path.string() + ": larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
+        return false;
+      case FileReadStatus::kCannotRead:
+        // Says why: no such file, a folder, a named pipe, ...
+        *problem = "cannot read " + path.string() + ": " + why.English();
+        return false;
+    }
   }
   // A saved reply is read exactly as a load reads the service's reply.
   if (LooksLikeServiceReply(bytes)) {
@@ -35,7 +66,7 @@ bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, s
   }
   DrawImport imported = ImportDraws(bytes);
   if (!imported.ok) {
-    *problem = path.string() + ": " + Utf8FromGbk(imported.message);
+    *problem = (path == "-" ? std::string("standard input") : path.string()) + ": " + Utf8FromGbk(imported.message);
     return false;
   }
   *history = std::move(imported.draws);
@@ -47,9 +78,10 @@ namespace {
 constexpr const char8_t* kExportUsage =
     u8"usage: plan-cli export-csv FILE [OUT_FILE]\n"
     u8"  Writes the draw history of FILE (a saved reply of the draw data service, or a\n"
-    u8"  text/CSV file of draws the window can import) as CSV: UTF-8 with a byte-order\n"
-    u8"  mark, the header 开奖期号,开奖号,时间, newest draw first. To OUT_FILE when given,\n"
-    u8"  else to standard output. Exit code 1 when FILE cannot be read or is refused.\n";
+    u8"  text/CSV file of draws the window can import; - for standard input) as CSV:\n"
+    u8"  UTF-8 with a byte-order mark, the header 开奖期号,开奖号,时间, newest draw first.\n"
+    u8"  To OUT_FILE when given, else to standard output. Exit code 1 when FILE cannot\n"
+    u8"  be read (a named pipe, device or folder is refused) or is refused.\n";
 
 int ExportCsvCommand(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

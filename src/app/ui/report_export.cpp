@@ -9,12 +9,14 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/ui/controls.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/window_services.h"
 #include "base/gbk.h"
+#include "base/spreadsheet_cell.h"
 #include "feed/file_bytes.h"
 
 namespace lt::ui {
@@ -24,6 +26,15 @@ namespace {
 void Popup(QMenu* menu, QWidget* source, const QPoint& at) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(source->mapToGlobal(at));
+}
+
+// A cell as it goes to the clipboard for a spreadsheet: with a leading
+// apostrophe when a spreadsheet would take it for a formula.
+QString SpreadsheetSafe(const QString& cell) {
+  const QByteArray bytes = cell.toUtf8();
+  return NeedsSpreadsheetGuard(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+             ? QLatin1Char('\'') + cell
+             : cell;
 }
 
 }  // namespace
@@ -95,7 +106,7 @@ void ReportExport::CopyResultRows(bool selected_only) {
     const QTreeWidgetItem* item = list->topLevelItem(i);
     if (selected_only && !item->isSelected()) continue;
     QStringList cells;
-    for (int column = 0; column < list->columnCount(); ++column) cells << item->text(column);
+    for (int column = 0; column < list->columnCount(); ++column) cells << SpreadsheetSafe(item->text(column));
     lines << cells.join(QLatin1Char('\t'));
   }
   if (lines.isEmpty()) return;

@@ -26,6 +26,7 @@
 #include "app/ui/report_export.h"
 #include "base/gbk.h"
 #include "support/feed_fakes.h"
+#include "support/special_files.h"
 #include "main_window_fixture.h"
 #include "ui_test_support.h"
 
@@ -116,7 +117,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     Choose(Menu(), u8"导出为CSV文件…");
     QCOMPARE(ReadAll(dir_->File(QStringLiteral("out.csv"))),
              QByteArray("\xEF\xBB\xBF") + U(u8"开奖期号,开奖号,时间").toUtf8() +
-                 "\r\n20240301-003,98765,08:02\r\n20240301-002,55555,08:01\r\n20240301-001,01234,"
+                 "\r\n20240301-003,98765,2024-03-01 08:02:30\r\n20240301-002,55555,08:01\r\n20240301-001,01234,"
                  "08:00\r\n");
 
     // The exported file imports to the same grid after a reload.
@@ -128,6 +129,62 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 10000);
     QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
     QCOMPARE(c.grid->Cell(3, 2), std::optional<std::string>("01234"));
+    QCOMPARE(c.grid->Model()->Rows()[0].full_time, std::string("2024-03-01 08:02:30"));
+  }
+
+  // Issues a spreadsheet would take for formulas: the copied rows and the CSV
+  // export carry the apostrophe guard, and the export imports back unchanged.
+  void formulaCellsAreGuardedInCopiesAndExportsAndReadBack() {
+    service_->SetReply(kStartCode, ServiceReply({{"@SUM(1+1)", "1,2,3,4,5", "2024-01-05 10:03:00"},
+                                                 {"=1+1", "0,0,9,0,7", "2024-01-05 10:02:00"},
+                                                 {"-1", "5,5,5,5,5", "2024-01-05 10:01:00"}}));
+    const MainControls& c = StartWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 15000);
+    const DrawList before = c.grid->Model()->Rows();
+
+    QItemSelectionModel* selection = c.grid->selectionModel();
+    for (int row : {0, 1, 2}) {
+      selection->select(c.grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    Choose(Menu(), u8"复制选中行");
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("'@SUM(1+1)\t12345\t10:03\n'=1+1\t00907\t10:02\n'-1\t55555\t10:01\n"));
+
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("guarded.csv")), 0};
+    Choose(Menu(), u8"导出为CSV文件…");
+    const QByteArray csv = ReadAll(dir_->File(QStringLiteral("guarded.csv")));
+    QVERIFY2(csv.contains("\r\n'@SUM(1+1),12345,") && csv.contains("\r\n'=1+1,00907,") &&
+                 csv.contains("\r\n'-1,55555,"),
+             csv.constData());
+
+    services_->open_answer = dir_->File(QStringLiteral("guarded.csv"));
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(Period(c.draw_timer), 0, 10000);
+    QVERIFY(services_->messages.isEmpty());
+    const DrawList& after = c.grid->Model()->Rows();
+    QCOMPARE(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      QCOMPARE(after[i].issue, before[i].issue);
+      QCOMPARE(after[i].code, before[i].code);
+      QCOMPARE(after[i].time, before[i].time);
+      QCOMPARE(after[i].full_time, before[i].full_time);
+    }
+  }
+
+  // A named pipe picked in the dialog is refused at once with the reason;
+  // nothing waits for a writer and the grid stays.
+  void aNamedPipeIsRefusedAtOnce() {
+    const MainControls& c = StartWindowWithDraws(10);
+    const std::vector<std::string> before = GridIssues(c.grid);
+    const QString fifo = dir_->File(QStringLiteral("pipe"));
+    QVERIFY(lt::test::MakeFifo(fifo.toStdString()));
+    lt::test::FifoWatchdog watchdog(fifo.toStdString(), std::chrono::seconds(10));
+    services_->open_answer = fifo;
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(services_->messages.size(), 1, 15000);
+    QVERIFY(!watchdog.Stop());
+    QCOMPARE(services_->messages[0], U(u8"无法导入开奖记录“pipe”：\n无法读取文件：这是命名管道，不是普通文件"));
+    QCOMPARE(GridIssues(c.grid), before);
   }
 
   void aRefusedFileShowsTheLineAndChangesNothing() {
@@ -218,7 +275,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     // has nothing to copy.
     DeleteAllItems(c.result_list);
     QCOMPARE(EnabledEntries(exporter->MakeResultMenu(c.result_list)), QStringList());
-    for (const char* formula : {"A+B", "C*7", "E-1"}) {
+    for (const char* formula : {"A+B", "C*7", "E-1", "-A*3"}) {
       const int item = InsertItem(c.result_list, formula, -1);
       SetItemText(c.result_list, item, 1, "90%");
       SetItemText(c.result_list, item, 2, Gbk(u8"个位"));
@@ -229,7 +286,9 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     // find stay empty.
     QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"C*7\t90%\t个位\t\t\t\t\n"));
     Choose(exporter->MakeResultMenu(c.result_list), u8"复制全部行");
-    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"A+B\t90%\t个位\t\t\t\t\nC*7\t90%\t个位\t\t\t\t\nE-1\t90%\t个位\t\t\t\t\n"));
+    // A cell a spreadsheet would take for a formula gets the apostrophe.
+    QCOMPARE(QGuiApplication::clipboard()->text(), U(u8"A+B\t90%\t个位\t\t\t\t\nC*7\t90%\t个位\t\t\t\t\nE-1\t90%\t个位\t\t\t\t\n"
+                                                   u8"'-A*3\t90%\t个位\t\t\t\t\n"));
   }
 
  private:
