@@ -1,6 +1,8 @@
 #include "app/ui/history_status_line.h"
 
+#include <QColor>
 #include <QFontMetrics>
+#include <QPalette>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -17,10 +19,17 @@ constexpr int kLines = 2;
 
 HistoryStatusLine::HistoryStatusLine(QWidget* parent) : QLabel(parent) {
   setAccessibleDescription(Utf8Text(u8"开奖记录状态"));
-  // Dark red on pale yellow with a frame: it lies over the grid's rows.
-  setStyleSheet(QStringLiteral("QLabel { background: #FFF6C8; color: #A00000; border: 1px solid #C89600; }"));
+  // Dark red on pale yellow in a frame: it lies over the grid's rows. The
+  // frame is the label's own, so the room for the text excludes it.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, QColor(0xFF, 0xF6, 0xC8));
+  colours.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+  setPalette(colours);
+  setAutoFillBackground(true);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  setMargin(1);
+  setMargin(2);
   setTextFormat(Qt::PlainText);
   setWordWrap(false);
   hide();
