@@ -713,6 +713,23 @@ TEST_F(FeedControllerTest, AllDrawsNewerThanRowOneAreInsertedOldestFirst) {
   EXPECT_EQ(CountChanges(FeedChange::kDrawInserted), 1);
 }
 
+// The monitor takes only draws: a newer record whose code is not five digits
+// or whose issue the issue rule refuses is passed over, silently.
+TEST_F(FeedControllerTest, TheMonitorIgnoresRecordsThatAreNoDraws) {
+  const std::vector<ServiceDraw> draws = MakeDraws(10, 500);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  std::vector<ServiceDraw> served = WithNewDraw(draws, {"20240105-0501", "1,2,3,4,5", "2024-01-05 08:21:00"});
+  served.insert(served.begin(), ServiceDraw{"20240105-0502", "1,2,3", "2024-01-05 08:22:00"});
+  served.insert(served.begin(), ServiceDraw{"2024 0503", "1,2,3,4,5", "2024-01-05 08:23:00"});
+  service_->SetReply("HASHFFC", ServiceReply(served));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(IssuesOf(*state().history)[0], "20240105-0501");
+  EXPECT_EQ(state().history->size(), 11u);
+  EXPECT_EQ(state().notice, "");
+  EXPECT_EQ(plan_runs_, 1);
+}
+
 // A draw the history lacks that orders before row 1 on two fetches in a row
 // means the service renumbered: a full load follows. Once is not enough.
 TEST_F(FeedControllerTest, AMissingOlderDrawOnTwoFetchesInARowStartsAFullLoad) {
