@@ -8,7 +8,9 @@
 #include "base/conversions.h"
 #include "base/gbk.h"
 #include "feed/draw_import.h"
+#include "feed/feed_notice.h"
 #include "feed/history_scan.h"
+#include "feed/live_draws.h"
 #include "feed/live_monitor.h"
 #include "feed/lottery_catalogue.h"
 
@@ -26,17 +28,35 @@ void Cancel(const CancelFlag& flag) {
 bool Cancelled(const CancelFlag& flag) { return flag->load(std::memory_order_relaxed); }
 
 // A load's result, prepared on the worker so that the user-interface thread
-// only swaps it in.
+// only swaps it in. `problem` is empty for a good load.
 struct LoadResult {
   HistorySnapshot history;
   std::vector<std::string> verification_items;
+  std::string problem;
+  std::string skipped;  // what a good load left out (SkippedRecordsText)
 };
+
+// A live fetch's result: its draws placed against the history it started
+// from.
+struct FetchResult {
+  std::string problem;  // empty for a good fetch
+  DrawList draws;
+  HistorySnapshot placed_on;
+  LivePlacement placement;
+};
+
+// Joins the parts of the status line that are not empty.
+std::string JoinNotice(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return a + b;
+  return a + Gbk(u8"；") + b;
+}
 
 }  // namespace
 
 struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl> {
   explicit Impl(Options opts) : options(std::move(opts)) {
     if (!options.clock_second) options.clock_second = &CurrentLocalSecond;
+    if (!options.clock_text) options.clock_text = &LocalClockText;
     if (!options.fetch) {
       options.fetch = [http = options.http](const std::string& url, const std::atomic<bool>* cancel) {
         return HttpFileRead(url, http, cancel);
@@ -51,6 +71,8 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     state.digit_labels = {"1", "2", "3", "4", "5"};
     state.count_label = "0";
     state.indicator = InitialLiveIndicatorText();
+    shown_name = state.lottery_name;
+    shown_code = state.lottery_code;
   }
 
   void Notify(unsigned changes) {
@@ -66,6 +88,14 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   void SetHistory(HistorySnapshot history) {
     std::lock_guard lock(history_mutex);
     state.history = std::move(history);
+  }
+
+  // The status line from its parts; the change bit when it changed.
+  unsigned ShowNotice() {
+    std::string notice = JoinNotice(load_notice, live_notice);
+    if (notice == state.notice) return 0;
+    state.notice = std::move(notice);
+    return FeedChange::kNotice;
   }
 
   // The newest-draw labels and the record count from the history's row 1.
@@ -102,32 +132,39 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     const bool started = workers->Start(
         [url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
          cancel = load_cancel, weak, generation]() -> std::function<void()> {
-          std::string body = fetch(url, cancel.get());
+          HttpFileReply reply = fetch(url, cancel.get());
           if (Cancelled(cancel)) return {};
           auto result = std::make_shared<LoadResult>();
-          DrawList rows = ParseHistory(body);
-          body = std::string();
-          result->verification_items = VerificationStartItems(rows);
-          result->history = std::make_shared<const DrawList>(std::move(rows));
+          HistoryScan scan = ScanHistory(reply.body);
+          reply.body = std::string();
+          result->problem = ReadProblem(reply, scan);
+          if (result->problem.empty()) {
+            result->skipped = SkippedRecordsText(scan);
+            result->verification_items = VerificationStartItems(scan.draws);
+            result->history = std::make_shared<const DrawList>(std::move(scan.draws));
+          }
           return [weak, generation, result] {
             if (auto self = weak.lock()) self->ApplyLoad(generation, std::move(*result));
           };
         });
     unsigned changes = FeedChange::kTimer | FeedChange::kLoading | FeedChange::kLottery;
-    if (!started) {
-      // No thread: the load ends as a failed read does, with an empty history.
-      changes |= Finish(LoadResult{std::make_shared<const DrawList>(), VerificationStartItems({})});
-    }
+    if (!started) changes |= Fail(Gbk(u8"无法启动读取"));
     return changes;
   }
 
   void ApplyLoad(std::uint64_t generation, LoadResult result) {
     if (shut_down || generation != load_generation) return;
-    Notify(Finish(std::move(result)));
+    if (!result.problem.empty()) {
+      Notify(Fail(result.problem));
+      return;
+    }
+    load_notice = std::move(result.skipped);
+    live_notice.clear();
+    Notify(Finish(std::move(result)) | ShowNotice());
   }
 
-  // The user-interface share of a load: the history, the list and the labels
-  // change together.
+  // The user-interface share of a good load or import: the history, the
+  // list and the labels change together.
   unsigned Finish(LoadResult result) {
     SetHistory(std::move(result.history));
     state.verification_items = std::move(result.verification_items);
@@ -137,8 +174,52 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     state.switch_link_caption = Gbk(u8"切换彩种");
     state.loading = false;
     state.timer_running = true;
+    have_rows = true;
+    rows_imported = false;
+    shown_name = state.lottery_name;
+    shown_code = state.lottery_code;
+    pick_pending = false;
+    load_failed = false;
+    failed_fetches = 0;
+    missing_streak = 0;
+    last_good_time = options.clock_text();
     return FeedChange::kHistoryRebuilt | FeedChange::kVerificationRebuilt | FeedChange::kNewestDraw |
            FeedChange::kSwitchLink | FeedChange::kLoading | FeedChange::kTimer;
+  }
+
+  // A failed load: what is shown stays (with nothing shown before, the
+  // empty history goes in), the lottery goes back to the shown one after a
+  // failed switch, and the status line says why.
+  unsigned Fail(const std::string& problem) {
+    unsigned changes = FeedChange::kSwitchLink | FeedChange::kLoading | FeedChange::kTimer;
+    state.switch_link_caption = Gbk(u8"切换彩种");
+    state.loading = false;
+    if (!have_rows) {
+      SetHistory(std::make_shared<const DrawList>());
+      state.verification_items = VerificationStartItems({});
+      state.verification_selected = kDefaultVerificationSelection;
+      state.verification_inserted_at = -1;
+      ShowNewestDraw();
+      changes |= FeedChange::kHistoryRebuilt | FeedChange::kVerificationRebuilt | FeedChange::kNewestDraw;
+      load_failed = true;
+      load_notice = NothingLoadedText(problem);
+    } else if (state.lottery_name != shown_name) {
+      pick_pending = true;
+      picked_name = state.lottery_name;
+      load_failed = false;
+      load_notice = SwitchFailedText(picked_name, problem, shown_name, rows_imported);
+      state.lottery_name = shown_name;
+      state.lottery_code = shown_code;
+      changes |= FeedChange::kLottery;
+    } else {
+      pick_pending = false;
+      load_failed = true;
+      load_notice = LoadFailedText(problem);
+    }
+    // Imported draws stay out of the monitor's reach.
+    state.timer_running = !rows_imported;
+    missing_streak = 0;
+    return changes | ShowNotice();
   }
 
   void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused) {
@@ -173,8 +254,11 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     Cancel(load_cancel);
     StopLiveFetch();
     unsigned changes = Finish(std::move(result));
+    rows_imported = true;
     state.timer_running = false;
-    Notify(changes);
+    load_notice.clear();
+    live_notice.clear();
+    Notify(changes | ShowNotice());
   }
 
   void StartLiveFetch() {
@@ -183,40 +267,78 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     const std::uint64_t generation = ++fetch_counter;
     std::weak_ptr<Impl> weak = weak_from_this();
     workers->Start([url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
-                    cancel = fetch_cancel, weak, generation]() -> std::function<void()> {
-      const std::string body = fetch(url, cancel.get());
+                    cancel = fetch_cancel, weak, generation,
+                    history = state.history]() -> std::function<void()> {
+      HttpFileReply reply = fetch(url, cancel.get());
       if (Cancelled(cancel)) return {};
-      std::optional<DrawRecord> first = ParseFirstRecord(body);
-      return [weak, generation, first = std::move(first)]() mutable {
-        if (auto self = weak.lock()) self->ApplyFetch(generation, std::move(first));
+      auto result = std::make_shared<FetchResult>();
+      HistoryScan scan = ScanHistory(reply.body);
+      reply.body = std::string();
+      result->problem = ReadProblem(reply, scan);
+      if (result->problem.empty()) {
+        // Placed here against the history the fetch started from; the
+        // user-interface thread places them again only if it changed since.
+        result->placement = PlaceLiveDraws(*history, scan.draws);
+        result->placed_on = history;
+        result->draws = std::move(scan.draws);
+      }
+      return [weak, generation, result] {
+        if (auto self = weak.lock()) self->ApplyFetch(generation, std::move(*result));
       };
     });
   }
 
   // Fetch results are taken in the order the fetches were started: one that
   // was started before the last load, switch or stop, or before a fetch whose
-  // result has already been taken, is dropped. Whether the draw is new is
-  // decided here, against the newest issue at this moment.
-  void ApplyFetch(std::uint64_t generation, std::optional<DrawRecord> first) {
+  // result has already been taken, is dropped. Which draws are new is
+  // decided against the history at this moment.
+  void ApplyFetch(std::uint64_t generation, FetchResult result) {
     if (shut_down || state.loading) return;
     if (generation <= fetch_floor || generation <= last_fetch_taken) return;
     last_fetch_taken = generation;
-    if (!first) return;
-    const DrawList& rows = *state.history;
-    const std::string newest = rows.empty() ? std::string() : rows.front().issue;
-    if (first->issue == newest) return;
 
+    if (!result.problem.empty()) {
+      if (++failed_fetches >= kFailedFetchesShown) {
+        live_notice = LiveFailingText(failed_fetches, result.problem, last_good_time);
+        Notify(ShowNotice());
+      }
+      return;
+    }
+    failed_fetches = 0;
+    last_good_time = options.clock_text();
+    live_notice.clear();
+    if (load_failed) {
+      // The service answers again: the history the failed load could not
+      // bring comes now.
+      Notify(StartLoad() | ShowNotice());
+      return;
+    }
+    const LivePlacement placement = result.placed_on == state.history
+                                        ? std::move(result.placement)
+                                        : PlaceLiveDraws(*state.history, result.draws);
+    if (placement.missing_older && ++missing_streak >= 2) {
+      Notify(StartLoad() | ShowNotice());
+      return;
+    }
+    if (!placement.missing_older) missing_streak = 0;
+    if (placement.newer.empty()) {
+      Notify(ShowNotice());
+      return;
+    }
+
+    const DrawList& rows = *state.history;
     auto updated = std::make_shared<DrawList>();
-    updated->reserve(rows.size() + 1);
-    updated->push_back(*first);
+    updated->reserve(rows.size() + placement.newer.size());
+    updated->insert(updated->end(), placement.newer.rbegin(), placement.newer.rend());
     updated->insert(updated->end(), rows.begin(), rows.end());
     SetHistory(std::move(updated));
-    const VerificationInsert insert =
-        InsertNewIssue(state.verification_items, first->issue, state.verification_selected);
-    state.verification_inserted_at = insert.index;
-    state.verification_selected = insert.selected;
+    for (const DrawRecord& draw : placement.newer) {
+      const VerificationInsert insert = InsertNewIssue(state.verification_items, draw.issue, state.verification_selected);
+      state.verification_inserted_at = insert.index;
+      state.verification_selected = insert.selected;
+    }
     ShowNewestDraw();
-    Notify(FeedChange::kDrawInserted | FeedChange::kVerificationInserted | FeedChange::kNewestDraw);
+    Notify(FeedChange::kDrawInserted | FeedChange::kVerificationInserted | FeedChange::kNewestDraw | ShowNotice());
     if (options.run_plan && !shut_down) options.run_plan();
   }
 
@@ -239,6 +361,25 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   CancelFlag fetch_cancel;
   bool shut_down = false;
   bool notifying = false;
+
+  // What the shown rows are: whether any came from a good load or an
+  // import, whether imported, and the lottery (name and code) they belong
+  // to.
+  bool have_rows = false;
+  bool rows_imported = false;
+  std::string shown_name;
+  std::string shown_code;
+  // A failed switch: the lottery the next reload retries.
+  bool pick_pending = false;
+  std::string picked_name;
+  // The last load failed: the next good live fetch starts a full load.
+  bool load_failed = false;
+  // The status line's parts: the last load's, and the live fetches'.
+  std::string load_notice;
+  std::string live_notice;
+  int failed_fetches = 0;      // live fetches failed in a row
+  std::string last_good_time;  // clock time of the last good fetch or load
+  int missing_streak = 0;      // fetches in a row lacking an older draw
 };
 
 FeedController::FeedController(Options options) : impl_(std::make_shared<Impl>(std::move(options))) {}
@@ -274,7 +415,14 @@ void FeedController::OnLotterySelected(std::string_view item_text) {
                 impl_->StartLoad());
 }
 
-void FeedController::OnReloadLinkPressed() { StartLoad(); }
+void FeedController::OnReloadLinkPressed() {
+  if (impl_->shut_down) return;
+  if (impl_->pick_pending) {
+    OnLotterySelected(impl_->picked_name);
+    return;
+  }
+  StartLoad();
+}
 
 void FeedController::StartLoad() {
   if (impl_->shut_down) return;

@@ -36,11 +36,12 @@ struct FeedChange {
     kLoading = 1u << 3,       // loading: 显示正在读入标签 shown and 表格 hidden while true
     kTimer = 1u << 4,         // timer_running: 开奖时钟 at 1000 ms, or stopped
     kHistoryRebuilt = 1u << 5,  // history replaced as a whole: rebuild the grid from it
-    kDrawInserted = 1u << 6,    // history->front() is a new draw: insert it as grid row 1
+    kDrawInserted = 1u << 6,    // new draws at the front of history: insert them above grid row 1
     kNewestDraw = 1u << 7,      // issue_label, digit_labels and count_label
     kIndicator = 1u << 8,       // indicator (计时标签)
     kVerificationRebuilt = 1u << 9,   // verification_items and _selected replaced as a whole
-    kVerificationInserted = 1u << 10  // one item inserted at verification_inserted_at; new selection
+    kVerificationInserted = 1u << 10, // items inserted, the last at verification_inserted_at; new selection
+    kNotice = 1u << 11                // notice (the history status line)
   };
 };
 
@@ -60,13 +61,17 @@ struct FeedState {
   std::vector<std::string> verification_items;  // 找验证开始组合框
   int verification_selected = -1;    // its selected index, -1 for none
   int verification_inserted_at = -1; // where the last new draw's issue went
+  // The history status line: why the last load failed and what is shown
+  // instead, what a load skipped, live fetches failing; empty when all is
+  // well.
+  std::string notice;
 };
 
-// Reads one URL of the draw data service and returns the body, the empty
-// text when nothing could be read. Runs on the feed's worker threads (several
+// Reads one URL of the draw data service: the body, the status and why the
+// read failed (see HttpFileRead). Runs on the feed's worker threads (several
 // at once), so it must be thread safe; once `cancel` is set its result is
 // dropped, so it should end soon after.
-using DrawFetch = std::function<std::string(const std::string& url, const std::atomic<bool>* cancel)>;
+using DrawFetch = std::function<HttpFileReply(const std::string& url, const std::atomic<bool>* cancel)>;
 
 class FeedController {
  public:
@@ -89,6 +94,9 @@ class FeedController {
     std::function<void()> run_plan;
     // The second (0-59) of the local time; CurrentLocalSecond when empty.
     std::function<int()> clock_second;
+    // The local time as "HH:MM:SS" (named when live fetches keep failing);
+    // LocalClockText when empty.
+    std::function<std::string()> clock_text;
   };
 
   explicit FeedController(Options options);
@@ -109,8 +117,19 @@ class FeedController {
   // An item of 彩种列表框 was selected (its text; empty when none is): hide
   // the list, show "正在读入..." on the switch link, make it the current
   // lottery and load its history. The start-up runs this once too.
+  //
+  // A load fails when the read fails, the status is not 2xx or the reply
+  // holds no draw. The history, the verification-start list and the
+  // newest-draw labels then stay as they were (with nothing shown before,
+  // the history is empty) and `notice` says why. A failed switch puts the
+  // lottery back to the one whose draws are shown, so the live monitor asks
+  // for that one, and the next reload retries the picked lottery. The draw
+  // timer runs after a failed load unless imported draws are shown; the
+  // next good live fetch then starts a full load (not after a failed switch,
+  // whose shown lottery is monitored as before).
   void OnLotterySelected(std::string_view item_text);
-  // 重新载入记录超级链接框 pressed: load the current lottery's history again.
+  // 重新载入记录超级链接框 pressed: load the current lottery's history again,
+  // or the picked one after a failed switch.
   void OnReloadLinkPressed();
   // Starts a history load of the current lottery; a load still running and
   // any live fetch become stale.
@@ -126,6 +145,13 @@ class FeedController {
   void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused);
   // A tick of the draw timer: the indicator follows the clock second; every
   // third tick starts a live fetch. Ignored while the timer is stopped.
+  //
+  // A live fetch inserts every draw of the reply that orders after row 1
+  // and is not in the history yet, oldest first (see live_draws.h), and
+  // then runs the plan once. A fetch fails as a load does; after
+  // kFailedFetchesShown failures in a row `notice` says so, and the next
+  // good fetch clears that. A reply that lacks a draw ordering before row 1
+  // on two fetches in a row starts a full load (the service renumbered).
   void OnDrawTimerTick();
   // The user picked another item of the verification-start list. Ignored
   // while on_changed runs, so the selection changes a list box reports while

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/conversions.h"
+#include "base/draw_order.h"
 #include "base/gbk.h"
 
 namespace lt {
@@ -49,6 +50,13 @@ class ForwardFinder {
   int found_ = -1;
 };
 
+// How the reading of one value went.
+enum class ValueRead {
+  kRead,      // the value is read (it may be empty)
+  kTooLong,   // longer than kMaxRecordValueBytes
+  kUnclosed,  // the key or the closing quote does not come before the end
+};
+
 // One key of a record: where its value is read from, as ExtractBetween with
 // the delimiter "\"" reads it.
 class ValueReader {
@@ -58,19 +66,18 @@ class ValueReader {
 
   int KeyFrom(int from) { return keys_.From(from); }
 
-  // False when the value is longer than kMaxRecordValueBytes.
-  bool Read(int from, std::string* value) {
+  ValueRead Read(int from, std::string* value) {
     value->clear();
     const int key_position = keys_.From(from);
-    if (key_position < 1) return true;
+    if (key_position < 1) return ValueRead::kUnclosed;
     const int start = key_position + static_cast<int>(key_);
-    if (start > static_cast<int>(text_.size())) return true;
+    if (start > static_cast<int>(text_.size())) return ValueRead::kUnclosed;
     const int end = quotes_.From(start);
-    if (end - start <= 0) return true;
-    if (static_cast<std::size_t>(end - start) > kMaxRecordValueBytes) return false;
+    if (end < start) return ValueRead::kUnclosed;
+    if (static_cast<std::size_t>(end - start) > kMaxRecordValueBytes) return ValueRead::kTooLong;
     value->assign(text_.substr(static_cast<std::size_t>(start - 1),
                                static_cast<std::size_t>(end - start)));
-    return true;
+    return ValueRead::kRead;
   }
 
  private:
@@ -80,6 +87,9 @@ class ValueReader {
   ForwardFinder quotes_;
 };
 
+// How the reading of one record went.
+enum class RecordRead { kRead, kTooLong, kCut };
+
 // The scan of one reply: records are read at issue keys in increasing order.
 class RecordScanner {
  public:
@@ -88,17 +98,21 @@ class RecordScanner {
 
   int NextIssueKey(int from) { return issue_.KeyFrom(from); }
 
-  std::optional<DrawRecord> ReadAt(int issue_position) {
-    DrawRecord record;
+  // Reads the record at `issue_position` into `record`. A value too long
+  // counts before a cut one, as far as the values are read in their order.
+  RecordRead ReadAt(int issue_position, DrawRecord* record) {
+    *record = DrawRecord{};
     std::string code;
-    std::string time;
-    if (!issue_.Read(issue_position, &record.issue) || !code_.Read(issue_position, &code) ||
-        !time_.Read(issue_position, &time)) {
-      return std::nullopt;
+    bool cut = false;
+    for (auto [reader, value] : {std::pair{&issue_, &record->issue}, std::pair{&code_, &code},
+                                 std::pair{&time_, &record->full_time}}) {
+      const ValueRead read = reader->Read(issue_position, value);
+      if (read == ValueRead::kTooLong) return RecordRead::kTooLong;
+      if (read == ValueRead::kUnclosed) cut = true;
     }
-    record.code = ReplaceAll(code, ",", "");
-    if (time.size() > 11) record.time = time.substr(11, 5);
-    return record;
+    record->code = ReplaceAll(code, ",", "");
+    if (record->full_time.size() > 11) record->time = record->full_time.substr(11, 5);
+    return cut ? RecordRead::kCut : RecordRead::kRead;
   }
 
  private:
@@ -107,34 +121,51 @@ class RecordScanner {
   ValueReader time_;
 };
 
-// Reads records until `wanted` of them are read (0: no limit).
-DrawList ScanRecords(std::string_view reply, std::size_t wanted) {
-  DrawList records;
+// Reads records until `wanted` draws are read (0: no limit).
+HistoryScan ScanRecords(std::string_view reply, std::size_t wanted) {
+  HistoryScan scan;
   RecordScanner scanner(reply);
   const int length = static_cast<int>(reply.size());
   int p = 0;
   while (p < length) {
     p = scanner.NextIssueKey(p);
     if (p < 1) break;
-    if (std::optional<DrawRecord> record = scanner.ReadAt(p)) {
-      records.push_back(std::move(*record));
-      if (records.size() == wanted) break;
+    DrawRecord record;
+    const RecordRead read = scanner.ReadAt(p, &record);
+    if (read == RecordRead::kCut) {
+      // Nothing of a later record can be whole either: the key or quote
+      // missing here is missing after it too.
+      scan.cut = true;
+      break;
+    }
+    if (read == RecordRead::kTooLong || !IsDrawIssue(record.issue)) {
+      ++scan.malformed;
+    } else if (!IsDrawCode(record.code)) {
+      if (scan.bad_code_issues.size() < HistoryScan::kMaxNamedSkips) scan.bad_code_issues.push_back(record.issue);
+      ++scan.bad_codes;
+    } else {
+      scan.draws.push_back(std::move(record));
+      if (scan.draws.size() == wanted) break;
     }
     p += kRecordStride;
   }
-  return records;
+  return scan;
 }
 
 }  // namespace
 
 std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position) {
-  return RecordScanner(text).ReadAt(issue_position);
+  DrawRecord record;
+  if (RecordScanner(text).ReadAt(issue_position, &record) == RecordRead::kTooLong) return std::nullopt;
+  return record;
 }
 
-DrawList ParseHistory(std::string_view reply) { return ScanRecords(reply, 0); }
+HistoryScan ScanHistory(std::string_view reply) { return ScanRecords(reply, 0); }
+
+DrawList ParseHistory(std::string_view reply) { return ScanRecords(reply, 0).draws; }
 
 std::optional<DrawRecord> ParseFirstRecord(std::string_view reply) {
-  DrawList first = ScanRecords(reply, 1);
+  DrawList first = ScanRecords(reply, 1).draws;
   if (first.empty()) return std::nullopt;
   return std::move(first.front());
 }

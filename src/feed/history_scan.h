@@ -35,21 +35,48 @@ std::string ExtractBetween(std::string_view text, std::string_view key, std::str
 inline constexpr std::size_t kMaxRecordValueBytes = 64;
 
 // The record whose issue key is at position `issue_position`: the issue
-// value, the code value with every "," removed, and 5 bytes from position 12
-// of the time value (fewer or none when the value is shorter). None when the
-// issue, code or time value (as sent, commas included) is longer than
-// kMaxRecordValueBytes.
+// value, the code value with every "," removed, the whole time value as
+// `full_time` and 5 bytes of it from position 12 as `time` (fewer or none
+// when the value is shorter). A value whose key or closing quote is missing
+// is empty. None when the issue, code or time value (as sent, commas
+// included) is longer than kMaxRecordValueBytes. The record is not checked
+// further (see ScanHistory).
 std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position);
+
+// What the scan of a reply found.
+struct HistoryScan {
+  // The draws, in reply order (newest first).
+  DrawList draws;
+  // Records skipped because their code, commas removed, is not five digits:
+  // how many, and the issues of the first kMaxNamedSkips of them.
+  std::size_t bad_codes = 0;
+  std::vector<std::string> bad_code_issues;
+  // Records skipped because their issue is no draw issue (IsDrawIssue) or a
+  // value is longer than kMaxRecordValueBytes.
+  std::size_t malformed = 0;
+  // The reply ends inside a record: after its issue key, before the closing
+  // quote of its time value (a key of the record or a closing quote never
+  // comes). That record is not read; the records before it are.
+  bool cut = false;
+
+  static constexpr std::size_t kMaxNamedSkips = 10;
+};
 
 // Every record of a reply, in reply order (newest first). Scans from position
 // 1; after each record the next issue key is searched 50 positions after the
-// previous one. A malformed record (see ReadRecordAt) is skipped, and the
-// scan goes on 50 positions after its issue key as after any other record.
-// No upper limit on the count. Takes time in proportion to the reply's
-// length, whatever it holds.
+// previous one. A record is read from its issue key: the issue, code and time
+// values are the first ones after that key. A record that is not a draw
+// (a malformed one, see ReadRecordAt; an issue IsDrawIssue refuses; a code
+// that is not five digits) is skipped and counted, and the scan goes on 50
+// positions after its issue key as after any other record. A record cut off
+// by the end of the reply ends the scan. No upper limit on the count. Takes
+// time in proportion to the reply's length, whatever it holds.
+HistoryScan ScanHistory(std::string_view reply);
+
+// The draws of ScanHistory.
 DrawList ParseHistory(std::string_view reply);
 
-// The first record ParseHistory would read (the newest draw); none when it
+// The first draw ParseHistory would read (the newest draw); none when it
 // would read none.
 std::optional<DrawRecord> ParseFirstRecord(std::string_view reply);
 

@@ -142,6 +142,48 @@ bool Configure(CURL* h, const HttpTransfer& transfer, curl_slist* headers, Colle
   return ok;
 }
 
+// Why a transfer that libcurl ended with `result` failed. `status` is the
+// last response's status code, `connected` whether a connection was made.
+HttpFailure FailureOf(CURLcode result, long status, bool connected) {
+  switch (result) {
+    case CURLE_OK:
+      return HttpFailure::kNone;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNKNOWN_OPTION:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+      return HttpFailure::kBadRequest;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // Refused at the start (a scheme other than http or https), when
+      // following a redirect, or for a reply that is no HTTP at all.
+      if (status >= 300 && status < 400) return HttpFailure::kRedirect;
+      return connected ? HttpFailure::kBadReply : HttpFailure::kBadRequest;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+      return HttpFailure::kUnreachable;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpFailure::kTimedOut;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpFailure::kRedirect;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return HttpFailure::kBadReply;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpFailure::kTls;
+    default:
+      return HttpFailure::kBrokenOff;
+  }
+}
+
 }  // namespace
 
 HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* cancel) {
@@ -150,22 +192,41 @@ HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* c
   collector.transfer = &transfer;
   collector.cancel = cancel;
 
+  HttpOutcome refused;
+  refused.failure = HttpFailure::kBadRequest;
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return {};
+  if (!easy) return refused;
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const std::string& line : transfer.headers) {
     curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-    if (grown == nullptr) return {};
+    if (grown == nullptr) return refused;
     headers.release();
     headers.reset(grown);
   }
-  if (!Configure(easy.get(), transfer, headers.get(), collector)) return {};
+  if (!Configure(easy.get(), transfer, headers.get(), collector)) return refused;
 
   const CURLcode result = curl_easy_perform(easy.get());
   HttpOutcome& outcome = collector.outcome;
   outcome.cancelled = Cancelled(cancel);
   outcome.complete = !outcome.cancelled && !outcome.body_too_long &&
                      (result == CURLE_OK || (result == CURLE_WRITE_ERROR && collector.zero_byte_seen));
+  long status = 0;
+  if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) outcome.status = status;
+  long connects = 0;
+  curl_easy_getinfo(easy.get(), CURLINFO_NUM_CONNECTS, &connects);
+  char* address = nullptr;
+  curl_easy_getinfo(easy.get(), CURLINFO_PRIMARY_IP, &address);
+  const bool connected = connects > 0 || (address != nullptr && *address != '\0');
+  if (outcome.complete) {
+    outcome.failure = HttpFailure::kNone;
+  } else if (outcome.cancelled) {
+    outcome.failure = HttpFailure::kCancelled;
+  } else if (outcome.body_too_long) {
+    outcome.failure = HttpFailure::kTooLong;
+  } else {
+    outcome.failure = FailureOf(result, outcome.status, connected);
+    if (outcome.failure == HttpFailure::kNone) outcome.failure = HttpFailure::kBrokenOff;
+  }
   if (!outcome.complete) outcome.body.clear();
   return std::move(outcome);
 }

@@ -73,6 +73,20 @@ struct HttpTransfer {
   std::size_t max_header_bytes = 0;
 };
 
+// Why a transfer did not end normally.
+enum class HttpFailure {
+  kNone,         // it ended normally (whatever the HTTP status)
+  kBadRequest,   // a URL or option the transport refuses; nothing was sent
+  kUnreachable,  // no connection: the host was not found or refused it
+  kTimedOut,     // the connect limit, the total limit or the stall limit ran out
+  kBrokenOff,    // the connection broke off (reset, closed early, nothing sent back)
+  kBadReply,     // the server's reply was not HTTP
+  kTls,          // the secure connection could not be set up or verified
+  kRedirect,     // a redirect too many, or one to a scheme other than http or https
+  kTooLong,      // the body was longer than the limit
+  kCancelled,    // the caller cancelled it
+};
+
 struct HttpOutcome {
   // The transfer ended normally (whatever the HTTP status): `body` is the
   // whole body (up to its first zero byte when asked so). False for a URL or
@@ -81,6 +95,11 @@ struct HttpOutcome {
   bool complete = false;
   bool body_too_long = false;
   bool cancelled = false;
+  // Why the transfer failed; kNone when complete.
+  HttpFailure failure = HttpFailure::kNone;
+  // The status code of the last response received (after redirects); 0
+  // when no response arrived.
+  long status = 0;
   std::string body;
   // With keep_response_headers: the raw header block of the last response
   // (status line, header lines and the blank line, "\r\n" ends), redirects

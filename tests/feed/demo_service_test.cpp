@@ -148,7 +148,7 @@ class RunningDemoService : public ::testing::Test {
   std::string Read(const std::string& path) const {
     HttpReadOptions http;
     http.stall_time = 10s;
-    return HttpFileRead(running_->Url() + path, http);
+    return HttpFileRead(running_->Url() + path, http).body;
   }
   std::vector<std::string> Notice(const std::string& path) const {
     return SplitText(Read(path), Gbk(u8"｜"));

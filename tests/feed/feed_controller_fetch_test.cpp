@@ -42,7 +42,10 @@ class ScriptedFetch {
         changed_.wait_for(lock, 1ms);
       }
       const auto reply = replies_.find(url);
-      return reply == replies_.end() ? std::string() : reply->second;
+      HttpFileReply answer;
+      answer.status = 200;
+      if (reply != replies_.end()) answer.body = reply->second;
+      return answer;
     };
   }
   void SetReply(const std::string& url, std::string body) {

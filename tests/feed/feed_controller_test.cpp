@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -71,6 +75,7 @@ class FeedControllerTest : public ::testing::Test {
       history_seen_by_plan_ = controller_->History();
     };
     options.clock_second = [this] { return second_; };
+    options.clock_text = [this] { return clock_text_; };
     controller_ = std::make_unique<FeedController>(std::move(options));
     ticks_ = 0;
   }
@@ -108,8 +113,15 @@ class FeedControllerTest : public ::testing::Test {
   int plan_runs_ = 0;
   HistorySnapshot history_seen_by_plan_;
   int second_ = 0;
+  std::string clock_text_ = "00:00:00";
   int ticks_ = 0;
 };
+
+// The notice holds `part` (a UTF-8 text).
+::testing::AssertionResult NoticeHas(const std::string& notice, const char8_t* part) {
+  if (notice.find(Gbk(part)) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "notice: " << Utf8FromGbk(notice);
+}
 
 TEST_F(FeedControllerTest, StartsWithTheControlsInitialCaptions) {
   EXPECT_EQ(state().lottery_name, Name(u8"币安比特币分分彩"));
@@ -165,31 +177,40 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
   EXPECT_EQ(plan_runs_, 0);  // a load does not run the plan
 }
 
-TEST_F(FeedControllerTest, FailedLoadsLeaveAnEmptyHistory) {
+// With nothing shown before, a failed load leaves the history empty, and the
+// status line says why.
+TEST_F(FeedControllerTest, AFailedFirstLoadLeavesAnEmptyHistoryAndSaysWhy) {
   test::SilentServer silent;
   HttpReadOptions impatient = QuickHttp();
   impatient.stall_time = 1s;
+  const std::string records = ServiceReply(MakeDraws(5, 100));
   const struct {
     const char* name;
     std::string base_url;
     HttpReadOptions http;
     std::string reply;
+    int status;
     const char8_t* lottery;
     std::string requested_code;
+    const char8_t* reason;
   } cases[] = {
-      {"empty body", service_->BaseUrl(), QuickHttp(), "", u8"哈希五分彩", "HASH5FC"},
+      {"empty body", service_->BaseUrl(), QuickHttp(), "", 200, u8"哈希五分彩", "HASH5FC", u8"回复中没有开奖记录"},
       {"error page", service_->BaseUrl(), QuickHttp(),
-       "<html><body><h1>500 Internal Server Error</h1></body></html>", u8"哈希五分彩", "HASH5FC"},
-      {"lottery not in the catalogue", service_->BaseUrl(), QuickHttp(), "", u8"哈希七分彩", ""},
-      {"server down", "http://127.0.0.1:" + std::to_string(test::UnusedPort()), QuickHttp(), "",
-       u8"哈希五分彩", "HASH5FC"},
-      {"server never answers", silent.Url(), impatient, "", u8"哈希五分彩", "HASH5FC"},
+       "<html><body><h1>500 Internal Server Error</h1></body></html>", 500, u8"哈希五分彩", "HASH5FC", u8"HTTP 500"},
+      {"error status over records", service_->BaseUrl(), QuickHttp(), records, 500, u8"哈希五分彩", "HASH5FC",
+       u8"HTTP 500"},
+      {"not found", service_->BaseUrl(), QuickHttp(), records, 404, u8"哈希五分彩", "HASH5FC", u8"HTTP 404"},
+      {"lottery not in the catalogue", service_->BaseUrl(), QuickHttp(), "", 200, u8"哈希七分彩", "",
+       u8"回复中没有开奖记录"},
+      {"server down", "http://127.0.0.1:" + std::to_string(test::UnusedPort()), QuickHttp(), "", 200,
+       u8"哈希五分彩", "HASH5FC", u8"无法连接服务器"},
+      {"server never answers", silent.Url(), impatient, "", 200, u8"哈希五分彩", "HASH5FC", u8"服务器没有及时回复"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MakeController(c.base_url, c.http);
-    service_->SetReply("HASH5FC", c.reply);
-    service_->SetReply("", c.reply);
+    service_->SetReply("HASH5FC", c.reply, c.status);
+    service_->SetReply("", c.reply, c.status);
     controller_->OnLotterySelected(Name(c.lottery));
     EXPECT_EQ(state().lottery_code, c.requested_code);
     Settle();
@@ -201,9 +222,122 @@ TEST_F(FeedControllerTest, FailedLoadsLeaveAnEmptyHistory) {
     EXPECT_EQ(state().issue_label, "");
     EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{}));
     EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+    EXPECT_EQ(state().lottery_name, Name(c.lottery));  // nothing else is shown
     EXPECT_FALSE(state().loading);
     EXPECT_TRUE(state().timer_running);
+    EXPECT_TRUE(NoticeHas(state().notice, c.reason));
+    EXPECT_TRUE(NoticeHas(state().notice, u8"开奖记录载入失败"));
   }
+}
+
+// A reload that fails keeps the history, the list and the labels shown
+// before it; the status line names the failure until the next good load.
+TEST_F(FeedControllerTest, AFailedReloadKeepsWhatIsShown) {
+  const std::vector<ServiceDraw> draws = MakeDraws(120, 1256, "20180407-");
+  const std::string whole = ServiceReply(MakeDraws(3, 77));
+  const struct {
+    const char* name;
+    std::string reply;
+    int status;
+    const char8_t* reason;
+  } cases[] = {
+      {"error page", "<html>500</html>", 500, u8"HTTP 500"},
+      {"error status over records", whole, 503, u8"HTTP 503"},
+      {"empty body", "", 200, u8"回复中没有开奖记录"},
+      {"no record", R"({"code":404,"message":"unknown lottery"})", 200, u8"回复中没有开奖记录"},
+      {"cut in the first record", whole.substr(0, whole.find(R"("code")")), 200, u8"中途中断"},
+      {"no record is a draw", ServiceReply({{"20240105-0001", "1,2,3", "2024-01-05 00:01:00"}}), 200,
+       u8"没有有效的开奖记录"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+    controller_->OnVerificationSelectionChanged(7);
+    const HistorySnapshot before = controller_->History();
+    const FeedState shown = state();
+    changes_.clear();
+
+    service_->SetReply("HASHFFC", c.reply, c.status);
+    controller_->OnReloadLinkPressed();
+    Settle();
+    EXPECT_EQ(controller_->History(), before);
+    EXPECT_EQ(state().verification_items, shown.verification_items);
+    EXPECT_EQ(state().verification_selected, 7);
+    EXPECT_EQ(state().issue_label, shown.issue_label);
+    EXPECT_EQ(state().digit_labels, shown.digit_labels);
+    EXPECT_EQ(state().count_label, "120");
+    EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
+    EXPECT_FALSE(state().loading);  // the grid shows again
+    EXPECT_TRUE(state().timer_running);
+    EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt | FeedChange::kVerificationRebuilt | FeedChange::kNewestDraw),
+              0);
+    EXPECT_TRUE(NoticeHas(state().notice, c.reason));
+    EXPECT_TRUE(NoticeHas(state().notice, u8"显示的仍是之前的记录"));
+    EXPECT_EQ(CountChanges(FeedChange::kNotice), 1);
+
+    LoadLottery(u8"哈希分分彩", draws, "HASHFFC");  // the next good load clears the line
+    EXPECT_EQ(state().notice, "");
+  }
+}
+
+// A failed switch stays on the lottery whose draws are shown: the live
+// monitor asks for it, and the next reload retries the picked one.
+TEST_F(FeedControllerTest, AFailedSwitchStaysOnTheShownLotteryAndTheReloadRetriesThePick) {
+  const std::vector<ServiceDraw> shown = MakeDraws(30, 500);
+  LoadLottery(u8"哈希分分彩", shown, "HASHFFC");
+  service_->SetReply("HASH3FC", "<html>busy</html>", 500);
+  controller_->OnLotterySelected(Name(u8"哈希三分彩"));
+  EXPECT_EQ(state().lottery_code, "HASH3FC");  // asked for while it loads
+  Settle();
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(shown));
+  EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
+  EXPECT_EQ(state().lottery_code, "HASHFFC");
+  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_TRUE(NoticeHas(state().notice, u8"切换到“哈希三分彩”失败（HTTP 500）"));
+  EXPECT_TRUE(NoticeHas(state().notice, u8"显示的仍是“哈希分分彩”的开奖记录"));
+
+  // The monitor goes on with the shown lottery, and the line stays.
+  service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(shown, {"20240105-0501", "1,2,3,4,5", ""})));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(service_->Requests().back(), "HASHFFC");
+  EXPECT_EQ(state().history->size(), 31u);
+  EXPECT_TRUE(NoticeHas(state().notice, u8"切换到“哈希三分彩”失败"));
+
+  const std::vector<ServiceDraw> picked = MakeDraws(8, 40, "20240108-");
+  service_->SetReply("HASH3FC", ServiceReply(picked));
+  controller_->OnReloadLinkPressed();
+  EXPECT_EQ(state().lottery_name, Name(u8"哈希三分彩"));
+  Settle();
+  EXPECT_EQ(service_->Requests().back(), "HASH3FC");
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(picked));
+  EXPECT_EQ(state().lottery_code, "HASH3FC");
+  EXPECT_EQ(state().notice, "");
+
+  // Once it has loaded, a reload is a reload of it again.
+  controller_->OnReloadLinkPressed();
+  Settle();
+  EXPECT_EQ(service_->Requests().back(), "HASH3FC");
+}
+
+// A load names what it left out: records whose code is not five digits, and
+// a record the reply's end cut off.
+TEST_F(FeedControllerTest, AGoodLoadNamesTheRecordsItSkipped) {
+  std::vector<ServiceDraw> draws = MakeDraws(6, 100);
+  draws[1].code = "1,2,3,4";
+  draws[3].code = "=cmd|' /C calc'!A0";
+  const std::string reply = ServiceReply(draws);
+  service_->SetReply("HASHFFC", reply.substr(0, reply.rfind(R"("time")")));
+  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+  Settle();
+  EXPECT_EQ(IssuesOf(*state().history),
+            (std::vector<std::string>{draws[0].issue, draws[2].issue, draws[4].issue}));
+  EXPECT_TRUE(NoticeHas(state().notice, u8"已跳过2期开奖号不是五位数字的记录：20240105-0099、20240105-0097"));
+  EXPECT_TRUE(NoticeHas(state().notice, u8"回复在一条记录中途中断"));
+  EXPECT_TRUE(state().timer_running);
+  // The history keeps the whole time the service sent.
+  EXPECT_EQ(state().history->front().full_time, draws[0].time);
+  EXPECT_EQ(state().history->front().time, draws[0].time.substr(11, 5));
 }
 
 TEST_F(FeedControllerTest, ReloadRebuildsTheHistoryFromScratch) {
@@ -220,12 +354,7 @@ TEST_F(FeedControllerTest, ReloadRebuildsTheHistoryFromScratch) {
   EXPECT_EQ(state().count_label, "3");
   EXPECT_EQ(state().issue_label, "20240106-0040");
 
-  service_->SetReply("HASH3FC", "");
-  controller_->OnReloadLinkPressed();
-  Settle();
-  EXPECT_TRUE(state().history->empty());
-  EXPECT_EQ(state().verification_items.size(), 3u);
-  EXPECT_EQ(service_->Requests(), (std::vector<std::string>{"HASH3FC", "HASH3FC", "HASH3FC"}));
+  EXPECT_EQ(service_->Requests(), (std::vector<std::string>{"HASH3FC", "HASH3FC"}));
 }
 
 // How far the first load has got when the second one starts.
@@ -324,7 +453,7 @@ TEST_F(FeedControllerTest, FetchWithANewIssueInsertsOneRowAndRunsThePlanOnce) {
     LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
     controller_->OnVerificationSelectionChanged(selected);
     const std::string selected_text = state().verification_items[static_cast<std::size_t>(selected)];
-    const ServiceDraw fresh{"20180407-1257", "3,3,4,0,1", "2018-04-07 20:57:00"};
+    const ServiceDraw fresh{"20180407-1257", "3,3,4,0,1", "2024-01-05 20:57:00"};
     service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, fresh)));
     plan_runs_ = 0;
     changes_.clear();
@@ -421,8 +550,12 @@ TEST_F(FeedControllerTest, AnOlderFetchResultNeverFollowsANewerOne) {
   ASSERT_TRUE(service_->WaitForRequests(3));
   service_->ReleaseRequest(2);
   Settle();
-  EXPECT_EQ(IssuesOf(*state().history)[0], "20240105-0502");
-  EXPECT_EQ(state().history->size(), 11u);
+  // The newer reply brings both draws; the older one is dropped.
+  const std::vector<std::string> issues = IssuesOf(*state().history);
+  ASSERT_EQ(issues.size(), 12u);
+  EXPECT_EQ(issues[0], "20240105-0502");
+  EXPECT_EQ(issues[1], "20240105-0501");
+  EXPECT_EQ(issues[2], "20240105-0500");
   EXPECT_EQ(plan_runs_, 1);
 }
 
@@ -439,21 +572,188 @@ TEST_F(FeedControllerTest, AFetchWithoutAnIssueKeyChangesNothing) {
   EXPECT_EQ(plan_runs_, 0);
 }
 
-TEST_F(FeedControllerTest, AFetchAfterAFailedLoadPutsItsDrawIntoRowOne) {
-  service_->SetReply("HASHFFC", "");
-  controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+// After a failed load the monitor keeps asking; the first good fetch brings
+// the whole history with a full load, the plan is not run by it.
+TEST_F(FeedControllerTest, AGoodFetchAfterAFailedLoadStartsAFullLoad) {
+  for (const bool shown_before : {false, true}) {
+    SCOPED_TRACE(shown_before ? "reload over a history" : "first load");
+    MakeController(service_->BaseUrl(), QuickHttp());
+    if (shown_before) LoadLottery(u8"哈希分分彩", MakeDraws(5, 50), "HASHFFC");
+    service_->SetReply("HASHFFC", "<html>down</html>", 502);
+    controller_->OnLotterySelected(Name(u8"哈希分分彩"));
+    Settle();
+    ASSERT_NE(state().notice, "");
+    ASSERT_TRUE(state().timer_running);
+    const std::size_t requests = service_->Requests().size();
+    TickUntilFetch();  // fails as well: nothing changes
+    Settle();
+    EXPECT_EQ(service_->Requests().size(), requests + 1);
+    EXPECT_FALSE(state().loading);
+
+    const std::vector<ServiceDraw> draws = MakeDraws(40, 77);
+    service_->SetReply("HASHFFC", ServiceReply(draws));
+    TickUntilFetch();
+    Settle();  // the fetch's result starts the load
+    Settle();
+    EXPECT_EQ(service_->Requests().size(), requests + 3);  // the fetch, then the load
+    EXPECT_EQ(IssuesOf(*state().history), IssuesOf(draws));
+    EXPECT_EQ(state().verification_items.size(), 43u);
+    EXPECT_EQ(state().notice, "");
+    EXPECT_EQ(plan_runs_, 0);
+  }
+}
+
+// A failed load over imported draws would leave the monitor inserting live
+// draws into them: it stays stopped.
+TEST_F(FeedControllerTest, AFailedLoadOverImportedDrawsKeepsTheMonitorStopped) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("feed-import-" + std::to_string(::getpid()) + ".txt");
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("20240105-0003,12345\n20240105-0002,23456\n20240105-0001,34567\n", out);
+    std::fclose(out);
+  }
+  LoadLottery(u8"哈希分分彩", MakeDraws(5, 50), "HASHFFC");
+  controller_->StartImport(file, [](const std::string&) { ADD_FAILURE() << "refused"; });
   Settle();
-  ASSERT_TRUE(state().history->empty());
-  service_->SetReply("HASHFFC", ServiceReply(MakeDraws(5, 77)));
+  std::filesystem::remove(file);
+  ASSERT_EQ(state().history->size(), 3u);
+  const HistorySnapshot imported = controller_->History();
+
+  for (const char8_t* lottery : {u8"哈希分分彩", u8"哈希三分彩"}) {
+    SCOPED_TRACE(reinterpret_cast<const char*>(lottery));
+    service_->SetReply("HASHFFC", "", 500);
+    service_->SetReply("HASH3FC", "", 500);
+    controller_->OnLotterySelected(Name(lottery));
+    Settle();
+    EXPECT_EQ(controller_->History(), imported);
+    EXPECT_FALSE(state().timer_running);
+    EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
+    EXPECT_TRUE(NoticeHas(state().notice, u8"HTTP 500"));
+  }
+  EXPECT_TRUE(NoticeHas(state().notice, u8"显示的仍是导入的开奖记录"));
+}
+
+// Live fetches need a 2xx reply with a draw too; ten failures in a row are
+// said on the status line with the time of the last good one, and the next
+// good fetch clears it.
+TEST_F(FeedControllerTest, TenFailedFetchesInARowAreShownUntilTheNextGoodOne) {
+  const std::vector<ServiceDraw> draws = MakeDraws(20, 300);
+  clock_text_ = "12:34:56";
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  clock_text_ = "12:40:00";
+  const HistorySnapshot before = controller_->History();
+  service_->SetReplies("HASHFFC", {{500, ServiceReply(WithNewDraw(draws, {"20240105-0301", "1,2,3,4,5", ""}))},
+                                   {200, "<html>maintenance</html>"}});
+  for (int fetch = 1; fetch <= 9; ++fetch) {
+    TickUntilFetch();
+    Settle();
+  }
+  EXPECT_EQ(state().notice, "");
   TickUntilFetch();
   Settle();
-  ASSERT_EQ(state().history->size(), 1u);
-  EXPECT_EQ(state().history->at(0).issue, "20240105-0077");
-  EXPECT_EQ(state().verification_items.size(), 4u);
-  EXPECT_EQ(state().verification_items[3], "20240105-0077");
-  EXPECT_EQ(state().verification_selected, 1);
-  EXPECT_EQ(state().count_label, "1");
+  EXPECT_TRUE(NoticeHas(state().notice, u8"实时开奖已连续10次获取失败（回复中没有开奖记录），最后一次成功在12:34:56"));
+  TickUntilFetch();
+  Settle();
+  EXPECT_TRUE(NoticeHas(state().notice, u8"已连续11次获取失败（HTTP 500）"));
+  EXPECT_EQ(controller_->History(), before);
+  EXPECT_EQ(plan_runs_, 0);
+
+  service_->SetReply("HASHFFC", ServiceReply(draws));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(state().notice, "");
+  EXPECT_EQ(controller_->History(), before);
+}
+
+// Two backends out of step answer in turn with newest issue 0120 and 0119:
+// nothing is inserted and the plan never runs.
+TEST_F(FeedControllerTest, ServiceAlternatingItsNewestDrawInsertsNothing) {
+  const std::vector<ServiceDraw> newer = MakeDraws(120, 120, "20240105-");
+  const std::vector<ServiceDraw> older = MakeDraws(120, 119, "20240105-");
+  LoadLottery(u8"哈希分分彩", newer, "HASHFFC");
+  service_->SetReplies("HASHFFC", {{200, ServiceReply(older)}, {200, ServiceReply(newer)}});
+  changes_.clear();
+  for (int fetch = 0; fetch < 8; ++fetch) {
+    TickUntilFetch();
+    Settle();
+  }
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(newer));
+  EXPECT_EQ(state().count_label, "120");
+  EXPECT_EQ(state().verification_items.size(), 123u);
+  EXPECT_EQ(plan_runs_, 0);
+  EXPECT_EQ(CountChanges(FeedChange::kDrawInserted | FeedChange::kHistoryRebuilt), 0);
+  EXPECT_EQ(service_->Requests().size(), 9u);  // no load either
+}
+
+// After an outage of three draws every one of them is inserted, oldest
+// first, and the plan runs once.
+TEST_F(FeedControllerTest, AllDrawsNewerThanRowOneAreInsertedOldestFirst) {
+  const std::vector<ServiceDraw> before = MakeDraws(120, 120);
+  LoadLottery(u8"哈希分分彩", before, "HASHFFC");
+  controller_->OnVerificationSelectionChanged(6);
+  const std::string selected = state().verification_items[6];
+  const std::vector<ServiceDraw> after = MakeDraws(120, 123);
+  service_->SetReply("HASHFFC", ServiceReply(after));
+  TickUntilFetch();
+  Settle();
+  const std::vector<std::string> issues = IssuesOf(*state().history);
+  ASSERT_EQ(issues.size(), 123u);
+  EXPECT_EQ(std::vector<std::string>(issues.begin(), issues.begin() + 4),
+            (std::vector<std::string>{"20240105-0123", "20240105-0122", "20240105-0121", "20240105-0120"}));
+  EXPECT_EQ(state().history->front().full_time, after[0].time);
+  EXPECT_EQ(state().issue_label, "20240105-0123");
+  EXPECT_EQ(state().count_label, "123");
+  ASSERT_EQ(state().verification_items.size(), 126u);
+  EXPECT_EQ(std::vector<std::string>(state().verification_items.begin() + 3, state().verification_items.begin() + 7),
+            (std::vector<std::string>{"20240105-0123", "20240105-0122", "20240105-0121", "20240105-0120"}));
+  EXPECT_EQ(state().verification_items[static_cast<std::size_t>(state().verification_selected)], selected);
   EXPECT_EQ(plan_runs_, 1);
+  EXPECT_EQ(CountChanges(FeedChange::kDrawInserted), 1);
+}
+
+// The monitor takes only draws: a newer record whose code is not five digits
+// or whose issue the issue rule refuses is passed over, silently.
+TEST_F(FeedControllerTest, TheMonitorIgnoresRecordsThatAreNoDraws) {
+  const std::vector<ServiceDraw> draws = MakeDraws(10, 500);
+  LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
+  std::vector<ServiceDraw> served = WithNewDraw(draws, {"20240105-0501", "1,2,3,4,5", "2024-01-05 08:21:00"});
+  served.insert(served.begin(), ServiceDraw{"20240105-0502", "1,2,3", "2024-01-05 08:22:00"});
+  served.insert(served.begin(), ServiceDraw{"2024 0503", "1,2,3,4,5", "2024-01-05 08:23:00"});
+  service_->SetReply("HASHFFC", ServiceReply(served));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(IssuesOf(*state().history)[0], "20240105-0501");
+  EXPECT_EQ(state().history->size(), 11u);
+  EXPECT_EQ(state().notice, "");
+  EXPECT_EQ(plan_runs_, 1);
+}
+
+// A draw the history lacks that orders before row 1 on two fetches in a row
+// means the service renumbered: a full load follows. Once is not enough.
+TEST_F(FeedControllerTest, AMissingOlderDrawOnTwoFetchesInARowStartsAFullLoad) {
+  const std::vector<ServiceDraw> shown = MakeDraws(20, 500);
+  LoadLottery(u8"哈希分分彩", shown, "HASHFFC");
+  std::vector<ServiceDraw> renumbered = shown;
+  renumbered[5].issue = "20240105-0495b";  // drawn before row 1, not in the history
+  service_->SetReplies("HASHFFC", {{200, ServiceReply(renumbered)}, {200, ServiceReply(shown)}});
+  changes_.clear();
+  for (int fetch = 0; fetch < 4; ++fetch) {  // missing, whole, missing, whole
+    TickUntilFetch();
+    Settle();
+  }
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 0);
+  service_->SetReply("HASHFFC", ServiceReply(renumbered));
+  TickUntilFetch();
+  Settle();
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 0);
+  TickUntilFetch();
+  Settle();  // the fetch's result starts the load
+  Settle();
+  EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
+  EXPECT_EQ(IssuesOf(*state().history), IssuesOf(renumbered));
+  EXPECT_EQ(plan_runs_, 0);
 }
 
 // How a fetch that is still running is overtaken.

@@ -54,6 +54,7 @@ TEST(ParseHistory, ReadsRecordsInReplyOrderWithCommasRemovedAndTheTimesHourAndMi
   EXPECT_EQ(records[0].issue, "20180407-1256");
   EXPECT_EQ(records[0].code, "12345");
   EXPECT_EQ(records[0].time, "12:56");
+  EXPECT_EQ(records[0].full_time, "2018-04-07 12:56:00");  // the whole time as sent
   EXPECT_EQ(records[1].issue, "20180407-1255");
   EXPECT_EQ(records[1].code, "90112");
   EXPECT_EQ(records[1].time, "12:55");
@@ -77,6 +78,7 @@ TEST(ParseHistory, TakesFiveBytesFromTheTwelfthOfTheTimeValue) {
         ParseHistory(R"({"issue":"1","code":"1,2,3,4,5","time":")" + time + R"("})");
     ASSERT_EQ(records.size(), 1u) << time;
     EXPECT_EQ(records[0].time, shown) << time;
+    EXPECT_EQ(records[0].full_time, time);
   }
 }
 
@@ -126,10 +128,10 @@ TEST(ParseHistory, KeepsEveryRecordOfALongReply) {
 }
 
 TEST(ParseHistory, FindsAnIssueKeyAtTheFirstPosition) {
-  const DrawList records = ParseHistory(R"(issue":"X","code":"1,2","time":"2018-04-07 01:02:03")");
+  const DrawList records = ParseHistory(R"(issue":"X","code":"1,2,3,4,5","time":"2018-04-07 01:02:03")");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].issue, "X");
-  EXPECT_EQ(records[0].code, "12");
+  EXPECT_EQ(records[0].code, "12345");
   EXPECT_EQ(records[0].time, "01:02");
 }
 
@@ -147,18 +149,85 @@ TEST(ParseHistory, ReadsNothingFromRepliesWithoutAnIssueKey) {
   }
 }
 
-TEST(ParseHistory, AddsTheRowEvenWhenAValueHasNoClosingQuote) {
-  const DrawList cut_time = ParseHistory(R"({"issue":"7","code":"1,2,3,4,5","time":"2018-04-07 12:56:00)");
-  ASSERT_EQ(cut_time.size(), 1u);
-  EXPECT_EQ(cut_time[0].issue, "7");
-  EXPECT_EQ(cut_time[0].code, "12345");
-  EXPECT_EQ(cut_time[0].time, "");
+// A reply that ends inside a record (after its issue key, before its time
+// value is closed) does not add that record; the records before it stay.
+TEST(ScanHistory, ARecordCutByTheEndOfTheReplyIsNotAdded) {
+  const std::string whole = test::ServiceReply(test::MakeDraws(2, 501));
+  const std::string second_issue_key = R"("issue":"20240105-0500")";
+  const std::size_t second = whole.find(second_issue_key);
+  ASSERT_NE(second, std::string::npos);
+  const std::size_t second_time_end = whole.find("00\"", whole.find(R"("time":")", second) + 8) + 2;
+  const struct {
+    const char* name;
+    std::string reply;
+    std::vector<std::string> issues;
+    bool cut;
+  } cases[] = {
+      {"whole", whole, {"20240105-0501", "20240105-0500"}, false},
+      {"inside the issue value", whole.substr(0, second + 12), {"20240105-0501"}, true},
+      {"after the issue value", whole.substr(0, second + second_issue_key.size()), {"20240105-0501"}, true},
+      {"inside the code value", whole.substr(0, whole.find(R"("code":")", second) + 10), {"20240105-0501"}, true},
+      {"before the time key", whole.substr(0, whole.find(R"("time":")", second)), {"20240105-0501"}, true},
+      {"inside the time value", whole.substr(0, second_time_end - 1), {"20240105-0501"}, true},
+      // The values are whole: the record is, whatever else is missing.
+      {"after the time value", whole.substr(0, second_time_end + 1), {"20240105-0501", "20240105-0500"}, false},
+      {"inside the first record", whole.substr(0, 60), {}, true},
+      {"a long value never closed", R"({"issue":"7","code":"1,2,3,4,5","time":")" + std::string(1000, '1'), {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HistoryScan scan = ScanHistory(c.reply);
+    EXPECT_EQ(test::IssuesOf(scan.draws), c.issues);
+    EXPECT_EQ(scan.cut, c.cut);
+    EXPECT_EQ(scan.malformed, 0u);
+    for (const DrawRecord& draw : scan.draws) EXPECT_EQ(draw.code.size(), 5u);
+  }
+}
 
-  const DrawList cut_issue = ParseHistory(R"({"issue":"20180407-12)");
-  ASSERT_EQ(cut_issue.size(), 1u);
-  EXPECT_EQ(cut_issue[0].issue, "");
-  EXPECT_EQ(cut_issue[0].code, "");
-  EXPECT_EQ(cut_issue[0].time, "");
+// Only draws go into the history: a code that is not five digits once the
+// commas are gone, or an issue the one issue rule refuses, skips the record;
+// the skipped codes' issues are named.
+TEST(ScanHistory, SkipsRecordsThatAreNoDraws) {
+  const struct {
+    const char* name;
+    test::ServiceDraw middle;
+    std::size_t bad_codes;
+    std::size_t malformed;
+  } cases[] = {
+      {"a draw", {"20240105-0002", "1,2,3,4,5", "2024-01-05 00:02:00"}, 0, 0},
+      {"code without commas", {"20240105-0002", "12345", "2024-01-05 00:02:00"}, 0, 0},
+      {"four digits", {"20240105-0002", "1,2,3,4", "2024-01-05 00:02:00"}, 1, 0},
+      {"six digits", {"20240105-0002", "1,2,3,4,5,6", "2024-01-05 00:02:00"}, 1, 0},
+      {"a letter", {"20240105-0002", "1,2,x,4,5", "2024-01-05 00:02:00"}, 1, 0},
+      {"empty code", {"20240105-0002", "", "2024-01-05 00:02:00"}, 1, 0},
+      {"a formula", {"20240105-0002", "=cmd|' /C calc'!A0", "2024-01-05 00:02:00"}, 1, 0},
+      {"empty issue", {"", "1,2,3,4,5", "2024-01-05 00:02:00"}, 0, 1},
+      {"issue with a blank", {"2024 0002", "1,2,3,4,5", "2024-01-05 00:02:00"}, 0, 1},
+      {"issue of 33 characters", {std::string(33, '1'), "1,2,3,4,5", "2024-01-05 00:02:00"}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HistoryScan scan = ScanHistory(test::ServiceReply(
+        {{"20240105-0003", "3,3,3,3,3", "2024-01-05 00:03:00"}, c.middle,
+         {"20240105-0001", "1,1,1,1,1", "2024-01-05 00:01:00"}}));
+    const bool kept = c.bad_codes + c.malformed == 0;
+    EXPECT_EQ(scan.draws.size(), kept ? 3u : 2u);
+    EXPECT_EQ(scan.draws.front().issue, "20240105-0003");
+    EXPECT_EQ(scan.draws.back().issue, "20240105-0001");
+    EXPECT_EQ(scan.bad_codes, c.bad_codes);
+    EXPECT_EQ(scan.bad_code_issues, c.bad_codes == 0 ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.middle.issue});
+    EXPECT_EQ(scan.malformed, c.malformed);
+    EXPECT_FALSE(scan.cut);
+  }
+  // Many skipped codes: all counted, the first ten named.
+  std::vector<test::ServiceDraw> draws = test::MakeDraws(30, 100);
+  for (test::ServiceDraw& draw : draws) draw.code = "1,2,3";
+  const HistoryScan scan = ScanHistory(test::ServiceReply(draws));
+  EXPECT_TRUE(scan.draws.empty());
+  EXPECT_EQ(scan.bad_codes, 30u);
+  const std::vector<std::string> issues = test::IssuesOf(draws);
+  EXPECT_EQ(scan.bad_code_issues, std::vector<std::string>(issues.begin(), issues.begin() + 10));
 }
 
 // Values far beyond any real draw make the record malformed: it is skipped,
@@ -168,36 +237,42 @@ TEST(ParseHistory, SkipsARecordWithAnAbsurdlyLongValue) {
   const std::string over_bound(kMaxRecordValueBytes + 1, '7');
   const std::string time_at_bound = "2018-04-07 12:56:00" + std::string(kMaxRecordValueBytes - 19, '0');
   const std::string time_over_bound = time_at_bound + "0";
+  // A value at the bound is read (and then judged as issue or code); one
+  // over it makes the record malformed.
+  const std::string code_at_bound = std::string(5, '1') + std::string(kMaxRecordValueBytes - 5, ',');
   const struct {
     const char* name;
     test::ServiceDraw middle;
     bool kept;
+    std::size_t malformed;
   } cases[] = {
-      {"ordinary", {"M", "1,2,3,4,5", "2018-04-07 12:56:00"}, true},
-      {"issue at the bound", {at_bound, "1,2,3,4,5", "2018-04-07 12:56:00"}, true},
-      {"code at the bound", {"M", at_bound, "2018-04-07 12:56:00"}, true},
-      {"time at the bound", {"M", "1,2,3,4,5", time_at_bound}, true},
-      {"issue one byte over", {over_bound, "1,2,3,4,5", "2018-04-07 12:56:00"}, false},
-      {"issue of 1,000,000 characters", {std::string(1000000, 'x'), "1,2,3,4,5", "2018-04-07 12:56:00"}, false},
+      {"ordinary", {"M", "1,2,3,4,5", "2018-04-07 12:56:00"}, true, 0},
+      {"code at the bound with commas", {"M", code_at_bound, "2018-04-07 12:56:00"}, true, 0},
+      {"time at the bound", {"M", "1,2,3,4,5", time_at_bound}, true, 0},
+      {"code at the bound, no draw", {"M", at_bound, "2018-04-07 12:56:00"}, false, 0},
+      {"issue one byte over", {over_bound, "1,2,3,4,5", "2018-04-07 12:56:00"}, false, 1},
+      {"issue of 1,000,000 characters", {std::string(1000000, 'x'), "1,2,3,4,5", "2018-04-07 12:56:00"}, false, 1},
       // The bound holds for the code as sent, its commas included.
-      {"code one byte over with commas", {"M", std::string(32, '1') + std::string(33, ','), "2018-04-07 12:56:00"}, false},
-      {"code of 1,000,000 digits", {"M", std::string(1000000, '5'), "2018-04-07 12:56:00"}, false},
-      {"time one byte over", {"M", "1,2,3,4,5", time_over_bound}, false},
+      {"code one byte over with commas", {"M", code_at_bound + ",", "2018-04-07 12:56:00"}, false, 1},
+      {"code of 1,000,000 digits", {"M", std::string(1000000, '5'), "2018-04-07 12:56:00"}, false, 1},
+      {"time one byte over", {"M", "1,2,3,4,5", time_over_bound}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string reply = test::ServiceReply({{"A", "1,1,1,1,1", "2018-04-07 12:55:00"},
                                                   c.middle,
                                                   {"Z", "9,9,9,9,9", "2018-04-07 12:57:00"}});
+    const HistoryScan scan = ScanHistory(reply);
     std::vector<std::string> issues;
-    for (const DrawRecord& record : ParseHistory(reply)) {
+    for (const DrawRecord& record : scan.draws) {
       EXPECT_LE(record.issue.size(), kMaxRecordValueBytes);
-      EXPECT_LE(record.code.size(), kMaxRecordValueBytes);
+      EXPECT_LE(record.full_time.size(), kMaxRecordValueBytes);
       issues.push_back(record.issue);
     }
     const std::vector<std::string> expected =
         c.kept ? std::vector<std::string>{"A", c.middle.issue, "Z"} : std::vector<std::string>{"A", "Z"};
     EXPECT_EQ(issues, expected);
+    EXPECT_EQ(scan.malformed, c.malformed);
   }
 }
 
@@ -213,15 +288,6 @@ TEST(ParseFirstRecord, PassesOverAMalformedNewestRecord) {
   EXPECT_FALSE(ParseFirstRecord(test::ServiceReply({{"A", std::string(100, '1'), "x"}})).has_value());
 }
 
-// A value whose closing quote is missing is empty, not too long: the record
-// stays even when the rest of the reply is long.
-TEST(ParseHistory, AValueWithoutClosingQuoteIsNotTooLong) {
-  const DrawList records = ParseHistory(R"({"issue":"7","code":"1,2,3,4,5","time":")" + std::string(1000, '1'));
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].issue, "7");
-  EXPECT_EQ(records[0].time, "");
-}
-
 TEST(ParseFirstRecord, ReadsOnlyTheNewestRecord) {
   const std::string reply = test::ServiceReply(test::MakeDraws(3, 500));
   const std::optional<DrawRecord> first = ParseFirstRecord(reply);
@@ -229,12 +295,6 @@ TEST(ParseFirstRecord, ReadsOnlyTheNewestRecord) {
   EXPECT_EQ(first->issue, "20240105-0500");
   EXPECT_EQ(first->code, ParseHistory(reply).front().code);
   EXPECT_EQ(first->time, "08:20");
-
-  // A record with an empty issue value is still a record.
-  const std::optional<DrawRecord> empty_issue = ParseFirstRecord(R"({"issue":"","code":"1,2"})");
-  ASSERT_TRUE(empty_issue.has_value());
-  EXPECT_EQ(empty_issue->issue, "");
-  EXPECT_EQ(empty_issue->code, "12");
 }
 
 TEST(VerificationStartItems, ListsTheFixedChoicesThenEveryIssueNewestFirst) {

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "support/self_signed.h"
@@ -81,26 +84,35 @@ HttpReadOptions ShortTimeouts() {
   return options;
 }
 
-TEST(HttpFileRead, ReturnsTheBodyOfEveryReplyWhateverItsStatus) {
+TEST(HttpFileRead, ReturnsTheBodyAndStatusOfEveryReply) {
   EchoServer server;
   const struct {
     const char* path;
     std::string body;
+    long status;
+    bool succeeded;
   } cases[] = {
-      {"/body", "hello body"},
-      {"/error", "<html><body>internal error</body></html>"},
-      {"/missing", "not here"},
-      {"/zero", "before"},  // up to the first zero byte
-      {"/empty", ""},
-      {"/moved", "hello body"},
-      {"/gbk", "\xB9\xFE\xCF\xA3\xA3\xFC"},  // bytes, no code-page conversion
+      {"/body", "hello body", 200, true},
+      {"/error", "<html><body>internal error</body></html>", 500, false},
+      {"/missing", "not here", 404, false},
+      {"/zero", "before", 200, true},  // up to the first zero byte
+      {"/empty", "", 200, true},
+      {"/moved", "hello body", 200, true},  // the status of the final response
+      {"/gbk", "\xB9\xFE\xCF\xA3\xA3\xFC", 200, true},  // bytes, no code-page conversion
   };
-  for (const auto& c : cases) EXPECT_EQ(HttpFileRead(server.Url(c.path), ShortTimeouts()), c.body) << c.path;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HttpFileReply reply = HttpFileRead(server.Url(c.path), ShortTimeouts());
+    EXPECT_EQ(reply.body, c.body);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.failure, HttpFailure::kNone);
+    EXPECT_EQ(reply.Succeeded(), c.succeeded);
+  }
 }
 
 TEST(HttpFileRead, SendsTheUserAgentAndAsksForNoCachedReply) {
   EchoServer server;
-  ASSERT_EQ(HttpFileRead(server.Url("/body"), ShortTimeouts()), "hello body");
+  ASSERT_EQ(HttpFileRead(server.Url("/body"), ShortTimeouts()).body, "hello body");
   const httplib::Headers headers = server.LastHeaders();
   auto value = [&](const char* name) {
     const auto it = headers.find(name);
@@ -111,9 +123,58 @@ TEST(HttpFileRead, SendsTheUserAgentAndAsksForNoCachedReply) {
   EXPECT_EQ(value("Pragma"), "no-cache");
 }
 
-TEST(HttpFileRead, GivesNothingWhenNothingCouldBeRead) {
+// A server on 127.0.0.1 that answers each connection with `answer` as raw
+// bytes and closes it.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 16);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0) return;
+        char request[4096];
+        (void)::recv(client, request, sizeof request, 0);
+        (void)::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        ::close(client);
+      }
+    });
+  }
+  ~RawServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
+
+ private:
+  std::string answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(HttpFileRead, GivesNothingAndSaysWhyWhenNothingCouldBeRead) {
   EchoServer server;
   test::SilentServer silent;
+  RawServer garbage("\x93\x11random bytes, no HTTP at all\r\n\r\n");
+  RawServer short_body("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part");
+  test::LocalServer looping;
+  looping.server().Get("/loop", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/loop");
+  });
+  looping.server().Get("/ftp", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("ftp://127.0.0.1/x");
+  });
+  looping.Start();
   HttpReadOptions quick = ShortTimeouts();
   quick.stall_time = 1s;
   HttpReadOptions small = ShortTimeouts();
@@ -122,18 +183,54 @@ TEST(HttpFileRead, GivesNothingWhenNothingCouldBeRead) {
     const char* name;
     std::string url;
     HttpReadOptions options;
+    HttpFailure failure;
   } cases[] = {
-      {"server down", "http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/x", ShortTimeouts()},
-      {"server never answers", silent.Url() + "/x", quick},
-      {"body over the limit", server.Url("/big"), small},
-      {"URL without a host", "http://", ShortTimeouts()},
-      {"scheme other than http(s)", "file:///etc/hostname", ShortTimeouts()},
-      {"empty URL", "", ShortTimeouts()},
+      {"server down", "http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/x", ShortTimeouts(),
+       HttpFailure::kUnreachable},
+      {"server never answers", silent.Url() + "/x", quick, HttpFailure::kTimedOut},
+      {"body over the limit", server.Url("/big"), small, HttpFailure::kTooLong},
+      {"no HTTP reply", garbage.Url(), ShortTimeouts(), HttpFailure::kBadReply},
+      {"connection closed inside the body", short_body.Url(), ShortTimeouts(), HttpFailure::kBrokenOff},
+      {"redirect loop", looping.Url("/loop"), ShortTimeouts(), HttpFailure::kRedirect},
+      {"redirect to ftp", looping.Url("/ftp"), ShortTimeouts(), HttpFailure::kRedirect},
+      {"URL without a host", "http://", ShortTimeouts(), HttpFailure::kBadRequest},
+      {"scheme other than http(s)", "file:///etc/hostname", ShortTimeouts(), HttpFailure::kBadRequest},
+      {"empty URL", "", ShortTimeouts(), HttpFailure::kBadRequest},
   };
-  for (const auto& c : cases) EXPECT_EQ(HttpFileRead(c.url, c.options), "") << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HttpFileReply reply = HttpFileRead(c.url, c.options);
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.failure, c.failure);
+    EXPECT_FALSE(reply.Succeeded());
+  }
   // The limit itself still reads.
   small.max_body_bytes = 5000;
-  EXPECT_EQ(HttpFileRead(server.Url("/big"), small).size(), 5000u);
+  EXPECT_EQ(HttpFileRead(server.Url("/big"), small).body.size(), 5000u);
+}
+
+TEST(HttpFileRead, ATotalTimeLimitEndsAReadThatKeepsSending) {
+  // 40 chunks of 1000 bytes, one every 125 ms: never stalled, but longer
+  // than the limit.
+  std::atomic<bool> stopping{false};
+  test::LocalServer slow;
+  slow.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [&](std::size_t, httplib::DataSink& sink) {
+      for (int i = 0; i < 40 && !stopping; ++i) {
+        if (!sink.write(std::string(1000, 'x').data(), 1000)) return false;
+        std::this_thread::sleep_for(125ms);
+      }
+      sink.done();
+      return true;
+    });
+  });
+  slow.BeforeStop([&] { stopping = true; });
+  slow.Start();
+  HttpReadOptions limited = ShortTimeouts();
+  limited.total_time = 1s;
+  const HttpFileReply reply = HttpFileRead(slow.Url("/slow"), limited);
+  EXPECT_EQ(reply.failure, HttpFailure::kTimedOut);
+  EXPECT_EQ(reply.body, "");
 }
 
 // Sends `chunks` chunks of 1000 bytes, one every 125 ms, then, when `stall`
@@ -176,7 +273,7 @@ TEST(HttpFileRead, ASlowReplyThatKeepsSendingIsReadAndAStalledOneEnds) {
   {
     // 20 chunks over 2.4 s: well past the stall time, never stalled.
     TricklingServer steady(20, false);
-    const std::string body = HttpFileRead(steady.Url(), options);
+    const std::string body = HttpFileRead(steady.Url(), options).body;
     ASSERT_EQ(body.size(), 20000u);
     EXPECT_EQ(body.substr(19000), std::string(1000, 't'));
   }
@@ -184,7 +281,9 @@ TEST(HttpFileRead, ASlowReplyThatKeepsSendingIsReadAndAStalledOneEnds) {
     TricklingServer stalled(1, true);
     auto read = std::async(std::launch::async, [&] { return HttpFileRead(stalled.Url(), options); });
     ASSERT_EQ(read.wait_for(30s), std::future_status::ready) << "the stalled read did not end";
-    EXPECT_EQ(read.get(), "");
+    const HttpFileReply reply = read.get();
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.failure, HttpFailure::kTimedOut);
   }
 }
 
@@ -197,11 +296,13 @@ TEST(HttpFileRead, EndsAWaitingReadWhenCancelled) {
   EXPECT_EQ(read.wait_for(200ms), std::future_status::timeout);  // it is waiting for the reply
   cancel = true;
   ASSERT_EQ(read.wait_for(60s), std::future_status::ready) << "the cancelled read did not end";
-  EXPECT_EQ(read.get(), "");
+  EXPECT_EQ(read.get().failure, HttpFailure::kCancelled);
 
   std::atomic<bool> already{true};
   EchoServer server;
-  EXPECT_EQ(HttpFileRead(server.Url("/body"), ShortTimeouts(), &already), "");
+  const HttpFileReply gone = HttpFileRead(server.Url("/body"), ShortTimeouts(), &already);
+  EXPECT_EQ(gone.body, "");
+  EXPECT_EQ(gone.failure, HttpFailure::kCancelled);
 }
 
 class HttpsRead : public ::testing::Test {
@@ -233,21 +334,25 @@ TEST_F(HttpsRead, ReadsFromAServerWhoseCertificateIsTrusted) {
   Serve("127.0.0.1");
   HttpReadOptions options = ShortTimeouts();
   options.ca_file = ca_file_;
-  EXPECT_EQ(HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", options),
+  EXPECT_EQ(HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", options).body,
             R"({"issue":"20240105-0001","code":"1,2,3,4,5","time":"2024-01-05 00:00:00","lottery":"HASHFFC"})");
 }
 
 TEST_F(HttpsRead, RefusesACertificateThatIsNotTrusted) {
   Serve("127.0.0.1");
   // The system's store does not know the test's certificate.
-  EXPECT_EQ(HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", ShortTimeouts()), "");
+  const HttpFileReply reply = HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", ShortTimeouts());
+  EXPECT_EQ(reply.body, "");
+  EXPECT_EQ(reply.failure, HttpFailure::kTls);
 }
 
 TEST_F(HttpsRead, RefusesACertificateForAnotherHost) {
   Serve("127.0.0.2");
   HttpReadOptions options = ShortTimeouts();
   options.ca_file = ca_file_;
-  EXPECT_EQ(HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", options), "");
+  const HttpFileReply reply = HttpFileRead(running_->Url() + "/api?lottery=HASHFFC", options);
+  EXPECT_EQ(reply.body, "");
+  EXPECT_EQ(reply.failure, HttpFailure::kTls);
 }
 
 }  // namespace

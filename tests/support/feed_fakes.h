@@ -37,6 +37,12 @@ inline bool SettleFeed(FeedController& controller, UiQueue& queue) {
 // replies can be held back until the test releases them.
 class FakeDrawService {
  public:
+  // One answer: the status and the body.
+  struct Answer {
+    int status = 200;
+    std::string body;
+  };
+
   FakeDrawService() {
     server_.Get("/api", [this](const httplib::Request& request, httplib::Response& response) {
       const std::string code = request.get_param_value("lottery");
@@ -44,11 +50,15 @@ class FakeDrawService {
       requests_.push_back(code);
       const int number = static_cast<int>(requests_.size());
       // The reply is the one set when the request arrived, even if it is held.
+      Answer answer;
       const auto reply = replies_.find(code);
-      const std::string body = reply == replies_.end() ? std::string() : reply->second;
+      if (reply != replies_.end() && !reply->second.empty()) {
+        answer = reply->second[next_[code]++ % reply->second.size()];
+      }
       changed_.notify_all();
       changed_.wait(lock, [&] { return !IsHeld(code, number); });
-      response.set_content(body, "text/plain");
+      response.status = answer.status;
+      response.set_content(answer.body, "text/plain");
     });
     running_ = std::make_unique<Running<httplib::Server>>(server_);
   }
@@ -59,9 +69,14 @@ class FakeDrawService {
 
   std::string BaseUrl() const { return running_->Url(); }
 
-  void SetReply(const std::string& code, std::string body) {
+  void SetReply(const std::string& code, std::string body, int status = 200) {
+    SetReplies(code, {{status, std::move(body)}});
+  }
+  // The requests for the code get these answers in turn, over and over.
+  void SetReplies(const std::string& code, std::vector<Answer> answers) {
     std::lock_guard lock(mutex_);
-    replies_[code] = std::move(body);
+    replies_[code] = std::move(answers);
+    next_[code] = 0;
   }
   // Holds back every reply for the code until Release(code).
   void Hold(const std::string& code) {
@@ -111,7 +126,8 @@ class FakeDrawService {
   httplib::Server server_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::map<std::string, std::string> replies_;
+  std::map<std::string, std::vector<Answer>> replies_;
+  std::map<std::string, std::size_t> next_;
   std::map<std::string, bool> held_codes_;
   std::map<int, bool> held_numbers_;
   bool released_all_ = false;

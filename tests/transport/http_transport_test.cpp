@@ -101,6 +101,7 @@ TEST(PerformHttp, FailuresGiveNoBody) {
   const HttpOutcome too_long = PerformHttp(small);
   EXPECT_FALSE(too_long.complete);
   EXPECT_TRUE(too_long.body_too_long);
+  EXPECT_EQ(too_long.failure, HttpFailure::kTooLong);
   EXPECT_EQ(too_long.body, "");
   small.limits.max_body_bytes = 5000;
   EXPECT_EQ(PerformHttp(small).body.size(), 5000u);
@@ -109,16 +110,43 @@ TEST(PerformHttp, FailuresGiveNoBody) {
   const HttpOutcome gone = PerformHttp(small, &cancelled);
   EXPECT_FALSE(gone.complete);
   EXPECT_TRUE(gone.cancelled);
+  EXPECT_EQ(gone.failure, HttpFailure::kCancelled);
   EXPECT_EQ(gone.body, "");
 
   for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/hostname", "not a url"}) {
     HttpTransfer refused;
     refused.url = url;
-    EXPECT_FALSE(PerformHttp(refused).complete) << url;
+    const HttpOutcome outcome = PerformHttp(refused);
+    EXPECT_FALSE(outcome.complete) << url;
+    EXPECT_EQ(outcome.failure, HttpFailure::kBadRequest) << url;
+    EXPECT_EQ(outcome.status, 0) << url;
   }
   HttpTransfer closed;
   closed.url = "http://127.0.0.1:" + std::to_string(test::UnusedPort()) + "/";
-  EXPECT_FALSE(PerformHttp(closed).complete);
+  const HttpOutcome unreachable = PerformHttp(closed);
+  EXPECT_FALSE(unreachable.complete);
+  EXPECT_EQ(unreachable.failure, HttpFailure::kUnreachable);
+}
+
+TEST(PerformHttp, TellsTheStatusOfTheFinalResponse) {
+  LocalServer server;
+  server.server().Get("/error", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 503;
+    res.set_content("busy", "text/plain");
+  });
+  server.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/error"); });
+  server.Start();
+  HttpTransfer transfer;
+  transfer.url = server.Url("/moved");
+  const HttpOutcome followed = PerformHttp(transfer);
+  EXPECT_TRUE(followed.complete);  // an error page is a complete transfer
+  EXPECT_EQ(followed.failure, HttpFailure::kNone);
+  EXPECT_EQ(followed.status, 503);
+  EXPECT_EQ(followed.body, "busy");
+  transfer.max_redirects = 0;
+  const HttpOutcome not_followed = PerformHttp(transfer);
+  EXPECT_TRUE(not_followed.complete);
+  EXPECT_EQ(not_followed.status, 302);
 }
 
 TEST(ParseHttpDate, ReadsTheCookieDateFormsAndRefusesTheRest) {

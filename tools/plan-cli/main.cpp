@@ -1,7 +1,7 @@
 // plan-cli: the plan engine from the command line.
 //   plan-cli eval FORMULA | normalize FORMULA | digits FORMULA DRAW COUNT
 //   plan-cli batch   (JSON Lines on standard input, one answer line each)
-//   plan-cli fetch [--draw-service URL] LOTTERY   (a reply of the draw service)
+//   plan-cli fetch [--draw-service URL] [--timeout SECONDS] LOTTERY   (a reply of the draw service)
 #include <cstdio>
 #include <exception>
 #include <iostream>

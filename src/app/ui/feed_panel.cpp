@@ -16,8 +16,10 @@
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
+#include "app/ui/history_status_line.h"
 #include "app/ui/link_label.h"
 #include "app/ui/lottery_list.h"
+#include "app/ui/qt_text.h"
 #include "base/gbk.h"
 
 namespace lt::ui {
@@ -169,6 +171,7 @@ void FeedPanel::ShowFeedChanges(unsigned changes) {
     SetCaption(c_.record_count_label, state.count_label);
   }
   if (changes & FeedChange::kIndicator) SetCaption(c_.live_mark_label, state.indicator);
+  if (changes & FeedChange::kNotice) c_.status_line->ShowText(HistoryStatusLine::Kind::kFeed, FromGbk(state.notice));
 
   if (changes & FeedChange::kLoading) {
     c_.grid->setVisible(!state.loading);

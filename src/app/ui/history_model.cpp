@@ -72,11 +72,12 @@ void HistoryModel::SetRows(DrawList rows) {
 }
 
 void HistoryModel::InsertNewest(HistorySnapshot rows) {
-  if (!rows || rows->size() != rows_->size() + 1) {
+  if (!rows || rows->size() <= rows_->size()) {
     SetSnapshot(std::move(rows));
     return;
   }
-  beginInsertRows(QModelIndex(), 0, 0);
+  const int added = static_cast<int>(rows->size() - rows_->size());
+  beginInsertRows(QModelIndex(), 0, added - 1);
   rows_ = std::move(rows);
   endInsertRows();
 }

@@ -42,9 +42,9 @@ class HistoryModel : public QAbstractTableModel {
   // Replaces every row in one step (one model reset). Null counts as no rows.
   void SetSnapshot(HistorySnapshot rows);
   void SetRows(DrawList rows);
-  // `rows` is the current rows with one new draw on top: it becomes model
-  // row 0 and the others move down. Anything else is swapped in as by
-  // SetSnapshot.
+  // `rows` is the current rows with new draws on top: they become the first
+  // model rows and the others move down. Fewer or as many rows are swapped
+  // in as by SetSnapshot.
   void InsertNewest(HistorySnapshot rows);
   // Inserts before model row `row` (0 .. size).
   void InsertRecord(int row, DrawRecord record);

@@ -23,6 +23,7 @@ namespace lt::ui {
 
 class ColourPicker;
 class HistoryGrid;
+class HistoryStatusLine;
 class LinkLabel;
 class StatsPanel;
 
@@ -31,6 +32,7 @@ class StatsPanel;
 struct FeedControls {
   QGroupBox* history_group = nullptr;       // 分组框2
   QLabel* loading_label = nullptr;          // 显示正在读入标签
+  HistoryStatusLine* status_line = nullptr; // 开奖记录状态标签 (hidden while it has nothing to say)
   HistoryGrid* grid = nullptr;              // 表格
   QFrame* grid_footer = nullptr;            // 外形框9
   LinkLabel* reload_link = nullptr;         // 重新载入记录超级链接框

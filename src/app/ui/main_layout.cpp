@@ -22,6 +22,7 @@
 #include "app/ui/colour_picker.h"
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
+#include "app/ui/history_status_line.h"
 #include "app/ui/link_label.h"
 #include "app/ui/lottery_list.h"
 #include "app/ui/main_layout.h"
@@ -54,6 +55,9 @@ void BuildHistoryGroup(MainControls& c, QWidget* window) {
       MakeLabel(c.history_group, u8"显示正在读入标签", u8"正在读入开奖记录...", {24, 216, 208, 24});
   c.loading_label->setAlignment(Qt::AlignCenter);
   c.loading_label->raise();
+  // Over the foot of the grid, shown only while there is something to say.
+  c.status_line = Place(new HistoryStatusLine(c.history_group), u8"开奖记录状态标签", {8, 456, 232, 40});
+  c.status_line->raise();
   c.grid_footer = MakeFrame(c.history_group, u8"外形框9", {8, 498, 232, 30});
   c.record_count_caption =
       MakeLabel(c.grid_footer, u8"标签17", u8"当前记录数：", {8, 2, 80, 24});

@@ -78,7 +78,21 @@ class FeedHistoryModelTest : public QObject {
     QCOMPARE(grid.Cell(1, 1), std::optional<std::string>("20240101-0004"));
     QCOMPARE(grid.Cell(2, 1), std::optional<std::string>("20240101-0003"));
 
-    // Rows that are not one more than shown are swapped in whole.
+    // Several new draws after an outage are inserted together.
+    DrawList with_three = with_new;
+    with_three.insert(with_three.begin(), {DrawRecord{"20240101-0007", "66666", "00:07"},
+                                           DrawRecord{"20240101-0006", "55555", "00:06"},
+                                           DrawRecord{"20240101-0005", "44444", "00:05"}});
+    inserted.clear();
+    grid.Model()->InsertNewest(std::make_shared<const DrawList>(with_three));
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 0);
+    QCOMPARE(inserted[0][2].toInt(), 2);
+    QCOMPARE(grid.Cell(1, 1), std::optional<std::string>("20240101-0007"));
+    QCOMPARE(grid.Cell(4, 1), std::optional<std::string>("20240101-0004"));
+
+    // Rows that are not more than shown are swapped in whole.
     const HistorySnapshot shorter = std::make_shared<const DrawList>(DrawList(kRows.begin(), kRows.begin() + 1));
     grid.Model()->InsertNewest(shorter);
     QCOMPARE(resets.count(), 1);

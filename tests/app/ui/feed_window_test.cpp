@@ -4,6 +4,7 @@
 // and the shutdown while a fetch is still running.
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include "app/core/settings_store.h"
 #include "app/ui/controls.h"
 #include "app/ui/history_grid.h"
+#include "app/ui/history_status_line.h"
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "base/conversions.h"
@@ -97,17 +99,22 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QTest::addColumn<int>("records");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("serverDown");
-    QTest::newRow("120 records") << 120 << QByteArray() << false;
-    QTest::newRow("empty reply") << 0 << QByteArray() << false;
-    QTest::newRow("error page") << 0 << QByteArray("<html><h1>502 Bad Gateway</h1></html>") << false;
-    QTest::newRow("server down") << 0 << QByteArray() << true;
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");  // what the status line names; empty: hidden
+    QTest::newRow("120 records") << 120 << QByteArray() << false << 200 << QString();
+    QTest::newRow("empty reply") << 0 << QByteArray() << false << 200 << U(u8"回复中没有开奖记录");
+    QTest::newRow("error page") << 0 << QByteArray("<html><h1>502 Bad Gateway</h1></html>") << false << 502
+                                << U(u8"HTTP 502");
+    QTest::newRow("server down") << 0 << QByteArray() << true << 200 << U(u8"无法连接服务器");
   }
   void loadShowsTheReply() {
     QFETCH(int, records);
     QFETCH(QByteArray, body);
     QFETCH(bool, serverDown);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
     const std::vector<ServiceDraw> draws = records > 0 ? Draws120() : std::vector<ServiceDraw>{};
-    service_->SetReply(kStartCode, records > 0 ? ServiceReply(draws) : body.toStdString());
+    service_->SetReply(kStartCode, records > 0 ? ServiceReply(draws) : body.toStdString(), status);
     const std::string url = serverDown ? "http://127.0.0.1:" + std::to_string(lt::test::UnusedPort())
                                        : service_->BaseUrl();
     const MainControls& c = StartWindow(url);
@@ -127,6 +134,9 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(EditText(c.verify_start_combo), G(u8"最近40期"));
     QCOMPARE(ItemText(c.verify_start_combo, 0), G(u8"最近20期"));
     QCOMPARE(ItemText(c.verify_start_combo, 2), G(u8"最近60期"));
+    // The status line over the grid's foot says why the grid is empty.
+    QCOMPARE(c.status_line->isVisible(), !reason.isEmpty());
+    QVERIFY2(c.status_line->toolTip().contains(reason), qPrintable(c.status_line->toolTip()));
     if (records == 0) {
       QCOMPARE(Caption(c.issue_label), std::string());
       QCOMPARE(Captions(c.digit_labels), CharactersOf(""));
@@ -151,18 +161,84 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(c.grid->Model()->Snapshot(), window_->Feed().History());
   }
 
+  // 120 draws, then an error page and 重新载入记录: the rows stay and the line
+  // over the grid's foot names the failure; the next good reload clears it.
+  void aFailedReloadKeepsTheRowsAndTheLineSaysWhy() {
+    const std::vector<ServiceDraw> draws = Draws120();
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    const MainControls& c = StartWindow(service_->BaseUrl());
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    QVERIFY(c.status_line->isHidden());
+    const QRect grid_place = c.grid->geometry();
+    const QRect footer_place = c.grid_footer->geometry();
+
+    service_->SetReply(kStartCode, "<html><body>Internal Server Error</body></html>", 500);
+    QTest::mouseClick(c.reload_link, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(service_->Requests().size() == 2 && c.loading_label->isHidden(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(c.status_line->isVisible(), 15000);
+    QCOMPARE(GridIssues(c.grid), Issues(draws));
+    QCOMPARE(Caption(c.record_count_label), std::string("120"));
+    QCOMPARE(Caption(c.issue_label), draws.front().issue);
+    QCOMPARE(ItemCount(c.verify_start_combo), 123);
+    QVERIFY(c.grid->isVisible());
+    const QString line = c.status_line->toolTip();
+    QVERIFY2(line.contains(U(u8"HTTP 500")) && line.contains(U(u8"显示的仍是之前的记录")), qPrintable(line));
+    QCOMPARE(c.status_line->accessibleName(), line);
+    // It lies over the grid's foot, inside the group; nothing moved.
+    QVERIFY(c.status_line->parentWidget() == c.history_group);
+    QVERIFY(c.grid->geometry().contains(c.status_line->geometry()));
+    QCOMPARE(c.grid->geometry(), grid_place);
+    QCOMPARE(c.grid_footer->geometry(), footer_place);
+
+    service_->SetReply(kStartCode, ServiceReply(draws));
+    QTest::mouseClick(c.reload_link, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(c.status_line->isHidden(), 15000);
+    QCOMPARE(c.status_line->toolTip(), QString());
+  }
+
+  // Other parts of the program say what they must on the same line; a text
+  // longer than its two lines is elided, the whole text in the tooltip.
+  void theStatusLineJoinsItsPartsAndElidesALongText() {
+    MakeWindow(false);
+    HistoryStatusLine* line = window_->Controls().status_line;
+    QVERIFY(line->isHidden());
+    line->ShowText(HistoryStatusLine::Kind::kFigures, U(u8"报告与统计属于之前的记录"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), U(u8"报告与统计属于之前的记录"));
+    line->ShowText(HistoryStatusLine::Kind::kFeed, U(u8"开奖记录载入失败（HTTP 500）"));
+    QCOMPARE(line->FullText(), U(u8"开奖记录载入失败（HTTP 500）；报告与统计属于之前的记录"));
+    QCOMPARE(line->toolTip(), line->FullText());
+
+    QString long_text;
+    for (int i = 0; i < 12; ++i) long_text += U(u8"已跳过期号20240105-0001；");
+    line->ShowText(HistoryStatusLine::Kind::kFeed, long_text);
+    QCOMPARE(line->toolTip(), long_text + U(u8"；报告与统计属于之前的记录"));
+    QCOMPARE(line->accessibleName(), line->toolTip());
+    const QStringList shown = line->text().split(QLatin1Char('\n'));
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[1].endsWith(QChar(0x2026)));
+    const QFontMetrics metrics(line->font());
+    for (const QString& row : shown) QVERIFY(metrics.horizontalAdvance(row) <= line->contentsRect().width());
+    QVERIFY(metrics.height() * 2 <= line->contentsRect().height());
+
+    line->Clear(HistoryStatusLine::Kind::kFeed);
+    line->Clear(HistoryStatusLine::Kind::kFigures);
+    QVERIFY(line->isHidden());
+  }
+
   // What the draw service sends is shown as the characters it is made of.
-  // (A value cannot hold a double quote, so the image's address goes unquoted.)
+  // (An issue holds no double quote nor blank, so the image's address goes
+  // unquoted after a slash; a draw code is digits only.)
   void serviceTextsAreShownLiterally_data() {
     QTest::addColumn<QString>("issue");
     QTest::newRow("bold markup") << QStringLiteral("<b>x</b>");
-    QTest::newRow("image of a local file") << QStringLiteral("<img src=/dev/zero>");
+    QTest::newRow("image of a local file") << QStringLiteral("<img/src=/dev/zero>");
   }
   void serviceTextsAreShownLiterally() {
     QFETCH(QString, issue);
     std::vector<ServiceDraw> draws = MakeDraws(3, 100, "20240101-");
     draws[0].issue = ToGbk(issue);
-    draws[0].code = "<,b,>,x,<";
+    draws[0].code = "1,2,3,4,5";
     service_->SetReply(kStartCode, ServiceReply(draws));
     service_->Hold(kStartCode);
     const MainControls& c = StartWindow(service_->BaseUrl());
@@ -173,7 +249,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     service_->Release(kStartCode);
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     QCOMPARE(c.issue_label->text(), issue);
-    QCOMPARE(Captions(c.digit_labels), (std::vector<std::string>{"<", "b", ">", "x", "<"}));
+    QCOMPARE(Captions(c.digit_labels), CharactersOf("12345"));
     QCOMPARE(c.grid->Cell(1, 1), std::optional<std::string>(ToGbk(issue)));
     QCOMPARE(ItemText(c.verify_start_combo, 3), ToGbk(issue));
   }
@@ -355,7 +431,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     SetSelection(c.verify_start_combo, 5);
     QCOMPARE(EditText(c.verify_start_combo), draws[2].issue);
 
-    const ServiceDraw fresh{"20180407-1257", "2,2,4,4,4", "2018-04-07 12:57:00"};
+    const ServiceDraw fresh{"20180407-1257", "2,2,4,4,4", "2024-01-05 20:57:00"};
     std::vector<ServiceDraw> served = draws;
     if (newDraw) served.insert(served.begin(), fresh);
     service_->SetReply(kStartCode, ServiceReply(served));
@@ -385,7 +461,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     }
     QCOMPARE(GridIssues(c.grid), Issues(served));
     QCOMPARE(c.grid->Cell(1, 2), std::optional<std::string>("22444"));
-    QCOMPARE(c.grid->Cell(1, 3), std::optional<std::string>("12:57"));
+    QCOMPARE(c.grid->Cell(1, 3), std::optional<std::string>("20:57"));
     QCOMPARE(Background(c.grid, 0, 1), ColourFromValue(0x0000FF));
     QCOMPARE(Background(c.grid, 0, 2), ColourFromValue(0x80A080));
     QCOMPARE(Background(c.grid, 1, 1), ColourFromValue(0x0000FF));  // the former row 1
@@ -422,7 +498,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     c.draw_timer->stop();
 
     std::vector<ServiceDraw> served = draws;
-    served.insert(served.begin(), ServiceDraw{"20180407-1257", "1,1,1,1,1", "2018-04-07 12:57:00"});
+    served.insert(served.begin(), ServiceDraw{"20180407-1257", "1,1,1,1,1", "2024-01-05 20:57:00"});
     service_->SetReply(kStartCode, ServiceReply(served));
     service_->Hold(kStartCode);
     for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
