@@ -15,12 +15,14 @@
 #include "app/ui/draw_import_export.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
+#include "app/ui/history_status_line.h"
 #include "app/ui/main_layout.h"
 #include "app/ui/plan_panel.h"
 #include "app/ui/publish_panel.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/report_export.h"
 #include "app/ui/search_panel.h"
+#include "app/ui/stats_panel.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "base/conversions.h"
@@ -68,6 +70,10 @@ void MainWindow::MakePanels() {
   connect(history, &QAbstractItemModel::rowsRemoved, plan, &PlanPanel::OnHistoryChanged);
   connect(history, &QAbstractItemModel::dataChanged, plan, &PlanPanel::OnHistoryChanged);
   connect(history, &QAbstractItemModel::layoutChanged, plan, &PlanPanel::OnHistoryChanged);
+  // The status line over the grid says so too, where the user looks at the draws.
+  connect(plan, &PlanPanel::figuresStaleChanged, this, [this](bool stale) {
+    c_.status_line->ShowText(HistoryStatusLine::Kind::kFigures, stale ? StatsPanel::StaleNote() : QString());
+  });
   // A double-click on a found formula puts it in use and runs the plan.
   connect(search_.get(), &SearchPanel::formulaChosen, this, [this](const std::string& formula) {
     publish_->SetFormula(formula);

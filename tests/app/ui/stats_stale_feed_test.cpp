@@ -16,6 +16,7 @@
 #include "app/ui/controls.h"
 #include "app/ui/draw_import_export.h"
 #include "app/ui/history_grid.h"
+#include "app/ui/history_status_line.h"
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/stats_panel.h"
@@ -94,6 +95,9 @@ class StatsStaleFeedTest : public QObject, private FeedWindowFixture {
       QCOMPARE(c.grid->RowCount(), 81);
     }
     QCOMPARE(note->isVisible(), stale);
+    // The status line over the grid carries the same note.
+    QCOMPARE(c.status_line->PartText(HistoryStatusLine::Kind::kFigures),
+             stale ? StatsPanel::StaleNote() : QString());
     // The report stays as the run wrote it, and so do the figures beside the
     // note.
     QCOMPARE(Text(c.report_box), report);
@@ -101,6 +105,7 @@ class StatsStaleFeedTest : public QObject, private FeedWindowFixture {
 
     window_->RunPlan();
     QVERIFY(!note->isVisible());
+    QVERIFY(c.status_line->PartText(HistoryStatusLine::Kind::kFigures).isEmpty());
   }
 };
 
