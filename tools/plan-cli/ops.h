@@ -83,6 +83,9 @@ nlohmann::json StatsAnswer(const PlanStats& stats);
 // formula search over a saved reply of the draw data service).
 void RegisterSearchOps(OpTable& ops, CommandTable& commands);
 
+// Commands archive and track: the local draw archive (ops_archive.cpp).
+void RegisterArchiveOps(OpTable& ops, CommandTable& commands);
+
 // Command fetch: a reply of the draw data service (--draw-service URL) on
 // standard output (ops_fetch.cpp).
 void RegisterFetchOps(OpTable& ops, CommandTable& commands);
