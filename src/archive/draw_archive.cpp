@@ -212,8 +212,9 @@ DrawList DrawArchive::Newest(const std::string& lottery, std::size_t limit) {
   // runs puts the newest `limit` of all among them.
   for (const char* sql : {"SELECT issue, code, time, full_time FROM draws WHERE lottery = ? AND time_key IS NOT NULL"
                           " ORDER BY time_key DESC, issue DESC LIMIT ?",
-                          "SELECT issue, code, time, full_time FROM draws WHERE lottery = ? AND time_key IS NULL"
-                          " ORDER BY issue DESC LIMIT ?"}) {
+                          // Off the index too: the primary key would walk every timed draw.
+                          "SELECT issue, code, time, full_time FROM draws INDEXED BY draws_by_time"
+                          " WHERE lottery = ? AND time_key IS NULL ORDER BY issue DESC LIMIT ?"}) {
     sql::Statement query = db_.Prepare(sql);
     query.Bind(1, lottery).Bind(2, Limit(limit));
     while (query.Step()) draws.push_back(DrawRecord{query.Text(0), query.Text(1), query.Text(2), query.Text(3)});
