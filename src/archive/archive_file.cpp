@@ -36,7 +36,7 @@ ArchiveFileKind InspectArchiveFile(const fs::path& path) {
                                                                   : ArchiveFileKind::kOtherSqlite;
 }
 
-std::optional<KeptAside> KeepAside(const fs::path& path) {
+std::optional<KeptAside> KeepAside(const fs::path& path, std::string_view tag) {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   gmtime_r(&now, &parts);
@@ -45,7 +45,7 @@ std::optional<KeptAside> KeepAside(const fs::path& path) {
   std::error_code ec;
   fs::path aside;
   for (int n = 1;; ++n) {
-    aside = fs::path(path.string() + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : ""));
+    aside = fs::path(path.string() + "." + std::string(tag) + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : ""));
     if (!fs::exists(aside, ec) && !fs::exists(WalPath(aside), ec)) break;
   }
   KeptAside kept;
@@ -58,6 +58,18 @@ std::optional<KeptAside> KeepAside(const fs::path& path) {
   }
   fs::remove(ShmPath(path), ec);
   return kept;
+}
+
+fs::path ArchivePathBeside(const fs::path& settings_file) {
+  return settings_file.parent_path() / "draws.db";
+}
+
+std::optional<fs::path> PutArchiveAway(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const std::optional<KeptAside> kept = KeepAside(path, "off");
+  if (!kept) return std::nullopt;
+  return kept->file;
 }
 
 }  // namespace lt

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace lt {
 
@@ -29,8 +30,17 @@ struct KeptAside {
 };
 
 // Renames the file and its -wal file (unchanged, byte for byte) to
-// FILE.damaged-YYYYMMDD-HHMMSS[-N] and the same name with -wal, and removes
-// the -shm file. None when the rename fails (the file stays where it is).
-std::optional<KeptAside> KeepAside(const std::filesystem::path& path);
+// FILE.TAG-YYYYMMDD-HHMMSS[-N] and the same name with -wal, and removes the
+// -shm file. None when the rename fails (the file stays where it is).
+std::optional<KeptAside> KeepAside(const std::filesystem::path& path, std::string_view tag = "damaged");
+
+// The archive the window turns on: draws.db in the folder of the settings
+// file.
+std::filesystem::path ArchivePathBeside(const std::filesystem::path& settings_file);
+
+// Turns an archive off for good, keeping it: the (closed) file is renamed to
+// FILE.off-YYYYMMDD-HHMMSS, so it is no longer picked up. None when there is
+// no such file or it cannot be renamed.
+std::optional<std::filesystem::path> PutArchiveAway(const std::filesystem::path& path);
 
 }  // namespace lt
