@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   lt::RegisterFetchOps(ops, commands);
   lt::RegisterImportOps(ops, commands);
   lt::RegisterArchiveOps(ops, commands);
+  lt::RegisterTrackOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {
