@@ -224,6 +224,23 @@ DrawList DrawArchive::Newest(const std::string& lottery, std::size_t limit) {
   return draws;
 }
 
+DrawList DrawArchive::Oldest(const std::string& lottery) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DrawList draws;
+  // The oldest of each run; the later of the two in the merged order is the
+  // oldest of all.
+  for (const char* sql : {"SELECT issue, code, time, full_time FROM draws WHERE lottery = ? AND time_key IS NOT NULL"
+                          " ORDER BY time_key, issue LIMIT 1",
+                          "SELECT issue, code, time, full_time FROM draws INDEXED BY draws_by_time"
+                          " WHERE lottery = ? AND time_key IS NULL ORDER BY issue LIMIT 1"}) {
+    sql::Statement query = db_.Prepare(sql);
+    query.Bind(1, lottery);
+    while (query.Step()) draws.push_back(DrawRecord{query.Text(0), query.Text(1), query.Text(2), query.Text(3)});
+  }
+  SortNewestFirst(draws);
+  return draws;
+}
+
 DrawList DrawArchive::History(const std::string& lottery, const DrawList& reply) {
   const std::size_t size = HistorySize();
   return MergeNewest(Newest(lottery, size), reply, size);
@@ -264,11 +281,10 @@ std::vector<LotterySummary> DrawArchive::Lotteries() {
     while (query.Step()) lotteries.push_back(LotterySummary{query.Text(0), query.Int(1), query.Int(2), {}, {}});
   }
   for (LotterySummary& lottery : lotteries) {
-    const DrawList all = Newest(lottery.lottery);
-    if (!all.empty()) {
-      lottery.newest_issue = all.front().issue;
-      lottery.oldest_issue = all.back().issue;
-    }
+    const DrawList newest = Newest(lottery.lottery, 1);
+    if (!newest.empty()) lottery.newest_issue = newest.front().issue;
+    const DrawList oldest = Oldest(lottery.lottery);
+    if (!oldest.empty()) lottery.oldest_issue = oldest.back().issue;
   }
   return lotteries;
 }

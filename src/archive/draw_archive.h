@@ -137,6 +137,9 @@ class DrawArchive {
   std::mutex& mutex() { return mutex_; }
 
  private:
+  // The oldest timed and the oldest untimed draw, newest first: the last is
+  // the oldest of all.
+  DrawList Oldest(const std::string& lottery);
   ArchiveOpenResult OpenChecked(const std::filesystem::path& path);
   void OpenWritable(const std::filesystem::path& path, bool create, ArchiveOpenResult& result);
 

@@ -112,7 +112,8 @@ std::size_t UpdateForwardRecords(DrawArchive& archive, const std::string& lotter
 
   std::vector<const TrackedFormula*> changed;
   for (TrackedFormula& t : tracked) {
-    if (t.state.checked_issue == history.front().issue) continue;
+    // Up to date, unless just tracked (no pending plan yet).
+    if (t.state.checked_issue == history.front().issue && !t.state.pending.empty()) continue;
     ForwardState state = t.state;
     if (!AdvanceForwardRecord(history, t.key.formula, WalkSettingsOf(t.key), state)) continue;
     if (state == t.state) continue;

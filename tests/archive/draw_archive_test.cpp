@@ -117,6 +117,7 @@ TEST_F(DrawArchiveTest, NewestIsTheNewestOfAllDrawsInTheOneOrder) {
     EXPECT_EQ(Issues(newest), Issues(expected)) << limit;
   }
   EXPECT_EQ(archive_.Newest("AAA").front().issue, "20240105-0300");
+  EXPECT_EQ(archive_.Lotteries().front().oldest_issue, sorted.back().issue);
 }
 
 TEST_F(DrawArchiveTest, HistoryMergesTheReplyUpToTheArchivesHistorySize) {

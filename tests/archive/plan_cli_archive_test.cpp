@@ -63,6 +63,9 @@ TEST_F(PlanCliArchiveTest, ImportListAndExport) {
   EXPECT_EQ(result.out, "imported 4 new draws, 2 already archived, 1 with another code (kept as conflicts), 0 refused\n");
 
   EXPECT_EQ(RunPlanCli("archive " + db + " lotteries").out, "BABTCFFC\t34\t20240105-0001\t20240105-0036\t1\n");
+  EXPECT_EQ(RunPlanCli("archive " + db + " history-size").out, "10000\n");
+  EXPECT_EQ(RunPlanCli("archive " + db + " history-size 500").out, "500\n");
+  EXPECT_EQ(RunPlanCli("archive " + db + " history-size 0").exit_code, 2);
   EXPECT_EQ(RunPlanCli("archive " + db + " draws --lottery BABTCFFC --limit 2").out,
             "20240105-0036\t" + test::CodeOf(36) + "\t" + FullTime(36) + "\timport\n20240105-0035\t" +
                 test::CodeOf(35) + "\t" + FullTime(35) + "\timport\n");

@@ -32,8 +32,16 @@ constexpr const char8_t* kArchiveUsage =
     u8"  import --lottery L DRAW_FILE       stores the draws of a saved reply of the draw\n"
     u8"                                     service or a text/CSV file (creates FILE)\n"
     u8"  export --lottery L [OUT_FILE]      the lottery's draws as CSV, as the window exports\n"
+    u8"  history-size [N]                   how many of the newest draws the history holds\n"
+    u8"                                     (default 10000); sets it to N when given\n"
     u8"L is a catalogue code (BABTCFFC) or name (币安比特币分分彩). Exit code 1 when FILE is\n"
     u8"not a draw archive (it is left unchanged) or a file cannot be read or written.\n";
+
+// A count of up to nine digits.
+std::optional<std::size_t> Count(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return static_cast<std::size_t>(std::stoul(text));
+}
 
 int ImportInto(DrawArchive& archive, const std::string& lottery, const std::string& file) {
   DrawList draws;
@@ -54,7 +62,7 @@ int ArchiveCommand(int argc, char** argv) {
   Options options;
   if (!ParseOptions(3, argc, argv, {"--lottery", "--limit"}, &options)) return Usage(kArchiveUsage);
   std::string lottery;
-  if (command != "lotteries") {
+  if (command != "lotteries" && command != "history-size") {
     const std::optional<std::string> given = options.Get("--lottery");
     if (!given) return Usage(kArchiveUsage);
     lottery = LotteryKey(*given);
@@ -63,7 +71,7 @@ int ArchiveCommand(int argc, char** argv) {
       return 2;
     }
   }
-  const std::size_t plain_allowed = command == "import" ? 1 : command == "export" ? 1 : 0;
+  const std::size_t plain_allowed = command == "import" || command == "export" || command == "history-size" ? 1 : 0;
   if (options.plain.size() > plain_allowed || (command == "import" && options.plain.empty())) {
     return Usage(kArchiveUsage);
   }
@@ -75,10 +83,19 @@ int ArchiveCommand(int argc, char** argv) {
     return ImportInto(archive, lottery, options.plain.front());
   }
   if (command != "lotteries" && command != "draws" && command != "conflicts" && command != "gaps" &&
-      command != "export") {
+      command != "export" && command != "history-size") {
     return Usage(kArchiveUsage);
   }
   if (!OpenArchive(path, /*create=*/false, archive, &exit_code)) return exit_code;
+  if (command == "history-size") {
+    if (!options.plain.empty()) {
+      const std::optional<std::size_t> size = Count(options.plain.front());
+      if (!size || *size == 0) return Usage(kArchiveUsage);
+      archive.SetHistorySize(*size);
+    }
+    Print(std::to_string(archive.HistorySize()) + "\n");
+    return 0;
+  }
   if (command == "lotteries") {
     for (const LotterySummary& summary : archive.Lotteries()) {
       Print(Tabs({summary.lottery, std::to_string(summary.draws), summary.oldest_issue, summary.newest_issue,
@@ -89,10 +106,9 @@ int ArchiveCommand(int argc, char** argv) {
   if (command == "draws") {
     std::size_t limit = static_cast<std::size_t>(-1);
     if (const std::optional<std::string> text = options.Get("--limit")) {
-      if (text->empty() || text->size() > 9 || text->find_first_not_of("0123456789") != std::string::npos) {
-        return Usage(kArchiveUsage);
-      }
-      limit = static_cast<std::size_t>(std::stoul(*text));
+      const std::optional<std::size_t> count = Count(*text);
+      if (!count) return Usage(kArchiveUsage);
+      limit = *count;
     }
     std::string out;
     for (const DrawRecord& draw : archive.Newest(lottery, limit)) {
