@@ -136,6 +136,10 @@ TEST_F(TrackedFormulasTest, OneRecordPerFormulaAndSettingsFollowingThePlanRun) {
   archive_.Store("AAA", first, DrawSource::kLoad, 1);
   const TrackResult tracked = TrackFormula(archive_, key, first.front(), PlanCounts{12, 3}, 99);
   EXPECT_TRUE(tracked.added);
+  // Right away: no plan finished, the pending one made from the tracking draw.
+  UpdateForwardRecords(archive_, "AAA");
+  EXPECT_EQ(TrackedFormulas(archive_).front().state.pending, RunFrom(first, 1, s).pending_digits);
+  EXPECT_EQ(TrackedFormulas(archive_).front().state.record, "");
   // Used again later, and with other settings: the first keeps its issue.
   archive_.Store("AAA", {history[49]}, DrawSource::kLive, 2);
   const TrackResult again = TrackFormula(archive_, key, history[49]);
