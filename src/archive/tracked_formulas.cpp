@@ -93,6 +93,11 @@ std::vector<TrackedFormula> TrackedFormulas(DrawArchive& archive, const std::opt
 
 std::size_t UpdateForwardRecords(DrawArchive& archive, const std::string& lottery) {
   std::vector<TrackedFormula> tracked = TrackedFormulas(archive, lottery);
+  // A record whose resume draw is not archived (never stored) cannot go on;
+  // it must not make every update read the whole lottery either.
+  std::erase_if(tracked, [&archive, &lottery](const TrackedFormula& t) {
+    return !archive.Find(lottery, t.state.resume_issue).has_value();
+  });
   if (tracked.empty()) return 0;
   // The newest draws, enough of them to reach back to every record's resume
   // issue (normally a plan window or two).

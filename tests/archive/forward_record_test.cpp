@@ -194,5 +194,13 @@ TEST_F(TrackedFormulasTest, DrawsThatCameWhileClosedAreTakenInAtTheNextUpdate) {
   EXPECT_EQ(run.outcomes.size(), 650u);  // periods 1: every draw decides a plan
 }
 
+TEST_F(TrackedFormulasTest, ARecordFromADrawNeverArchivedStaysAsItIs) {
+  const DrawList history = test::RandomDraws(40, 3, 1040);
+  archive_.Store("AAA", DrawList(history.begin(), history.begin() + 20), DrawSource::kLoad, 1);
+  TrackFormula(archive_, TrackedKey{"AAA", "13579", PlanType::kDingwei, G("个位"), 1, 5}, history[30]);
+  EXPECT_EQ(UpdateForwardRecords(archive_, "AAA"), 0u);
+  EXPECT_EQ(TrackedFormulas(archive_).front().state, StartForwardRecord(history[30].issue));
+}
+
 }  // namespace
 }  // namespace lt
