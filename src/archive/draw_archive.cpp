@@ -91,8 +91,8 @@ ArchiveOpenResult DrawArchive::OpenChecked(const fs::path& path) {
   std::error_code ec;
   const bool had_wal = fs::exists(WalPath(path), ec);
   const bool had_shm = fs::exists(ShmPath(path), ec);
-  try {
-    sql::Database check(path, sql::OpenMode::kReadOnly);
+  auto check_with = [&](sql::OpenMode mode) {
+    sql::Database check(path, mode);
     check.NoCheckpointOnClose();
     sql::Statement quick = check.Prepare("PRAGMA quick_check");
     while (quick.Step()) {
@@ -100,6 +100,18 @@ ArchiveOpenResult DrawArchive::OpenChecked(const fs::path& path) {
       if (line != "ok") damage += (damage.empty() ? "" : "; ") + line;
     }
     version = check.QueryInt("PRAGMA user_version").value_or(0);
+  };
+  try {
+    try {
+      check_with(sql::OpenMode::kReadOnly);
+    } catch (const sql::SqliteError& e) {
+      // A write cut off while the file was being made leaves a journal that
+      // only a writing connection can roll back; SQLite does so on the first
+      // read, then the check runs.
+      if (!e.NeedsWriter()) throw;
+      damage.clear();
+      check_with(sql::OpenMode::kReadWrite);
+    }
   } catch (const sql::SqliteError& e) {
     if (!e.IsDamage()) throw;
     damage = e.what();

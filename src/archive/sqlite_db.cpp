@@ -8,6 +8,8 @@ namespace lt::sql {
 
 bool SqliteError::IsDamage() const { return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB; }
 
+bool SqliteError::NeedsWriter() const { return code_ == SQLITE_READONLY; }
+
 Database::Database(const std::filesystem::path& path, OpenMode mode) {
   int flags = SQLITE_OPEN_NOMUTEX;
   switch (mode) {

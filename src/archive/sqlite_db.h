@@ -23,6 +23,9 @@ class SqliteError : public std::runtime_error {
   int code() const { return code_; }
   // True for the codes that mean the file's content is broken.
   bool IsDamage() const;
+  // True when only a connection that may write can read the file (a
+  // journal left by a cut-off write must be rolled back first).
+  bool NeedsWriter() const;
 
  private:
   int code_;

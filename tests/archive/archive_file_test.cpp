@@ -106,6 +106,39 @@ TEST_F(ArchiveFileTest, AFileThatIsNotOursIsRefusedAndLeftByteForByte) {
   }
 }
 
+TEST_F(ArchiveFileTest, AWriteCutOffWhileTheFileWasMadeIsRolledBack) {
+  // A file of ours still in the rollback-journal mode (as while it is being
+  // made) copied with its journal in the middle of a transaction that has
+  // spilled pages into the file: what a process killed there leaves.
+  const std::filesystem::path live = Path("live.db");
+  const std::filesystem::path path = Path("draws.db");
+  {
+    sql::Database db(live, sql::OpenMode::kReadWriteCreate);
+    db.Execute("PRAGMA application_id = " + std::to_string(kArchiveApplicationId));
+    db.Execute(SchemaStep(0));
+    db.Execute(SchemaStep(1));
+    db.Execute("PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion));
+    db.Execute("INSERT INTO draws VALUES('AAA', '20240105-0001', '11111', '00:00', '', NULL, 1, 1)");
+    db.Execute("PRAGMA cache_size = 2");
+    db.Execute("BEGIN");
+    for (int n = 2; n <= 3000; ++n) {
+      db.Execute("INSERT INTO draws VALUES('AAA', '20240105-" + std::to_string(10000 + n) +
+                 "', '22222', '00:00', '', NULL, 1, 1)");
+    }
+    const std::filesystem::path journal(live.string() + "-journal");
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    WriteBytes(path, ReadBytes(live));
+    WriteBytes(std::filesystem::path(path.string() + "-journal"), ReadBytes(journal));
+    db.Execute("ROLLBACK");
+  }
+  DrawArchive archive;
+  const ArchiveOpenResult opened = archive.Open(path);
+  ASSERT_EQ(opened.status, ArchiveOpenStatus::kOpened) << opened.message;
+  const DrawList draws = archive.Newest("AAA");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws.front().code, "11111");
+}
+
 // The page numbers the frames of a -wal file hold.
 std::set<std::uint32_t> WalPages(const std::string& wal, std::uint32_t page_size) {
   std::set<std::uint32_t> pages;
