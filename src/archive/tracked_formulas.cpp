@@ -140,6 +140,20 @@ std::size_t UpdateForwardRecords(DrawArchive& archive, const std::string& lotter
   return changed.size();
 }
 
+GapReport ForwardGaps(DrawArchive& archive, const TrackedFormula& tracked, std::size_t named) {
+  // The newest draws, enough of them to reach back to the tracking issue.
+  for (std::size_t wanted = 256;; wanted *= 8) {
+    DrawList history = archive.Newest(tracked.key.lottery, wanted);
+    const auto since = std::find_if(history.begin(), history.end(),
+                                    [&tracked](const DrawRecord& draw) { return draw.issue == tracked.since_issue; });
+    if (since != history.end()) {
+      history.erase(since + 1, history.end());
+      return FindGaps(history, named);
+    }
+    if (history.size() < wanted) return {};
+  }
+}
+
 PlanStats ForwardStats(const TrackedFormula& tracked) {
   return StatsOfOutcomes(ForwardOutcomes(tracked.state.record), WalkSettingsOf(tracked.key), std::nullopt);
 }

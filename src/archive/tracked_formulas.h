@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/draw_archive.h"
+#include "archive/draw_merge.h"
 #include "archive/forward_record.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_type.h"
@@ -57,6 +58,10 @@ PlanWalkSettings WalkSettingsOf(const TrackedKey& key);
 // Brings the forward record of every tracked formula of `lottery` up to the
 // newest archived draw, in one transaction. Returns how many records changed.
 std::size_t UpdateForwardRecords(DrawArchive& archive, const std::string& lottery);
+
+// Where the archived draws since the tracking issue have gaps (each ends a
+// stretch of the forward record), newest first; at most `named` listed.
+GapReport ForwardGaps(DrawArchive& archive, const TrackedFormula& tracked, std::size_t named = 5);
 
 // The statistics of the forward plans (the 统计 page's definitions; no
 // holdout window).

@@ -3,6 +3,7 @@
 // draws ends a stretch; tracked formulas are kept once each in the archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,29 @@ TEST_F(TrackedFormulasTest, DrawsThatCameWhileClosedAreTakenInAtTheNextUpdate) {
   const PlanRunResult run = RunFrom(history, 651, s);
   EXPECT_EQ(TrackedFormulas(again).front().state.record, Marks(run.outcomes));
   EXPECT_EQ(run.outcomes.size(), 650u);  // periods 1: every draw decides a plan
+}
+
+TEST_F(TrackedFormulasTest, TheGapsSinceTheTrackingIssueAreNamed) {
+  // 1001..1040 without 1005 (before the tracking draw 1010) and without
+  // 1021, 1022 and 1031 (after it).
+  DrawList history;
+  for (const DrawRecord& draw : test::RandomDraws(40, 8, 1040)) {
+    const int n = std::stoi(draw.issue.substr(9));
+    if (n != 1005 && n != 1021 && n != 1022 && n != 1031) history.push_back(draw);
+  }
+  archive_.Store("AAA", history, DrawSource::kLoad, 1);
+  TrackFormula(archive_, TrackedKey{"AAA", "13579", PlanType::kDingwei, G("个位"), 2, 5},
+               DrawRecord{"20240101-1010", "12345", "", ""});
+  UpdateForwardRecords(archive_, "AAA");
+  const TrackedFormula tracked = TrackedFormulas(archive_).front();
+  const GapReport gaps = ForwardGaps(archive_, tracked);
+  EXPECT_EQ(gaps.gaps, 2u);
+  EXPECT_EQ(gaps.missing, 3);
+  ASSERT_EQ(gaps.first.size(), 2u);
+  EXPECT_EQ(gaps.first[0], (IssueGap{"20240101-1030", "20240101-1032", 1}));
+  EXPECT_EQ(gaps.first[1], (IssueGap{"20240101-1020", "20240101-1023", 2}));
+  // As many stretches in the record as the gaps make.
+  EXPECT_EQ(std::count(tracked.state.record.begin(), tracked.state.record.end(), kForwardGap), 2);
 }
 
 TEST_F(TrackedFormulasTest, ARecordFromADrawNeverArchivedStaysAsItIs) {
