@@ -109,6 +109,53 @@ TEST(ForwardRecord, AGapEndsAStretchAndTheNextStartsAfterIt) {
   EXPECT_EQ(state.pending, after.pending_digits);
   // Not the run straight across the gap.
   EXPECT_NE(ForwardOutcomes(state.record), RunFrom(history, 53, s).outcomes);
+  // Draw by draw, the gap met as the draw after it arrives: the same record.
+  ForwardState step = StartForwardRecord("20240101-1005");
+  for (std::size_t newest = 53; newest-- > 0;) {
+    const DrawList so_far(history.begin() + static_cast<std::ptrdiff_t>(newest), history.end());
+    ASSERT_TRUE(AdvanceForwardRecord(so_far, s.formula, WalkOf(s), step));
+  }
+  EXPECT_EQ(step, state);
+}
+
+TEST(ForwardRecord, IsOnePlanRunPerStretchBetweenGapsOverRandomHistories) {
+  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+    // 150 draws numbered 1001..1150, some left out at random.
+    DrawList history;
+    std::vector<int> numbers;  // of the draws kept, newest first
+    std::uint32_t x = seed * 7919u;
+    for (const DrawRecord& draw : test::RandomDraws(150, seed, 1150)) {
+      x = x * 1103515245u + 12345u;
+      if ((x >> 16) % 13 == 0) continue;
+      history.push_back(draw);
+      numbers.push_back(std::stoi(draw.issue.substr(9)));
+    }
+    const Settings& s = kSettings[seed % std::size(kSettings)];
+    const std::size_t row = history.size() - 5;  // tracked from an old draw
+
+    // The stretches from the tracking draw on, each one plan run over the
+    // draws up to its newest, started at its first draw.
+    std::string expected;
+    std::string pending;
+    std::size_t start = row;
+    for (;;) {
+      std::size_t end = start;
+      while (end > 1 && numbers[end - 2] == numbers[end - 1] + 1) --end;
+      const DrawList upto(history.begin() + static_cast<std::ptrdiff_t>(end - 1), history.end());
+      const PlanRunResult run = RunFrom(upto, start - end + 1, s);
+      ASSERT_TRUE(run.walked);
+      expected += Marks(run.outcomes);
+      pending = run.pending_digits;
+      if (end == 1) break;
+      expected += kForwardGap;
+      start = end - 1;
+    }
+    ForwardState state = StartForwardRecord(history[row - 1].issue);
+    ASSERT_TRUE(AdvanceForwardRecord(history, s.formula, WalkOf(s), state));
+    EXPECT_EQ(state.record, expected) << seed;
+    EXPECT_EQ(state.pending, pending) << seed;
+    EXPECT_NE(expected.find(kForwardGap), std::string::npos) << seed;
+  }
 }
 
 TEST(ForwardRecord, AResumeIssueNotInTheHistoryChangesNothing) {
