@@ -8,7 +8,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libmuparser-dev nlohmann-json3-dev
+  libmuparser-dev nlohmann-json3-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openssl
 )

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
   lt::RegisterSearchOps(ops, commands);
   lt::RegisterFetchOps(ops, commands);
   lt::RegisterImportOps(ops, commands);
+  lt::RegisterArchiveOps(ops, commands);
+  lt::RegisterTrackOps(ops, commands);
   // Further subsystems register their ops and commands here.
 
   commands["batch"] = [&ops](int, char**) {

@@ -83,6 +83,11 @@ nlohmann::json StatsAnswer(const PlanStats& stats);
 // formula search over a saved reply of the draw data service).
 void RegisterSearchOps(OpTable& ops, CommandTable& commands);
 
+// Command archive: the local draw archive (ops_archive.cpp); command track:
+// the tracked formulas' forward records (ops_track.cpp).
+void RegisterArchiveOps(OpTable& ops, CommandTable& commands);
+void RegisterTrackOps(OpTable& ops, CommandTable& commands);
+
 // Command fetch: a reply of the draw data service (--draw-service URL) on
 // standard output (ops_fetch.cpp).
 void RegisterFetchOps(OpTable& ops, CommandTable& commands);
