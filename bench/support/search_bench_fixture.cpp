@@ -65,10 +65,13 @@ void ScoringLoop(benchmark::State& state, bool compiled) {
   std::int64_t accepted = 0;
   for (auto _ : state) {
     const std::string formula = generator.GenerateFormula();
-    const ScoreCounts counts =
-        ScoreFormula(compiled ? PlanFormula(formula) : PlanFormula::TextPath(formula), history, start_row, settings);
+    // The compiled loop judges as the search does, giving up a candidate
+    // that can no longer reach the target; the text path walks every
+    // candidate to the end, as the plain walk does.
+    const ScoreCounts counts = compiled ? JudgeCandidate(PlanFormula(formula), history, start_row, settings)
+                                        : ScoreFormula(PlanFormula::TextPath(formula), history, start_row, settings);
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
-    accepted += AccuracyReaches(accuracy, settings.target) ? 1 : 0;
+    accepted += !counts.hopeless && AccuracyReaches(accuracy, settings.target) ? 1 : 0;
     benchmark::DoNotOptimize(accuracy);
   }
   state.counters[kCandidatesPerSecond] =

@@ -16,4 +16,23 @@ bool AccuracyReaches(float accuracy, double target) {
   return static_cast<double>(accuracy) - target >= -kCompareTolerance;
 }
 
+void TargetReach::Find(int cap, int misses, double target) {
+  misses_ = misses;
+  target_ = target;
+  cap_ = cap;
+  // The accuracy never falls as the hits grow, so the hits that reach the
+  // target are all those from the fewest on: a binary search.
+  int low = 0;
+  int high = cap + 1;  // cap + 1: no count up to cap reaches it
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (AccuracyReaches(SearchAccuracy(mid, misses), target)) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  needed_ = low;
+}
+
 }  // namespace lt
