@@ -117,11 +117,46 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
+// A candidate's own cost besides its walk: the formula compiled into the
+// form its plans are made with, and its first plan.
+void BM_CompileFormula(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const std::string& code = FixedHistory()[10].code;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const PlanFormula formula(formulas[i++ % kSampleFormulas]);
+    std::string plan = formula.Digits(code, 5);
+    benchmark::DoNotOptimize(plan);
+  }
+}
+
+// The search's judgement alone (given up once the target is out of reach),
+// over formulas made beforehand.
+void BM_JudgeOnly(benchmark::State& state) {
+  const auto& formulas = SampleFormulas();
+  const DrawList& history = FixedHistory();
+  const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
+  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  std::size_t i = 0;
+  std::int64_t plans = 0;
+  for (auto _ : state) {
+    const ScoreCounts counts =
+        JudgeCandidate(PlanFormula(formulas[i++ % kSampleFormulas]), history, start_row, settings);
+    plans += counts.hits + counts.misses + 1;
+    benchmark::DoNotOptimize(counts);
+  }
+  state.counters[kCandidatesPerSecond] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["plans/candidate"] = static_cast<double>(plans) / static_cast<double>(state.iterations());
+}
+
 BENCHMARK(BM_Reseed);
 BENCHMARK(BM_Draw);
 BENCHMARK(BM_GenerateFormula);
 BENCHMARK(BM_MakePlanDigits);
+BENCHMARK(BM_CompileFormula);
 BENCHMARK(BM_ScoreOnly);
+BENCHMARK(BM_JudgeOnly);
 BENCHMARK(BM_BareScoringLoop)->Threads(SearchEngine::DefaultWorkers())->UseRealTime();
 BENCHMARK(BM_TextPathScoringLoop)->UseRealTime();
 BENCHMARK(BM_HeadlessSearchEngine)->Arg(0)->Arg(1)->UseRealTime()->MinTime(2.0);

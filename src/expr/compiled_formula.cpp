@@ -58,7 +58,15 @@ double RoundTripNumber(double x) {
   if (a >= 1e-9 && a < 1e13) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
-    int k = 12 - static_cast<int>(std::floor(std::log10(a)));
+    // The decade of a by comparison (log10 costs more than the rest): e
+    // with 10^e <= a < 10^(e+1), up to the rounding of the powers, which
+    // only matters next to a decade, where the check below sends x to the
+    // text.
+    static constexpr double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                          1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
+    int e = a >= 1.0 ? 0 : -9;
+    while (e < 12 && a >= kDecades[e + 9]) ++e;
+    const int k = 12 - e;
     if (k >= 0 && k <= 21) {
       const double y = a * kPowers[k];
       if (y >= 1.000001e12 && y < 9.99999e12) {
