@@ -24,6 +24,7 @@
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "search/search_engine.h"
+#include "search/tried_caption.h"
 
 namespace lt::ui {
 
@@ -179,7 +180,13 @@ void SearchPanel::ReportListedRows() {
 }
 
 void SearchPanel::ShowTriedCount() {
-  SetCaption(c_.tried_label, Gbk(u8"已试") + IntToText(static_cast<std::int64_t>(search_->CandidatesTried())));
+  // The rate of a run that has stopped stays as it was when it stopped.
+  const auto now = clock_();
+  if (!search_->Running() && !run_end_) run_end_ = now;
+  const std::uint64_t tried = search_->CandidatesTried();
+  const std::optional<double> rate = TriedPerSecond(tried, run_end_.value_or(now) - run_start_);
+  SetCaption(c_.tried_label, TriedCaption(tried, rate));
+  c_.tried_label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
 }
 
 void SearchPanel::ShowSearchCandidate() {
@@ -227,6 +234,8 @@ void SearchPanel::OnSearchLinkPressed() {
   const SearchOutcome outcome = search_->Start();
   switch (outcome.status) {
     case SearchStatus::kRunning:
+      run_start_ = clock_();
+      run_end_.reset();
       DeleteAllItems(c_.result_list);
       list_figures_->ListCleared();
       ShowTriedCount();
