@@ -3,7 +3,6 @@
 #include "expr/compiled_formula.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/conversions.h"
 #include "expr/expression_evaluator.h"
@@ -97,7 +96,13 @@ class FormulaTracer final : public ExpressionEvaluator {
   // The register a token or parameter text stands for.
   std::uint32_t Decode(std::string_view text) {
     if (!text.empty() && text[0] == kMarker) {
-      return static_cast<std::uint32_t>(std::strtoul(std::string(text.substr(1)).c_str(), nullptr, 10));
+      // The marker's number as MarkerText wrote it (what strtoul reads of
+      // it: the digits up to the first other byte).
+      std::uint32_t r = 0;
+      for (std::size_t i = 1; i < text.size() && IsDigit(text[i]); ++i) {
+        r = r * 10 + static_cast<std::uint32_t>(text[i] - '0');
+      }
+      return r;
     }
     return formula_.ConstantRegister(text);
   }
@@ -286,6 +291,9 @@ void CompiledFormula::Compile(std::string_view formula) {
   starts.reserve(text.size() / 2 + 4);
   CutTokens(text, tokens, &starts);
   registers_.reserve(tokens.size() * 2 + 4);
+  slots_.reserve(offsets.size());
+  weights_.reserve(offsets.size());
+  literals_.reserve(tokens.size());
   // Token texts lie in the text in token order; `next` walks the digits.
   std::size_t next = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {

@@ -1,5 +1,6 @@
 #include "search/formula_score.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace lt {
@@ -17,12 +18,16 @@ bool AccuracyReaches(float accuracy, double target) {
 }
 
 void TargetReach::Find(int cap, int misses, double target) {
+  // The accuracy never falls as the hits grow, so the hits that reach the
+  // target are all those from the fewest on: a binary search. Once there
+  // is a miss it never rises with more misses either, so after more misses
+  // against the same target no fewer hits than before will do. (Without a
+  // miss, no hit at all gives no accuracy, while one miss gives 0.)
+  int low = 0;
+  if (target == target_ && misses_ >= 1 && misses > misses_) low = std::min(needed_, cap + 1);
   misses_ = misses;
   target_ = target;
   cap_ = cap;
-  // The accuracy never falls as the hits grow, so the hits that reach the
-  // target are all those from the fewest on: a binary search.
-  int low = 0;
   int high = cap + 1;  // cap + 1: no count up to cap reaches it
   while (low < high) {
     const int mid = low + (high - low) / 2;

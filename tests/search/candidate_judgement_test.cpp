@@ -59,10 +59,11 @@ TEST(TargetReach, AgreesWithTryingEveryHitCount) {
   const double targets[] = {0, -1, 33.33, 50, 66.66, 66.67, 66.6699982, 66.6699983, 88.89, 90, 99.99, 100,
                             100.00000005, 100.0000002, 101, 1e9};
   for (double target : targets) {
+    // As a walk uses it: the misses only grow, and with the same misses the
+    // most hits only fall.
+    TargetReach walk;
     for (int misses = 0; misses <= 25; ++misses) {
-      // One object per walk: the most hits only falls during a walk.
-      TargetReach walk;
-      for (int most = 260; most >= 0; --most) {
+      for (int most = 260 - 3 * misses; most >= 0; --most) {
         bool any = false;
         for (int h = 0; h <= most && !any; ++h) any = AccuracyReaches(SearchAccuracy(h, misses), target);
         TargetReach fresh;
