@@ -263,7 +263,8 @@ void SearchPanel::OnSearchRowFound(const SearchRow& row) {
   SetItemText(c_.result_list, item, 1, row.accuracy_text);
   SetItemText(c_.result_list, item, 2, row.position);
   list_figures_->ShowFound(item, row.figures);
-  ShowTriedCount();
+  // The tried count follows at the next display tick: a search that finds
+  // many formulas would otherwise lay the label out again for each.
 }
 
 void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {
