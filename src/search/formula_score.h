@@ -47,8 +47,9 @@ bool AccuracyReaches(float accuracy, double target);
 // (the division, the rounding and the narrowing keep the order), so that is
 // the test for h = hits_at_most. One per walk: the fewest hits that reach
 // the target is kept for the misses and target of the previous call, so a
-// row costs a comparison; the bound found is good for any later
-// `hits_at_most` no larger than the first one's.
+// row costs a comparison, and found again only when they change (or a
+// larger bound is asked after none was found). Any order of calls gives
+// the right answer.
 class TargetReach {
  public:
   bool Reachable(int hits_at_most, int misses, double target) {
