@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -37,7 +38,9 @@ namespace {
 class SearchWindow {
  public:
   explicit SearchWindow(const SearchCase& search_case) : window_(&services_) {
-    window_.show();
+    // LT_BENCH_HIDDEN=1 leaves the window unshown, so nothing is painted:
+    // the difference is what painting the list and the labels costs.
+    if (std::getenv("LT_BENCH_HIDDEN") == nullptr) window_.show();
     const ui::MainControls& c = window_.Controls();
     const DrawList& history = *search_case.history;
     c.grid->Model()->SetRows(history);
