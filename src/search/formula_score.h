@@ -93,12 +93,15 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
   };
   [[maybe_unused]] TargetReach reach;
   // Every row from l down to 1 may still be a hit of its own.
-  [[maybe_unused]] auto hopeless = [&counts, &reach](int l, const SearchSettings& s) {
+  auto hopeless = [&](int l, const SearchSettings& s) {
     if constexpr (kGiveUp) {
       if (!reach.Reachable(counts.hits + l, counts.misses, s.target)) {
         counts.hopeless = true;
         return true;
       }
+    } else {
+      static_cast<void>(l);
+      static_cast<void>(s);
     }
     return false;
   };
