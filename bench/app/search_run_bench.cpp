@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
       // its CPU-time throughput on all its workers against the text path's.
       std::printf("  the same on %d idle cores, from CPU time: %.2f\n", workers, search_cpu * workers / text_cpu);
     }
+    if (bare_cpu > 0 && search_cpu > 0) {
+      std::printf("  search run / bare scoring loop, from CPU time: %.2f\n", search_cpu / bare_cpu);
+    }
     if (bare > 0 && search > 0) std::printf("  search run / bare scoring loop: %.2f\n", search / bare);
     if (text_path > 0 && search > 0) {
       std::printf("search throughput over the single-thread text path%s: %.2f\n",
