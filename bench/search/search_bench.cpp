@@ -197,6 +197,20 @@ int main(int argc, char** argv) {
                   headless);
     }
     if (bare > 0 && headless > 0) std::printf("  headless search engine / bare scoring loop: %.2f\n", headless / bare);
+    // The same from CPU time, which a busy neighbour on the machine hardly
+    // moves: the share, and the throughput over the text path with every
+    // core free for the engine's workers.
+    const char* per_cpu = lt::bench::kCandidatesPerCpuSecond;
+    const double text_cpu = reporter.Figure("BM_TextPathScoringLoop" + arg, per_cpu);
+    const double bare_cpu = reporter.Figure("BM_BareScoringLoop" + arg, per_cpu);
+    const double headless_cpu = reporter.Figure("BM_HeadlessSearchEngine" + arg, per_cpu);
+    if (text_cpu > 0 && bare_cpu > 0 && headless_cpu > 0) {
+      std::printf("  per CPU second: text path %.0f, bare loop %.0f, headless engine %.0f candidates\n", text_cpu,
+                  bare_cpu, headless_cpu);
+      std::printf("  headless search engine / bare scoring loop, from CPU time: %.2f\n", headless_cpu / bare_cpu);
+      std::printf("  headless search engine over the single-thread text path on %d idle cores, from CPU time: %.2f\n",
+                  workers, headless_cpu * workers / text_cpu);
+    }
   }
   return 0;
 }
