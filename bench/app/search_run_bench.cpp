@@ -2,17 +2,20 @@
 // the main window on Qt's offscreen platform, its search workers (one per
 // hardware thread), the settings view kept by the controls, the candidate
 // shown at display rate and found formulas put into 搜索列表框 - set beside
-// the bare scoring loop (generate, walk, score on one thread, nothing else)
-// over the same fixed 120-draw history and the default settings (最近40期,
-// periods 3, 5 digits, 定位 十位).
+// the bare scoring loop (generate, walk, judge, nothing else) and the
+// text-path loop on one thread, over the same histories and settings: the
+// fixed 120-draw history at 最近40期, and 10,000 draws verified from the
+// oldest issue, both with 定位 十位, 4 digits, 3 periods, target 90.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -30,49 +33,60 @@
 namespace lt::bench {
 namespace {
 
-// The main window with the fixed history in its grid and the verification
-// start list a load leaves, and the default search settings in its controls.
+// The main window with a case's history in its grid and the verification
+// start list a load leaves, and the case's search settings in its controls.
 class SearchWindow {
  public:
-  explicit SearchWindow(const char* target) : window_(&services_) {
-    window_.show();
+  explicit SearchWindow(const SearchCase& search_case) : window_(&services_) {
+    // LT_BENCH_HIDDEN=1 leaves the window unshown, so nothing is painted:
+    // the difference is what painting the list and the labels costs.
+    if (std::getenv("LT_BENCH_HIDDEN") == nullptr) window_.show();
     const ui::MainControls& c = window_.Controls();
-    const DrawList& history = FixedHistory();
+    const DrawList& history = *search_case.history;
     c.grid->Model()->SetRows(history);
     ui::ClearItems(c.verify_start_combo);
     for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
       ui::AddItem(c.verify_start_combo, Gbk(fixed));
     }
     for (const DrawRecord& draw : history) ui::AddItem(c.verify_start_combo, draw.issue);
-    const SearchInputs inputs = DefaultSearchInputs();
+    const SearchInputs& inputs = search_case.inputs;
     ui::SetSelection(c.verify_start_combo, inputs.start_selection);
     ui::SetSelection(c.position_combo, 1);  // 十位
     ui::SetText(c.periods_edit, inputs.periods);
     ui::SetText(c.digits_edit, inputs.count);
-    ui::SetText(c.accuracy_edit, target);
+    ui::SetText(c.accuracy_edit, inputs.target);
     if (ui::EditText(c.position_combo) != inputs.position) std::fprintf(stderr, "position is not 十位\n");
+    // A run that has listed its 15 formulas ends; the next is started as
+    // soon as its end has reached the window, as if the user pressed the
+    // link again at once.
+    QObject::connect(c.result_list->model(), &QAbstractItemModel::rowsInserted, [this] {
+      if (ui::ItemCount(window_.Controls().result_list) < kSearchRowLimit) return;
+      QTimer::singleShot(0, [this] {
+        if (restart_ && !window_.Search().Running()) Press();
+      });
+    });
   }
   ~SearchWindow() {
+    restart_ = false;
     if (window_.Search().Running()) window_.OnSearchLinkPressed();
   }
 
   ui::MainWindow& Window() { return window_; }
 
-  // Lets the window's event loop run for `ms` with a search running. With
-  // `restart`, a search that ended (its 15 formulas found) is started again
-  // within a millisecond, as if the user pressed the link at once.
-  void Run(int ms, bool restart) {
+  // Lets the window's event loop run for `ms` with a search running,
+  // started again whenever it ends.
+  void Run(int ms) {
+    restart_ = true;
     if (!window_.Search().Running()) Press();
     QEventLoop loop;
-    QTimer presser;
-    if (restart) {
-      QObject::connect(&presser, &QTimer::timeout, [this] {
-        if (!window_.Search().Running()) Press();
-      });
-      presser.start(1);
-    }
+    QTimer presser;  // in case an end came without a full list
+    QObject::connect(&presser, &QTimer::timeout, [this] {
+      if (!window_.Search().Running()) Press();
+    });
+    presser.start(1);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    restart_ = false;
   }
 
   std::int64_t Presses() const { return presses_; }
@@ -85,23 +99,26 @@ class SearchWindow {
 
   QuietServices services_;
   ui::MainWindow window_;
+  bool restart_ = false;
   std::int64_t presses_ = 0;
 };
 
-// Argument 1: target 101, which no candidate reaches, so one search runs the
-// whole time and the figure is the steady cost per candidate. Argument 0:
-// the layout's target 90, so about half the candidates are listed, and every
-// 15 of them end the search, which is started again at once: the figure
-// includes the list updates and the restarts.
+// The argument is the case (search_bench_fixture.h). Over the 120 draws
+// about one candidate in ten reaches the target, so every 15 of them end
+// the search, which is started again at once: the figure includes the
+// found rows with their figures, the list updates and the restarts. Over
+// the 10,000 draws none does and one search runs throughout.
 void BM_SearchRunInWindow(benchmark::State& state) {
-  const bool steady = state.range(0) == 1;
-  SearchWindow search(steady ? "101" : "90");
-  search.Run(20, !steady);  // the worker is up and the first paints are done
+  SearchWindow search(SearchCaseOf(static_cast<int>(state.range(0))));
+  search.Run(20);  // the worker is up and the first paints are done
   const std::uint64_t before = search.Window().Search().CandidatesVerified();
   const std::int64_t presses = search.Presses();
-  for (auto _ : state) search.Run(20, !steady);
+  const double cpu_before = ProcessCpuSeconds();
+  for (auto _ : state) search.Run(20);
+  const double cpu = ProcessCpuSeconds() - cpu_before;
   const auto candidates = static_cast<double>(search.Window().Search().CandidatesVerified() - before);
   state.counters[kCandidatesPerSecond] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
+  state.counters[kCandidatesPerCpuSecond] = cpu > 0 ? candidates / cpu : 0.0;
   state.counters["starts/s"] =
       benchmark::Counter(static_cast<double>(search.Presses() - presses), benchmark::Counter::kIsRate);
 }
@@ -111,9 +128,20 @@ void BM_SearchRunInWindow(benchmark::State& state) {
 // The bare loop runs on as many threads as the search has workers, so the
 // window's share is compared like for like; the text-path loop on one thread
 // is the yardstick of the throughput the search gained.
-BENCHMARK(BM_BareScoringLoop)->Threads(SearchEngine::DefaultWorkers())->UseRealTime()->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_TextPathScoringLoop)->UseRealTime()->MinTime(0.5)->Repetitions(9);
-BENCHMARK(BM_SearchRunInWindow)->Arg(1)->Arg(0)->UseRealTime()->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_BareScoringLoop)
+    ->Arg(kInitialCase)
+    ->Arg(kLongHistoryCase)
+    ->Threads(SearchEngine::DefaultWorkers())
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9);
+BENCHMARK(BM_TextPathScoringLoop)->Arg(kInitialCase)->Arg(kLongHistoryCase)->UseRealTime()->MinTime(0.5)->Repetitions(9);
+BENCHMARK(BM_SearchRunInWindow)
+    ->Arg(kInitialCase)
+    ->Arg(kLongHistoryCase)
+    ->UseRealTime()
+    ->MinTime(0.5)
+    ->Repetitions(9);
 
 }  // namespace
 }  // namespace lt::bench
@@ -136,22 +164,44 @@ int main(int argc, char** argv) {
   lt::bench::FigureReporter reporter;
   if (!lt::bench::RunBenchmarks(bench_argc, args.data(), reporter)) return 1;
 
-  const double bare = reporter.Figure("BM_BareScoringLoop");
-  const double steady = reporter.Figure("BM_SearchRunInWindow/1");
-  const double finding = reporter.Figure("BM_SearchRunInWindow/0");
-  const double text_path = reporter.Figure("BM_TextPathScoringLoop");
   const int workers = lt::SearchEngine::DefaultWorkers();
-  if (text_path > 0) std::printf("text-path scoring loop, one thread: %.0f candidates/s\n", text_path);
-  if (bare > 0) std::printf("bare scoring loop, compiled formulas, %d threads: %.0f candidates/s\n", workers, bare);
-  if (finding > 0) {
-    std::printf("search run in the window, target 90 (formulas listed, started again after each 15): %.0f candidates/s\n",
-                finding);
-  }
-  if (steady > 0) std::printf("search run in the window, target never reached: %.0f candidates/s\n", steady);
   std::printf("search workers: %d (one per hardware thread)\n", workers);
-  if (bare > 0 && steady > 0) std::printf("search run / bare scoring loop: %.2f\n", steady / bare);
-  if (text_path > 0 && steady > 0) {
-    std::printf("search throughput over the single-thread text path: %.2f\n", steady / text_path);
+  for (int which : {lt::bench::kInitialCase, lt::bench::kLongHistoryCase}) {
+    const std::string arg = "/" + std::to_string(which);
+    const bool initial = which == lt::bench::kInitialCase;
+    std::printf("%s:\n", lt::bench::SearchCaseTitle(which));
+    const char* per_cpu = lt::bench::kCandidatesPerCpuSecond;
+    const double text_path = reporter.Figure("BM_TextPathScoringLoop" + arg);
+    const double text_cpu = reporter.Figure("BM_TextPathScoringLoop" + arg, per_cpu);
+    const double bare = reporter.Figure("BM_BareScoringLoop" + arg);
+    const double bare_cpu = reporter.Figure("BM_BareScoringLoop" + arg, per_cpu);
+    const double search = reporter.Figure("BM_SearchRunInWindow" + arg);
+    const double search_cpu = reporter.Figure("BM_SearchRunInWindow" + arg, per_cpu);
+    if (text_path > 0) {
+      std::printf("  text-path scoring loop, one thread: %.0f candidates/s (%.0f per CPU second)\n", text_path,
+                  text_cpu);
+    }
+    if (bare > 0) {
+      std::printf("  bare scoring loop, compiled formulas, %d threads: %.0f candidates/s (%.0f per CPU second)\n",
+                  workers, bare, bare_cpu);
+    }
+    if (search > 0) {
+      std::printf("  search run in the window%s: %.0f candidates/s (%.0f per CPU second)\n",
+                  initial ? " (started again after each 15 formulas)" : "", search, search_cpu);
+    }
+    if (text_cpu > 0 && search_cpu > 0) {
+      // What the ratio below comes to with every core free for the search:
+      // its CPU-time throughput on all its workers against the text path's.
+      std::printf("  the same on %d idle cores, from CPU time: %.2f\n", workers, search_cpu * workers / text_cpu);
+    }
+    if (bare_cpu > 0 && search_cpu > 0) {
+      std::printf("  search run / bare scoring loop, from CPU time: %.2f\n", search_cpu / bare_cpu);
+    }
+    if (bare > 0 && search > 0) std::printf("  search run / bare scoring loop: %.2f\n", search / bare);
+    if (text_path > 0 && search > 0) {
+      std::printf("search throughput over the single-thread text path%s: %.2f\n",
+                  initial ? "" : ", 10,000 draws from the oldest issue", search / text_path);
+    }
   }
   return 0;
 }

@@ -3,7 +3,6 @@
 #include "expr/compiled_formula.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "base/conversions.h"
 #include "expr/expression_evaluator.h"
@@ -58,7 +57,15 @@ double RoundTripNumber(double x) {
   if (a >= 1e-9 && a < 1e13) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
-    int k = 12 - static_cast<int>(std::floor(std::log10(a)));
+    // The decade of a by comparison (log10 costs more than the rest): e
+    // with 10^e <= a < 10^(e+1), up to the rounding of the powers, which
+    // only matters next to a decade, where the check below sends x to the
+    // text.
+    static constexpr double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                          1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
+    int e = a >= 1.0 ? 0 : -9;
+    while (e < 12 && a >= kDecades[e + 9]) ++e;
+    const int k = 12 - e;
     if (k >= 0 && k <= 21) {
       const double y = a * kPowers[k];
       if (y >= 1.000001e12 && y < 9.99999e12) {
@@ -89,7 +96,13 @@ class FormulaTracer final : public ExpressionEvaluator {
   // The register a token or parameter text stands for.
   std::uint32_t Decode(std::string_view text) {
     if (!text.empty() && text[0] == kMarker) {
-      return static_cast<std::uint32_t>(std::strtoul(std::string(text.substr(1)).c_str(), nullptr, 10));
+      // The marker's number as MarkerText wrote it (what strtoul reads of
+      // it: the digits up to the first other byte).
+      std::uint32_t r = 0;
+      for (std::size_t i = 1; i < text.size() && IsDigit(text[i]); ++i) {
+        r = r * 10 + static_cast<std::uint32_t>(text[i] - '0');
+      }
+      return r;
     }
     return formula_.ConstantRegister(text);
   }
@@ -278,6 +291,9 @@ void CompiledFormula::Compile(std::string_view formula) {
   starts.reserve(text.size() / 2 + 4);
   CutTokens(text, tokens, &starts);
   registers_.reserve(tokens.size() * 2 + 4);
+  slots_.reserve(offsets.size());
+  weights_.reserve(offsets.size());
+  literals_.reserve(tokens.size());
   // Token texts lie in the text in token order; `next` walks the digits.
   std::size_t next = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {

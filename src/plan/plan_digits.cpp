@@ -123,17 +123,28 @@ std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
 
   // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
   // code, then 0 to 9; the first `count` distinct bytes; each a digit or 0.
+  // The kept bytes are distinct, so each digit 1 to 9 is kept at most once
+  // and everything else adds a 0.
   const auto wanted = static_cast<std::size_t>(count);
-  std::uint64_t seen[4] = {0, 0, 0, 0};
-  std::array<std::size_t, 10> tally{};
+  unsigned digits_kept = 0;       // bit d: the digit d is kept
+  std::uint64_t others[4] = {};  // the other bytes kept, by byte value
+  std::size_t zeros = 0;          // kept bytes that are not a digit 1 to 9
   std::size_t kept = 0;
   auto keep = [&](char c) {
+    if (c >= '0' && c <= '9') {
+      const unsigned bit = 1u << (c - '0');
+      if ((digits_kept & bit) != 0) return;
+      digits_kept |= bit;
+      ++kept;
+      if (c == '0') ++zeros;
+      return;
+    }
     const auto b = static_cast<unsigned char>(c);
     const std::uint64_t bit = std::uint64_t{1} << (b & 63);
-    if ((seen[b >> 6] & bit) != 0) return;
-    seen[b >> 6] |= bit;
+    if ((others[b >> 6] & bit) != 0) return;
+    others[b >> 6] |= bit;
     ++kept;
-    tally[c >= '0' && c <= '9' ? static_cast<std::size_t>(c - '0') : 0]++;
+    ++zeros;
   };
   for (std::size_t i = 0; i < value.size() && kept < wanted; ++i) {
     const char c = value[i];
@@ -141,11 +152,24 @@ std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
   }
   for (std::size_t i = 0; i < draw_code.size() && kept < wanted; ++i) keep(draw_code[i]);
   for (char c = '0'; c <= '9' && kept < wanted; ++c) keep(c);
-  tally[0] += wanted - kept;
+  zeros += wanted - kept;
 
-  std::string out;
-  out.reserve(wanted);
-  for (std::size_t d = 0; d < 10; ++d) out.append(tally[d], static_cast<char>('0' + d));
+  // Written into a buffer and made a text once: this runs for every plan of
+  // every candidate the search walks.
+  constexpr std::size_t kBuffer = 32;
+  if (wanted <= kBuffer) {
+    char buffer[kBuffer];
+    std::size_t n = 0;
+    for (; n < zeros; ++n) buffer[n] = '0';
+    for (unsigned d = 1; d <= 9; ++d) {
+      if ((digits_kept & (1u << d)) != 0) buffer[n++] = static_cast<char>('0' + d);
+    }
+    return std::string(buffer, n);
+  }
+  std::string out(zeros, '0');
+  for (unsigned d = 1; d <= 9; ++d) {
+    if ((digits_kept & (1u << d)) != 0) out.push_back(static_cast<char>('0' + d));
+  }
   return out;
 }
 

@@ -24,10 +24,122 @@ struct ScoreCounts {
   // became unusable (periods not a whole number of at least 1, a count above
   // the plan run's limit), or the caller asked it to stop.
   bool aborted = false;
+  // Only from JudgeCandidate: the walk was given up because even a hit on
+  // every row still to test could not reach the target. The candidate is
+  // judged and rejected; hits and misses are those counted until then.
+  bool hopeless = false;
 };
 
 // History rows the walk from `start_row` reads: rows 1 to start_row + 1.
 inline int SearchRowsNeeded(int start_row) { return start_row + 1; }
+
+// hits / (hits + misses) * 100 in double precision, rounded to two places
+// with RoundNumber and held in single precision; NaN when no plan finished.
+float SearchAccuracy(int hits, int misses);
+
+// True when the accuracy, widened to double, is no more than
+// kCompareTolerance below the target. A NaN accuracy never reaches a target.
+bool AccuracyReaches(float accuracy, double target);
+
+// Whether a candidate with `misses` misses and at most `hits_at_most` hits
+// could still reach a target: AccuracyReaches(SearchAccuracy(h, misses),
+// target) for some h <= hits_at_most. The accuracy only grows with the hits
+// (the division, the rounding and the narrowing keep the order), so that is
+// the test for h = hits_at_most. One per walk: the fewest hits that reach
+// the target is kept for the misses and target of the previous call, so a
+// row costs a comparison, and found again only when they change (or a
+// larger bound is asked after none was found). Any order of calls gives
+// the right answer.
+class TargetReach {
+ public:
+  bool Reachable(int hits_at_most, int misses, double target) {
+    if (misses != misses_ || !(target == target_) || (needed_ > cap_ && hits_at_most > cap_)) {
+      Find(hits_at_most, misses, target);
+    }
+    return hits_at_most >= needed_;
+  }
+
+ private:
+  // needed_ := the fewest hits in [0, cap] that reach the target with
+  // `misses`, or cap + 1 when none does.
+  void Find(int cap, int misses, double target);
+
+  int misses_ = -1;
+  double target_ = 0;
+  int cap_ = -1;
+  int needed_ = 0;
+};
+
+namespace score_detail {
+
+// The walk of ScoreFormula; with kGiveUp, left as soon as the candidate can
+// no longer reach the target (JudgeCandidate).
+template <bool kGiveUp, class SettingsFn, class StopFn>
+ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_row, SettingsFn& settings,
+                 StopFn& stop) {
+  ScoreCounts counts;
+  if (start_row < 1 || history.size() < static_cast<std::size_t>(SearchRowsNeeded(start_row))) {
+    return counts;
+  }
+  auto code = [&history](int row) -> std::string_view { return history[static_cast<std::size_t>(row) - 1].code; };
+  // The settings for one use, or none when they cannot judge the candidate.
+  auto usable = [&settings]() -> const SearchSettings* {
+    const SearchSettings& s = settings();
+    return s.Usable() ? &s : nullptr;
+  };
+  auto unjudged = [&counts] {
+    counts.aborted = true;
+    return counts;
+  };
+  [[maybe_unused]] TargetReach reach;
+  // Every row from l down to 1 may still be a hit of its own.
+  auto hopeless = [&](int l, const SearchSettings& s) {
+    if constexpr (kGiveUp) {
+      if (!reach.Reachable(counts.hits + l, counts.misses, s.target)) {
+        counts.hopeless = true;
+        return true;
+      }
+    } else {
+      static_cast<void>(l);
+      static_cast<void>(s);
+    }
+    return false;
+  };
+  int l = start_row;
+  const SearchSettings* s = usable();
+  if (s == nullptr) return unjudged();
+  std::string plan = formula.Digits(code(l + 1), s->count);
+  while (l > 0) {
+    if ((s = usable()) == nullptr) return unjudged();
+    const std::int64_t last_period = s->whole_periods + 1;
+    for (std::int64_t i = 1; i <= last_period; ++i) {
+      if (stop()) return unjudged();
+      // One reading serves the tests and the next plan of this row.
+      if ((s = usable()) == nullptr) return unjudged();
+      if (hopeless(l, *s)) return counts;
+      const std::string_view target = code(l);
+      if (PlanCovers(plan, target, s->positions)) {
+        plan = formula.Digits(target, s->count);
+        --l;
+        ++counts.hits;
+        break;
+      }
+      if (i == s->whole_periods) {
+        --l;
+        ++counts.misses;
+        // Given up before the next plan is made.
+        if (hopeless(l, *s)) return counts;
+        plan = formula.Digits(target, s->count);
+        break;
+      }
+      --l;
+      if (l == 0) break;
+    }
+  }
+  return counts;
+}
+
+}  // namespace score_detail
 
 // The walk: the first plan is made from row start_row + 1, rows start_row
 // down to 1 are tested. A plan is a hit as soon as a draw's selected digits
@@ -46,49 +158,29 @@ template <class SettingsFn, class StopFn>
   requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
 ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& history, int start_row, SettingsFn&& settings,
                          StopFn&& stop) {
-  ScoreCounts counts;
-  if (start_row < 1 || history.size() < static_cast<std::size_t>(SearchRowsNeeded(start_row))) {
-    return counts;
-  }
-  auto code = [&history](int row) -> std::string_view { return history[static_cast<std::size_t>(row) - 1].code; };
-  // The settings for one use, or none when they cannot judge the candidate.
-  auto usable = [&settings]() -> const SearchSettings* {
-    const SearchSettings& s = settings();
-    return s.Usable() ? &s : nullptr;
-  };
-  auto unjudged = [&counts] {
-    counts.aborted = true;
-    return counts;
-  };
-  int l = start_row;
-  const SearchSettings* s = usable();
-  if (s == nullptr) return unjudged();
-  std::string plan = formula.Digits(code(l + 1), s->count);
-  while (l > 0) {
-    if ((s = usable()) == nullptr) return unjudged();
-    const std::int64_t last_period = s->whole_periods + 1;
-    for (std::int64_t i = 1; i <= last_period; ++i) {
-      if (stop()) return unjudged();
-      // One reading serves the tests and the next plan of this row.
-      if ((s = usable()) == nullptr) return unjudged();
-      const std::string_view target = code(l);
-      if (PlanCovers(plan, target, s->positions)) {
-        plan = formula.Digits(target, s->count);
-        --l;
-        ++counts.hits;
-        break;
-      }
-      if (i == s->whole_periods) {
-        plan = formula.Digits(target, s->count);
-        --l;
-        ++counts.misses;
-        break;
-      }
-      --l;
-      if (l == 0) break;
-    }
-  }
-  return counts;
+  return score_detail::Walk<false>(formula, history, start_row, settings, stop);
+}
+
+// The search's walk of a candidate: the walk of ScoreFormula, given up
+// (`hopeless`) as soon as the hits so far plus one hit for every row still
+// to test can no longer reach the target: at every tested row, before its
+// test, and after every miss, before the next plan is made, with the target
+// of the settings read for that row. A candidate that is not given up is
+// walked to the end and gets exactly ScoreFormula's counts; one that is
+// given up would not have been accepted by the full walk with the same
+// target, whatever its remaining rows hold.
+template <class SettingsFn, class StopFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
+ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
+                           SettingsFn&& settings, StopFn&& stop) {
+  return score_detail::Walk<true>(formula, history, start_row, settings, stop);
+}
+
+// With fixed settings (the bare scoring loops and the tests).
+inline ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
+                                  const SearchSettings& settings) {
+  return JudgeCandidate(formula, history, start_row, [&settings]() -> const SearchSettings& { return settings; },
+                        [] { return false; });
 }
 
 // The same for a formula text: it is compiled once for the whole walk.
@@ -118,13 +210,5 @@ inline ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& hist
   return ScoreFormula(formula, history, start_row, [&settings]() -> const SearchSettings& { return settings; },
                       [] { return false; });
 }
-
-// hits / (hits + misses) * 100 in double precision, rounded to two places
-// with RoundNumber and held in single precision; NaN when no plan finished.
-float SearchAccuracy(int hits, int misses);
-
-// True when the accuracy, widened to double, is no more than
-// kCompareTolerance below the target. A NaN accuracy never reaches a target.
-bool AccuracyReaches(float accuracy, double target);
 
 }  // namespace lt

@@ -337,12 +337,15 @@ void SearchEngine::Loop(std::size_t slot_index) {
 
     const std::int64_t walk_start = SteadyNanoseconds();
     const int start_row = SearchStartRow(start_selection);
+    // A candidate that can no longer reach the target is given up at once
+    // (judged and rejected); one that can is walked to the end.
     const ScoreCounts counts =
-        ScoreFormula(formula, *history, start_row, current,
-                     [this, generation, walk_start] { return StopRequested(generation, walk_start); });
+        JudgeCandidate(PlanFormula(formula), *history, start_row, current,
+                       [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
     if (counts.aborted) continue;
     const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
+    if (counts.hopeless) continue;
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     // Settings that became unusable after the walk accept nothing either.
     const SearchSettings& settings = current();

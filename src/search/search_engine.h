@@ -167,8 +167,9 @@ class SearchEngine {
   SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
-  // Candidates the current (or latest) run has judged: verified to the end,
-  // not given up on a stop or on settings that became unusable. The
+  // Candidates the current (or latest) run has judged: verified to the end
+  // or given up once the target was out of reach (JudgeCandidate), not
+  // given up on a stop or on settings that became unusable. The
   // corrected p-value of a found row multiplies by this count as it was
   // when the row was accepted. 0 before the first run.
   std::uint64_t CandidatesTried() const;

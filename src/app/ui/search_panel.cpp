@@ -24,6 +24,7 @@
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "search/search_engine.h"
+#include "search/tried_caption.h"
 
 namespace lt::ui {
 
@@ -181,7 +182,13 @@ void SearchPanel::ReportListedRows() {
 }
 
 void SearchPanel::ShowTriedCount() {
-  SetCaption(c_.tried_label, Gbk(u8"已试") + IntToText(static_cast<std::int64_t>(search_->CandidatesTried())));
+  // The rate of a run that has stopped stays as it was when it stopped.
+  const auto now = clock_();
+  if (!search_->Running() && !run_end_) run_end_ = now;
+  const std::uint64_t tried = search_->CandidatesTried();
+  const std::optional<double> rate = TriedPerSecond(tried, run_end_.value_or(now) - run_start_);
+  SetCaption(c_.tried_label, TriedCaption(tried, rate));
+  c_.tried_label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
 }
 
 void SearchPanel::ShowSearchCandidate() {
@@ -229,6 +236,8 @@ void SearchPanel::OnSearchLinkPressed() {
   const SearchOutcome outcome = search_->Start();
   switch (outcome.status) {
     case SearchStatus::kRunning:
+      run_start_ = clock_();
+      run_end_.reset();
       DeleteAllItems(c_.result_list);
       list_figures_->ListCleared();
       ShowTriedCount();
@@ -256,7 +265,8 @@ void SearchPanel::OnSearchRowFound(const SearchRow& row) {
   SetItemText(c_.result_list, item, 1, row.accuracy_text);
   SetItemText(c_.result_list, item, 2, row.position);
   list_figures_->ShowFound(item, row.figures);
-  ShowTriedCount();
+  // The tried count follows at the next display tick: a search that finds
+  // many formulas would otherwise lay the label out again for each.
 }
 
 void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {

@@ -10,10 +10,13 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ui/main_controls.h"
@@ -50,6 +53,11 @@ class SearchPanel : public QObject {
   // generator (an empty source gives the generator back), on `workers`
   // workers (0: one per hardware thread).
   void SetCandidates(std::function<std::string()> source, int workers);
+
+  // The clock the rate on the 已试 label is measured with (the steady clock
+  // unless a test gives its own).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
 
   // Fills the list with restored formulas, each with `position`.
   void ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position);
@@ -90,6 +98,11 @@ class SearchPanel : public QObject {
   bool search_publish_pending_ = false; // a change not yet published
   std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
   HistorySnapshot published_history_;                // and the history with them
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+  // When the latest run started and, once the label has seen it stopped,
+  // ended: the rate is its tried candidates over that time.
+  std::chrono::steady_clock::time_point run_start_{};
+  std::optional<std::chrono::steady_clock::time_point> run_end_;
   // The extra columns of 搜索列表框 (search_list_figures.cpp).
   std::unique_ptr<SearchListFigures> list_figures_;
 };

@@ -153,7 +153,9 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     Press();
     auto tried = [&] {
       const QString text = FromGbk(Caption(c.tried_label));
-      return text.startsWith(U(u8"已试")) ? text.mid(2).toLongLong() : -1;
+      // "已试 1,234" and then the rate.
+      if (!text.startsWith(U(u8"已试 "))) return -1LL;
+      return text.mid(3).section(U(u8"（"), 0, 0).remove(QLatin1Char(',')).toLongLong();
     };
     QVERIFY(WaitUntil([&] { return tried() > 0; }));
     const long long first = tried();
@@ -166,7 +168,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     // A new run counts from zero.
     window_->SetSearchCandidates(gate_->Source(), 1);
     Press();
-    QCOMPARE(FromGbk(Caption(c.tried_label)), U(u8"已试0"));
+    QCOMPARE(FromGbk(Caption(c.tried_label)), U(u8"已试 0"));
     Press();
   }
 
