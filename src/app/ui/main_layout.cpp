@@ -173,9 +173,7 @@ void BuildPlanPage(MainControls& c, QWidget* p) {
   c.digits_caption = MakeLabel(p, u8"标签14", u8"计划号数：", {140, 96, 56, 24});
   c.digits_edit = MakeEdit(p, u8"方案胆数编辑框", u8"5", {200, 96, 56, 20});
 
-  // One row shorter than 280, so that the holdout option and the count of
-  // tried candidates with its rate each have a row of their own.
-  c.result_list = Place(new QTreeWidget(p), u8"搜索列表框", {8, 120, 248, 264});
+  c.result_list = Place(new QTreeWidget(p), u8"搜索列表框", {8, 120, 248, 280});
   c.result_list->setColumnCount(3);
   c.result_list->setHeaderLabels(
       {Utf8Text(u8"当前公式[双击使用]"), Utf8Text(u8"准确率"), Utf8Text(u8"类型")});
@@ -192,10 +190,10 @@ void BuildPlanPage(MainControls& c, QWidget* p) {
   // Between the list and the candidate box: the holdout option (off, so the
   // search accepts as it always has) and the count of tried candidates.
   c.holdout_check = Place(new QCheckBox(Utf8Text(u8"检验窗口也须达到准确率"), p), u8"检验窗口复选框",
-                           {8, 385, 248, 16});
+                           {8, 401, 160, 16});
   c.holdout_check->setToolTip(
       Utf8Text(u8"勾选后，公式在验证窗口之前同样多期开奖上的准确率也须达到目标才列出；记录不足时不列出。"));
-  c.tried_label = MakeLabel(p, u8"已试公式标签", u8"", {8, 401, 248, 16});
+  c.tried_label = MakeLabel(p, u8"已试公式标签", u8"", {168, 401, 88, 16});
   c.tried_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   c.tried_label->setToolTip(
       Utf8Text(u8"本次搜索已验证的候选公式数和每秒验证的个数；校正概率按找到公式时的这个数计算。"));

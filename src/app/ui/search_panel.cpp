@@ -187,8 +187,18 @@ void SearchPanel::ShowTriedCount() {
   if (!search_->Running() && !run_end_) run_end_ = now;
   const std::uint64_t tried = search_->CandidatesTried();
   const std::optional<double> rate = TriedPerSecond(tried, run_end_.value_or(now) - run_start_);
-  SetCaption(c_.tried_label, TriedCaption(tried, rate));
-  c_.tried_label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
+  // The label shows the rate beside the count where it has the room (a wider
+  // window); at the initial size the rate is in its tooltip and its name.
+  const QString full = FromGbk(TriedCaption(tried, rate));
+  QLabel* label = c_.tried_label;
+  const bool fits = label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
+  label->setText(fits ? full : FromGbk(TriedCaption(tried, std::nullopt)));
+  label->setToolTip(full + QLatin1Char('\n') + TriedExplanation());
+  label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
+}
+
+QString SearchPanel::TriedExplanation() {
+  return Utf8Text(u8"本次搜索已验证的候选公式数和每秒验证的个数；校正概率按找到公式时的这个数计算。");
 }
 
 void SearchPanel::ShowSearchCandidate() {

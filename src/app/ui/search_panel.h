@@ -83,6 +83,7 @@ class SearchPanel : public QObject {
   void ShowSearchRunState();
   void ShowSearchStatus(const SearchOutcome& outcome);
   void ShowTriedCount();
+  static QString TriedExplanation();
   void OnSearchRowFound(const SearchRow& row);
   void OnSearchRunEnded(const SearchOutcome& outcome);
 

@@ -33,11 +33,13 @@ class SearchRateTest : public QObject, private SearchWindowFixture {
   void cleanup() { TearDownWindow(); }
 
   // One worker and a target no candidate reaches, so the test knows how many
-  // were tried; the clock moves only when the test moves it.
+  // were tried; the clock moves only when the test moves it. The label is
+  // given the width of an enlarged window, where the rate has its room.
   void theCountShowsWithItsRate() {
     const MainControls& c = C();
     auto* panel = window_->findChild<SearchPanel*>();
     QVERIFY(panel != nullptr);
+    c.tried_label->resize(248, c.tried_label->height());
     panel->SetClock([this] { return now_; });
     window_->SetSearchCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "101");
@@ -77,12 +79,27 @@ class SearchRateTest : public QObject, private SearchWindowFixture {
     Press();
   }
 
-  // The label is wide enough for a long count with its rate.
-  void aLongCountWithItsRateFits() {
-    const QLabel* label = C().tried_label;
-    const QString text = U(u8"已试 12,345,678（每秒 190,000）");
-    QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
-             qPrintable(QString::number(label->fontMetrics().horizontalAdvance(text))));
+  // At the initial size the label keeps its place beside the holdout option:
+  // the count shows whole, the rate goes to the tooltip and the name, so
+  // nothing is cut.
+  void atTheInitialSizeTheRateIsInTheTooltip() {
+    const MainControls& c = C();
+    auto* panel = window_->findChild<SearchPanel*>();
+    panel->SetClock([this] { return now_; });
+    window_->SetSearchCandidates(gate_->Source(), 1);
+    SetText(c.accuracy_edit, "101");
+    now_ = std::chrono::steady_clock::time_point{} + 1000s;
+    const auto start = now_;
+    Press();
+    now_ = start + 2s;
+    gate_->Release(12345);
+    QVERIFY(LabelReads(u8"已试 12,345"));
+    QVERIFY(c.tried_label->toolTip().startsWith(U(u8"已试 12,345（每秒 6,173）\n")));
+    QCOMPARE(c.tried_label->accessibleName(), U(u8"已试公式 12,345 个，每秒 6,173 个"));
+    QVERIFY(c.tried_label->fontMetrics().horizontalAdvance(Label()) <= c.tried_label->contentsRect().width());
+    Press();
+    gate_->Release(1);
+    QVERIFY(WaitRunDone());
   }
 };
 

@@ -145,9 +145,7 @@ class WindowLayoutTest : public QObject {
         {u8"高级选择夹1", u8"方案期数编辑框", 68, 96, 56, 20, u8"3", false},
         {u8"高级选择夹1", u8"标签14", 140, 96, 56, 24, u8"计划号数：", false},
         {u8"高级选择夹1", u8"方案胆数编辑框", 200, 96, 56, 20, u8"5", false},
-        // One row shorter than the original 280: the holdout option and the count
-        // of tried candidates with its rate have a row each below it.
-        {u8"高级选择夹1", u8"搜索列表框", 8, 120, 248, 264, nullptr, false},
+        {u8"高级选择夹1", u8"搜索列表框", 8, 120, 248, 280, nullptr, false},
         {u8"高级选择夹1", u8"找公式编辑框", 8, 416, 160, 28, u8"", false},
         {u8"高级选择夹1", u8"搜索新公式超级链接框", 176, 416, 80, 32, u8"搜索新公式", false},
         {u8"", u8"彩种列表框", 271, 72, 120, 144, nullptr, true},
