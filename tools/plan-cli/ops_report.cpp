@@ -216,14 +216,16 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
     }
   }
   SettingsStore store;
-  const bool opened = store.Open(copy);
+  const bool opened = store.Open(copy, SettingsStore::DamagedCopy::kNone);
   if (opened) {
     fields->assign(1, std::string());  // fields are numbered from 1
     for (int field = 1; field <= kSettingsFieldCount; ++field) fields->push_back(store.ReadField(field));
   }
   store.Close();
   fs::remove(copy, ec);
-  if (!opened) *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText());
+  if (!opened) {
+    *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText()) + " (" + Utf8FromGbk(store.problem()) + ")";
+  }
   return opened;
 }
 
