@@ -106,4 +106,66 @@ TEST(PlanCliTest, UsageErrorsExitWithTwo) {
   }
 }
 
+// Every command explains itself: usage, options and an example on standard
+// output, exit code 0, whatever else is on the line.
+TEST(PlanCliTest, EveryCommandHasHelp) {
+  for (const char* command : {"eval", "normalize", "digits", "batch", "fetch", "report", "search", "export-csv"}) {
+    for (const std::string& tail : {std::string(" --help"), std::string(" -h"), std::string(" some.file --help")}) {
+      const std::string args = command + tail;
+      const lt::test::PlanCliErrorResult r = lt::test::RunPlanCliWithErrors(args);
+      EXPECT_EQ(r.result.exit_code, 0) << args;
+      EXPECT_TRUE(r.result.out.starts_with(std::string("Usage: plan-cli ") + command)) << args << " -> " << r.result.out;
+      EXPECT_NE(r.result.out.find("Options:"), std::string::npos) << args;
+      EXPECT_NE(r.result.out.find("--help"), std::string::npos) << args;
+      EXPECT_NE(r.result.out.find(std::string("  plan-cli ") + command), std::string::npos) << args;  // an example
+      EXPECT_EQ(r.err, "") << args;
+    }
+  }
+  const lt::test::PlanCliErrorResult program = lt::test::RunPlanCliWithErrors("--help");
+  EXPECT_EQ(program.result.exit_code, 0);
+  for (const char* command : {"eval", "report", "search", "export-csv", "fetch", "batch"}) {
+    EXPECT_NE(program.result.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+  EXPECT_EQ(RunPlanCli("help search").out, RunPlanCli("search --help").out);
+  const lt::test::PlanCliResult version = RunPlanCli("--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "plan-cli 1.1.0\n");
+}
+
+// An option the command does not know is refused by name, before anything
+// is read or fetched.
+TEST(PlanCliTest, UnknownOptionsAreNamed) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"--frobnicate", "unknown option --frobnicate"},
+      {"frobnicate", "unknown command frobnicate"},
+      {"eval --frob 1+1", "unknown option --frob"},
+      {"search reply.json --colour red", "unknown option --colour"},
+      {"search reply.json --colour=red", "unknown option --colour"},
+      {"report reply.json bz.ini --bogus", "unknown option --bogus"},
+      {"report reply.json bz.ini -x", "unknown option -x"},
+      {"export-csv --out x.csv reply.json", "unknown option --out"},
+      {"fetch --proxy x BABTCFFC", "unknown option --proxy"},
+      {"search reply.json --seconds", "option --seconds needs a value"},
+      {"report reply.json bz.ini --stats=yes", "option --stats takes no value"},
+      {"report reply.json", "missing REPLY_FILE SETTINGS_FILE"},
+      {"export-csv a b c", "unexpected argument 'c'"},
+  };
+  for (const Case& c : cases) {
+    const lt::test::PlanCliErrorResult r = lt::test::RunPlanCliWithErrors(c.args);
+    EXPECT_EQ(r.result.exit_code, 2) << c.args;
+    EXPECT_EQ(r.result.out, "") << c.args;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << " -> " << r.err;
+  }
+}
+
+// A formula that starts with a minus is the formula, not an option.
+TEST(PlanCliTest, FormulaStartingWithMinusIsNoOption) {
+  EXPECT_EQ(RunPlanCli("eval -5+3").out, "-2\n");
+  EXPECT_EQ(RunPlanCli("digits -A 12345 2").exit_code, 0);
+}
+
 }  // namespace

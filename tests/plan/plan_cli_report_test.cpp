@@ -188,6 +188,7 @@ TEST_F(PlanCliReportTest, CommandOptionsActLikeTheControls) {
   const CommandCase cases[] = {
       // Start-up restores the 定位 record: 十位, periods 2, count 4.
       {"the newest issue as start", "--start 3", 0, "1254-1255|签十位计划【1357】等[1]"},
+      {"the newest issue named, in the = form", "--start=20180407-1254", 0, "1254-1255|签十位计划【1357】等[1]"},
       {"the default start 最近40期 needs 44 draws", "", 1, "验证开始超出了已载入的开奖记录：需要至少44期，现有7期。"},
       {"an index past the list", "--start 99", 1, "请先选择验证开始！"},
       // Lines shown 0: only the pending line.
