@@ -8,6 +8,7 @@
 
 #include "app/ui/command_line.h"
 #include "app/ui/main_window.h"
+#include "app/ui/program_language.h"
 #include "app/ui/window_services.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationVersion(QString::fromLatin1(lt::ui::ProgramVersion()));
+  lt::ui::SetUpProgramLanguage(app);
   lt::ui::QtWindowServices services;
 
   lt::ui::MainWindow window(&services);
