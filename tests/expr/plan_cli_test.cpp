@@ -2,7 +2,11 @@
 // and the three direct commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -166,6 +170,35 @@ TEST(PlanCliTest, UnknownOptionsAreNamed) {
 TEST(PlanCliTest, FormulaStartingWithMinusIsNoOption) {
   EXPECT_EQ(RunPlanCli("eval -5+3").out, "-2\n");
   EXPECT_EQ(RunPlanCli("digits -A 12345 2").exit_code, 0);
+}
+
+// The manual page lists every command and every option the commands' own
+// help texts name, so the two cannot drift apart.
+TEST(PlanCliTest, ManualPageNamesEveryCommandAndOption) {
+  std::ifstream in(std::string(LT_SOURCE_DIR) + "/packaging/man/plan-cli.1");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  const auto roff = [](const std::string& text) {  // "-" is written "\-" in the page
+    std::string out;
+    for (const char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+  };
+  for (const char* command : {"eval", "normalize", "digits", "batch", "fetch", "report", "search", "export-csv"}) {
+    EXPECT_NE(page.find(roff(command)), std::string::npos) << command;
+    const std::string help = RunPlanCli(std::string(command) + " --help").out;
+    std::istringstream lines(help);
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("  --")) continue;
+      const std::string option = line.substr(2, line.find(' ', 2) - 2);
+      if (option == "--help") continue;
+      ++options;
+      EXPECT_NE(page.find(roff(option)), std::string::npos) << command << " " << option;
+    }
+    if (std::string_view(command) == "search") {
+      EXPECT_EQ(options, 8);
+    }
+  }
 }
 
 }  // namespace

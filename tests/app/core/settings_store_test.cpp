@@ -898,6 +898,8 @@ TEST_F(SettingsStoreTest, RejectedFilesAreLeftUntouched) {
     EXPECT_EQ(store.ReadField(1), "");
     EXPECT_FALSE(store.WriteField(1, "x"));
     EXPECT_TRUE(SameBytes(ReadAll(path_), bytes));
+    EXPECT_FALSE(fs::exists(path_.string() + ".damaged"));  // not a damaged file: nothing is copied
+    EXPECT_FALSE(store.problem().empty());
   }
 }
 

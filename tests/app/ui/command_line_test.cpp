@@ -173,6 +173,23 @@ class CommandLineTest : public QObject {
     QVERIFY(CurrentVersionText().ends_with(ProgramVersion()));
   }
 
+  // The manual page names every option --help names.
+  void manualPageNamesEveryOption() {
+    QFile page(QStringLiteral(LT_SOURCE_DIR "/packaging/man/lottery-plan.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString help = QString::fromStdString(Parse({QStringLiteral("--help")}).out);
+    int options = 0;
+    for (const QString& line : help.split(QLatin1Char('\n'))) {
+      const qsizetype at = line.indexOf(QStringLiteral("--"));
+      if (!line.startsWith(QStringLiteral("  ")) || at < 0) continue;
+      const QString option = line.mid(at).section(QLatin1Char(' '), 0, 0);
+      ++options;
+      QVERIFY2(text.contains(QString(option).replace(QLatin1Char('-'), QStringLiteral("\\-"))), qPrintable(option));
+    }
+    QCOMPARE(options, 7);  // help, help-all, version, three addresses, settings
+  }
+
   // The settings file and the announcement servers of the start setup are
   // the ones the window uses.
   void startSetupReachesTheWindow() {
