@@ -37,6 +37,7 @@ constexpr std::int32_t kHighestType = 12;
 constexpr unsigned char kInitialTimeStamp[8] = {0x6e, 0x7f, 0x90, 0x61, 0x96, 0x3d, 0xe6, 0x40};
 constexpr std::int32_t kInitialUnchangedValue = 2;
 constexpr std::int32_t kInitialRecordPrefix = 1;
+constexpr std::int64_t kMostCompletedRecordLength = 1 << 20;
 
 std::uint32_t GetU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -411,7 +412,9 @@ bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
     if (copy == DamagedCopy::kKeep && !WriteDamagedCopy(fd, file_size, path, &kept, &problem_)) return false;
     const std::int64_t cut_at = layout.data_start + whole_records * length;
     const std::int64_t rest = file_size - cut_at;
-    const bool complete_one = rest > 0 || whole_records == 0;
+    // A record is completed only when it has a sensible size: a header
+    // stating a huge record length is not made to fill the disk.
+    const bool complete_one = (rest > 0 || whole_records == 0) && length <= kMostCompletedRecordLength;
     count = static_cast<std::int32_t>(whole_records + (complete_one ? 1 : 0));
     const auto failed_repair = [this] {
       problem_ = Gbk(u8"修复损坏的文件时写入失败（") + SystemProblem(errno, false) + Gbk(u8"）");

@@ -604,6 +604,18 @@ TEST_F(SettingsStoreTest, ShortRecordCountIsRepairedOnOpen) {
   }
 }
 
+// A header stating a huge record length is not made to fill the disk: the
+// cut record is dropped as it is, after the copy.
+TEST_F(SettingsStoreTest, HugeRecordLengthIsNotCompleted) {
+  std::string bytes = InitialSettingsImage();
+  PutI32(bytes, kRecordLengthOffset, 2147483647);
+  SettingsStore store;
+  ASSERT_TRUE(OpenBytes(store, bytes));
+  EXPECT_EQ(store.record_count(), 0);
+  EXPECT_EQ(fs::file_size(path_), kDataStart);
+  EXPECT_TRUE(SameBytes(ReadAll(path_.string() + ".damaged"), bytes));
+}
+
 // A good file of a user cut to 3000 bytes: the settings it still holds come
 // back, the one cut short loses its cut last part, the one lost takes the
 // initial text, and what is set afterwards is kept.
