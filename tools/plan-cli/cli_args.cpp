@@ -60,9 +60,7 @@ Parsed ParseArguments(const CommandSpec& command, int argc, char** argv, std::ve
     const std::string_view name = argument.substr(0, equals);
     const OptionSpec* option = argument.starts_with("--") ? FindOption(command, name) : nullptr;
     if (option == nullptr) {
-      // A lone "-" followed by more is an operand when the command takes
-      // text that may start with a minus (a formula such as -5+3).
-      if (!argument.starts_with("--") && std::string_view(command.operands).find("FORMULA") != std::string_view::npos) {
+      if (!argument.starts_with("--") && command.dash_operands) {
         operands.emplace_back(argument);
         continue;
       }

@@ -25,6 +25,9 @@ struct CommandSpec {
   const char* details;   // further lines after the options; may be ""
   std::vector<OptionSpec> options;
   std::vector<const char*> examples;
+  // Operands may begin with "-" (a formula such as -5+3): a word with one
+  // dash that is no option of the command is then an operand.
+  bool dash_operands = false;
 };
 
 // Every command of plan-cli, in the order the overview lists them.

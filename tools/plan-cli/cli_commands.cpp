@@ -18,12 +18,12 @@ constexpr const char kTypeHelp[] = "the plan type: 定位, 二码, 三码, 四�
 const std::vector<CommandSpec>& Commands() {
   static const std::vector<CommandSpec> commands = {
       {"eval", "FORMULA", 1, 1, "evaluate a formula and print its value", "Prints the error after the value when there is one.",
-       {}, {"plan-cli eval '12369+985*84-552'            # 94557"}},
+       {}, {"plan-cli eval '12369+985*84-552'            # 94557"}, true},
       {"normalize", "FORMULA", 1, 1, "print a formula in its normal spacing", "", {},
-       {"plan-cli normalize 'f(1,2)'                 # f (1, 2)"}},
+       {"plan-cli normalize 'f(1,2)'                 # f (1, 2)"}, true},
       {"digits", "FORMULA DRAW COUNT", 3, 3, "the plan digits of a formula over a draw",
        "DRAW is a five-digit code, COUNT the number of plan digits.", {},
-       {"plan-cli digits 'ABC69+985*8D-EE2' 12345 5  # 14579"}},
+       {"plan-cli digits 'ABC69+985*8D-EE2' 12345 5  # 14579"}, true},
       {"batch", "", 0, 0, "answer JSON Lines requests from standard input",
        "One JSON object a line with \"op\" naming the request (eval, normalize,\n"
        "tokens, digits, number, report, stats, score); byte strings travel as hex\n"
