@@ -5,7 +5,7 @@ set -euo pipefail
 # program draws nothing with OpenGL.
 PKGS=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmuparser-dev nlohmann-json3-dev libsqlite3-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up, builds and runs every test:
 #  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites,
-#     then its Debian package (cpack) and the package's control fields;
+#     then its Debian packages (cpack) and the packages' control fields;
 #  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
 #  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic) with ThreadSanitizer;
 #  4. a short run of every libFuzzer target.
@@ -23,8 +23,9 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$JOBS"
 ctest --preset release -j "$JOBS"
 
-step "Debian package of the release build"
-(cd build/release && rm -f lottery-plan_*.deb && cpack -G DEB >/dev/null && dpkg-deb -I lottery-plan_*.deb)
+step "Debian packages of the release build"
+(cd build/release && rm -f lottery-plan*.deb && cpack -G DEB >/dev/null &&
+  for deb in lottery-plan_*.deb lottery-plan-demo_*.deb; do dpkg-deb -I "$deb"; done)
 
 step "GUI-free core with address and undefined-behaviour sanitizers"
 cmake --preset asan >/dev/null

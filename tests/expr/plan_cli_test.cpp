@@ -2,7 +2,11 @@
 // and the three direct commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -103,6 +107,97 @@ TEST(PlanCliTest, CommandsTakeAndPrintUtf8) {
 TEST(PlanCliTest, UsageErrorsExitWithTwo) {
   for (const char* args : {"", "frobnicate", "eval", "eval 1 2", "digits A 1", "digits A 12345 99999999"}) {
     EXPECT_EQ(RunPlanCli(args).exit_code, 2) << args;  // -1 when it did not exit by itself
+  }
+}
+
+// Every command explains itself: usage, options and an example on standard
+// output, exit code 0, whatever else is on the line.
+TEST(PlanCliTest, EveryCommandHasHelp) {
+  for (const char* command : {"eval", "normalize", "digits", "batch", "fetch", "report", "search", "export-csv"}) {
+    for (const std::string& tail : {std::string(" --help"), std::string(" -h"), std::string(" some.file --help")}) {
+      const std::string args = command + tail;
+      const lt::test::PlanCliErrorResult r = lt::test::RunPlanCliWithErrors(args);
+      EXPECT_EQ(r.result.exit_code, 0) << args;
+      EXPECT_TRUE(r.result.out.starts_with(std::string("Usage: plan-cli ") + command)) << args << " -> " << r.result.out;
+      EXPECT_NE(r.result.out.find("Options:"), std::string::npos) << args;
+      EXPECT_NE(r.result.out.find("--help"), std::string::npos) << args;
+      EXPECT_NE(r.result.out.find(std::string("  plan-cli ") + command), std::string::npos) << args;  // an example
+      EXPECT_EQ(r.err, "") << args;
+    }
+  }
+  const lt::test::PlanCliErrorResult program = lt::test::RunPlanCliWithErrors("--help");
+  EXPECT_EQ(program.result.exit_code, 0);
+  for (const char* command : {"eval", "report", "search", "export-csv", "fetch", "batch"}) {
+    EXPECT_NE(program.result.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+  }
+  EXPECT_EQ(RunPlanCli("help search").out, RunPlanCli("search --help").out);
+  const lt::test::PlanCliResult version = RunPlanCli("--version");
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "plan-cli 1.1.0\n");
+}
+
+// An option the command does not know is refused by name, before anything
+// is read or fetched.
+TEST(PlanCliTest, UnknownOptionsAreNamed) {
+  struct Case {
+    const char* args;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"--frobnicate", "unknown option --frobnicate"},
+      {"frobnicate", "unknown command frobnicate"},
+      {"eval --frob 1+1", "unknown option --frob"},
+      {"search reply.json --colour red", "unknown option --colour"},
+      {"search reply.json --colour=red", "unknown option --colour"},
+      {"report reply.json bz.ini --bogus", "unknown option --bogus"},
+      {"report reply.json bz.ini -x", "unknown option -x"},
+      {"export-csv --out x.csv reply.json", "unknown option --out"},
+      {"fetch --proxy x BABTCFFC", "unknown option --proxy"},
+      {"search reply.json --seconds", "option --seconds needs a value"},
+      {"report reply.json bz.ini --stats=yes", "option --stats takes no value"},
+      {"report reply.json", "missing REPLY_FILE SETTINGS_FILE"},
+      {"export-csv a b c", "unexpected argument 'c'"},
+  };
+  for (const Case& c : cases) {
+    const lt::test::PlanCliErrorResult r = lt::test::RunPlanCliWithErrors(c.args);
+    EXPECT_EQ(r.result.exit_code, 2) << c.args;
+    EXPECT_EQ(r.result.out, "") << c.args;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << c.args << " -> " << r.err;
+  }
+}
+
+// A formula that starts with a minus is the formula, not an option.
+TEST(PlanCliTest, FormulaStartingWithMinusIsNoOption) {
+  EXPECT_EQ(RunPlanCli("eval -5+3").out, "-2\n");
+  EXPECT_EQ(RunPlanCli("digits -A 12345 2").exit_code, 0);
+}
+
+// The manual page lists every command and every option the commands' own
+// help texts name, so the two cannot drift apart.
+TEST(PlanCliTest, ManualPageNamesEveryCommandAndOption) {
+  std::ifstream in(std::string(LT_SOURCE_DIR) + "/packaging/man/plan-cli.1");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  const auto roff = [](const std::string& text) {  // "-" is written "\-" in the page
+    std::string out;
+    for (const char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+  };
+  for (const char* command : {"eval", "normalize", "digits", "batch", "fetch", "report", "search", "export-csv"}) {
+    EXPECT_NE(page.find(roff(command)), std::string::npos) << command;
+    const std::string help = RunPlanCli(std::string(command) + " --help").out;
+    std::istringstream lines(help);
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("  --")) continue;
+      const std::string option = line.substr(2, line.find(' ', 2) - 2);
+      if (option == "--help") continue;
+      ++options;
+      EXPECT_NE(page.find(roff(option)), std::string::npos) << command << " " << option;
+    }
+    if (std::string_view(command) == "search") {
+      EXPECT_EQ(options, 8);
+    }
   }
 }
 

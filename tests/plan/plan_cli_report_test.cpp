@@ -172,6 +172,27 @@ TEST_F(PlanCliReportTest, CommandBacktestsTheSettingsOfABzIni) {
   EXPECT_EQ(after, before);
 }
 
+// A bz.ini cut short is read as the program would repair it (the settings
+// it held whole), and still never changed: no copy is left beside it.
+TEST_F(PlanCliReportTest, CommandReadsADamagedBzIniWithoutChangingIt) {
+  const std::string reply = Write("reply.json", Reply());
+  Settings({{kFieldDingWei, "个位|90|3|5|#A+B"}});
+  std::ifstream whole_file(dir_ / "bz.ini", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(whole_file)), std::istreambuf_iterator<char>());
+  const std::string settings = Write("cut.ini", whole.substr(0, 3000));
+
+  // The 定位 record is whole; the configuration was lost, so the initial
+  // one's formula and markers are used.
+  const Output r = RunCommand("report '" + reply + "' '" + settings + "' --start 3");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.out.substr(0, r.out.find('|') + 1), "1254-1256|") << r.out;
+  EXPECT_NE(r.out.find(reinterpret_cast<const char*>(u8"岚栖个位计划")), std::string::npos) << r.out;
+  std::ifstream after_file(settings, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(after_file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, whole.substr(0, 3000));
+  EXPECT_FALSE(std::filesystem::exists(settings + ".damaged"));
+}
+
 struct CommandCase {
   const char* name;
   const char* args;
@@ -188,6 +209,7 @@ TEST_F(PlanCliReportTest, CommandOptionsActLikeTheControls) {
   const CommandCase cases[] = {
       // Start-up restores the 定位 record: 十位, periods 2, count 4.
       {"the newest issue as start", "--start 3", 0, "1254-1255|签十位计划【1357】等[1]"},
+      {"the newest issue named, in the = form", "--start=20180407-1254", 0, "1254-1255|签十位计划【1357】等[1]"},
       {"the default start 最近40期 needs 44 draws", "", 1, "验证开始超出了已载入的开奖记录：需要至少44期，现有7期。"},
       {"an index past the list", "--start 99", 1, "请先选择验证开始！"},
       // Lines shown 0: only the pending line.

@@ -139,16 +139,20 @@ TEST(PlanCliSearch, SearchPrintsTheFormulasItAccepts) {
     // and whether all are right, depends on the formula (a value with other
     // bytes than digits gives fewer distinct digits, so a plan may need more
     // than one period or miss). 120 draws hold the holdout window.
+    // The search list's figures come first, as its columns show them.
     static const std::regex stats(Utf8(
-        u8"\t([0-9.]+)\t十位\t已完成计划：([0-9]+)（对([0-9]+)，错([0-9]+)）\t准确率：[0-9.]+%"
+        u8"\t([0-9.]+)\t十位\t已完成：([0-9]+)\t随机基准：100\\.0%\t检验窗口：([0-9.]+%)\t校正概率：100%"
+        u8"\t已完成计划：([0-9]+)（对([0-9]+)，错([0-9]+)）\t准确率：[0-9.]+%"
         u8"\t随机基准：100\\.0%\t随机达到此成绩的概率：100%\t最长连对：[0-9]+\t最长连错：[0-9]+\t当前：[-+][0-9]+"
-        u8"\t检验窗口：对[0-9]+，错[0-9]+，准确率[0-9.]+%"));
+        u8"\t检验窗口：对[0-9]+，错[0-9]+，准确率([0-9.]+%)"));
     std::smatch m;
     const std::string tail = line.substr(tab);
     ASSERT_TRUE(std::regex_match(tail, m, stats)) << line;
-    const int plans = std::stoi(m[2].str());
-    const int right = std::stoi(m[3].str());
-    const int wrong = std::stoi(m[4].str());
+    const int plans = std::stoi(m[4].str());
+    const int right = std::stoi(m[5].str());
+    const int wrong = std::stoi(m[6].str());
+    EXPECT_EQ(m[2].str(), m[4].str()) << line;  // the list's 已完成 is the page's finished plans
+    EXPECT_EQ(m[3].str(), m[7].str()) << line;  // and its 检验窗口 the page's holdout accuracy
     EXPECT_EQ(plans, right + wrong) << line;
     EXPECT_GE(plans, 1) << line;
     EXPECT_LE(plans, 43) << line;
@@ -198,11 +202,12 @@ TEST(PlanCliSearch, SearchRefusesOptionValuesAndFilesItCannotUse) {
     std::string message;  // the start of what standard error says
   };
   const Case cases[] = {
-      {"search '" + reply + "' --start abc", 2, "--start abc is not a selection"},
-      {"search '" + reply + "' --start 1.5", 2, "--start 1.5 is not a selection"},
-      {"search '" + reply + "' --start -1", 2, "--start -1 is not a selection"},
-      {"search '" + reply + "' --start ''", 2, "--start  is not a selection"},
-      {"search '" + reply + "' --start 99999999999", 2, "--start 99999999999 is not a selection"},
+      {"search '" + reply + "' --start abc", 2, "--start abc is neither an issue of the history nor a list index"},
+      {"search '" + reply + "' --start 1.5", 2, "--start 1.5 is neither"},
+      {"search '" + reply + "' --start -1", 2, "--start -1 is neither"},
+      {"search '" + reply + "' --start ''", 2, "--start  is neither"},
+      {"search '" + reply + "' --start 99999999999", 2, "--start 99999999999 is neither"},
+      {"search '" + reply + "' --start 20240101-9999", 2, "--start 20240101-9999 is neither"},
       {"search '" + reply + "' --seconds abc", 2, "--seconds abc is not a number of seconds"},
       {"search '" + reply + "' --seconds -1", 2, "--seconds -1 is not a number of seconds"},
       {"search '" + reply + "' --seconds 5x", 2, "--seconds 5x is not a number of seconds"},
@@ -213,6 +218,47 @@ TEST(PlanCliSearch, SearchRefusesOptionValuesAndFilesItCannotUse) {
     EXPECT_EQ(r.result.exit_code, c.exit_code) << c.arguments;
     EXPECT_EQ(r.result.out, "") << c.arguments;
     EXPECT_TRUE(r.err.starts_with(c.message)) << c.arguments << " -> " << r.err;
+  }
+}
+
+// --start takes what report's takes: an issue of the history or the start
+// list's index; both name the same start.
+TEST(PlanCliSearch, SearchStartTakesAnIssueOrAnIndex) {
+  const std::string reply = SaveReply("plan_cli_reply_start.txt", 30);
+  struct Case {
+    const char* index;
+    const char* issue;  // the issue of the same list item (item k: row k - 2)
+  };
+  // Item 3 is the newest draw (nothing to verify); item 12 is row 10, which
+  // leaves a run that finds nothing at a target of 101 before its time ends.
+  const Case cases[] = {{"3", "20240101-1200"}, {"12", "20240101-1191"}, {"30", "20240101-1173"}};
+  for (const Case& c : cases) {
+    const std::string tail = " --target 101 --seconds 0.3";
+    const lt::test::PlanCliErrorResult by_index =
+        lt::test::RunPlanCliWithErrors("search '" + reply + "' --start " + c.index + tail);
+    const lt::test::PlanCliErrorResult by_issue =
+        lt::test::RunPlanCliWithErrors("search '" + reply + "' --start=" + c.issue + tail);
+    EXPECT_NE(by_issue.result.exit_code, 2) << c.issue << " -> " << by_issue.err;
+    EXPECT_EQ(by_issue.result.exit_code, by_index.result.exit_code) << c.issue;
+    EXPECT_EQ(by_issue.err.substr(0, by_issue.err.find(',')), by_index.err.substr(0, by_index.err.find(',')))
+        << c.issue;
+  }
+}
+
+// With --holdout a formula is accepted only when its holdout window reaches
+// the target as well, as with the window's 检验窗口也须达到准确率.
+TEST(PlanCliSearch, SearchHoldoutOptionAcceptsOnlyFormulasWhoseHoldoutReachesTheTarget) {
+  const std::string reply = SaveReply("plan_cli_reply_holdout.txt", 200);
+  const Result result =
+      RunPlanCli("search '" + reply + "' --holdout --count 4 --target 60 --seconds 3 --position " + Utf8(u8"十位"));
+  EXPECT_EQ(result.exit_code, 0);
+  const std::vector<std::string> lines = Lines(result.out);
+  ASSERT_FALSE(lines.empty());
+  static const std::regex holdout(Utf8(u8"\t检验窗口：([0-9.]+)%\t"));
+  for (const std::string& line : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, holdout)) << line;
+    EXPECT_GE(std::stod(m[1].str()), 60.0) << line;
   }
 }
 

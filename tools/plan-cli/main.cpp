@@ -1,12 +1,23 @@
-// plan-cli: the plan engine from the command line.
-//   plan-cli eval FORMULA | normalize FORMULA | digits FORMULA DRAW COUNT
-//   plan-cli batch   (JSON Lines on standard input, one answer line each)
-//   plan-cli fetch [--draw-service URL] [--timeout SECONDS] LOTTERY   (a reply of the draw service)
+// plan-cli: the plan engine from the command line. `plan-cli --help` lists
+// the commands; every command answers --help (cli_commands.cpp).
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "cli_args.h"
 #include "ops.h"
+
+namespace {
+
+int Refuse(const std::string& message, const std::string& help_command) {
+  std::fprintf(stderr, "plan-cli: %s\nTry '%s --help' for more information.\n", message.c_str(),
+               help_command.c_str());
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   lt::OpTable ops;
@@ -18,24 +29,49 @@ int main(int argc, char** argv) {
   lt::RegisterImportOps(ops, commands);
   lt::RegisterArchiveOps(ops, commands);
   lt::RegisterTrackOps(ops, commands);
-  // Further subsystems register their ops and commands here.
+  // Further subsystems register their ops and commands here, and describe
+  // their commands in cli_commands.cpp.
 
   commands["batch"] = [&ops](int, char**) {
     std::ios::sync_with_stdio(false);
     return lt::RunBatch(ops, std::cin, std::cout);
   };
 
-  const auto command = argc >= 2 ? commands.find(argv[1]) : commands.end();
-  if (command == commands.end()) {
-    std::fprintf(stderr, "usage: plan-cli COMMAND ARGS...\ncommands:");
-    for (const auto& [name, run] : commands) std::fprintf(stderr, " %s", name.c_str());
-    std::fprintf(stderr, "\nbatch ops:");
-    for (const auto& [name, run] : ops) std::fprintf(stderr, " %s", name.c_str());
-    std::fprintf(stderr, "\n");
-    return 2;
+  if (argc < 2) return Refuse("no command given", "plan-cli");
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h" || first == "help") {
+    const lt::cli::CommandSpec* spec = argc >= 3 ? lt::cli::FindCommand(argv[2]) : nullptr;
+    if (first == "help" && argc >= 3 && spec == nullptr) return Refuse(std::string("unknown command ") + argv[2], "plan-cli");
+    std::fputs((spec != nullptr ? lt::cli::CommandHelp(*spec) : lt::cli::ProgramHelp()).c_str(), stdout);
+    return 0;
   }
+  if (first == "--version") {
+    std::printf("plan-cli %s\n", lt::cli::ProgramVersion());
+    return 0;
+  }
+  const lt::cli::CommandSpec* spec = lt::cli::FindCommand(first);
+  const auto command = commands.find(first);
+  if (spec == nullptr || command == commands.end()) {
+    return Refuse((first.starts_with("-") ? "unknown option " : "unknown command ") + first, "plan-cli");
+  }
+
+  std::vector<std::string> arguments;
+  std::string error;
+  switch (lt::cli::ParseArguments(*spec, argc - 1, argv + 1, &arguments, &error)) {
+    case lt::cli::Parsed::kHelp:
+      std::fputs(lt::cli::CommandHelp(*spec).c_str(), stdout);
+      return 0;
+    case lt::cli::Parsed::kError:
+      return Refuse(first + ": " + error, "plan-cli " + first);
+    case lt::cli::Parsed::kRun:
+      break;
+  }
+  // The command reads its operands first, then its options, one form each.
+  std::vector<char*> command_argv;
+  for (std::string& argument : arguments) command_argv.push_back(argument.data());
+  command_argv.push_back(nullptr);
   try {
-    return command->second(argc - 1, argv + 1);
+    return command->second(static_cast<int>(arguments.size()), command_argv.data());
   } catch (const std::exception& e) {
     // A failure no command foresaw still ends with a message, not an abort.
     std::fprintf(stderr, "plan-cli: %s\n", e.what());

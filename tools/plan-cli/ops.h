@@ -92,4 +92,11 @@ void RegisterTrackOps(OpTable& ops, CommandTable& commands);
 // standard output (ops_fetch.cpp).
 void RegisterFetchOps(OpTable& ops, CommandTable& commands);
 
+// The verification start selection a --start value names (report and
+// search read it alike): an issue of `history` (its item of the start list),
+// else the list's index, a whole number from 0 to kMaxStartOption. False,
+// with the reason in *problem (UTF-8), for anything else.
+inline constexpr int kMaxStartOption = 1 << 30;
+bool StartSelectionOption(const DrawList& history, const std::string& value, int* selected, std::string* problem);
+
 }  // namespace lt

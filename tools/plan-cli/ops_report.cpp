@@ -216,14 +216,16 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
     }
   }
   SettingsStore store;
-  const bool opened = store.Open(copy);
+  const bool opened = store.Open(copy, SettingsStore::DamagedCopy::kNone);
   if (opened) {
     fields->assign(1, std::string());  // fields are numbered from 1
     for (int field = 1; field <= kSettingsFieldCount; ++field) fields->push_back(store.ReadField(field));
   }
   store.Close();
   fs::remove(copy, ec);
-  if (!opened) *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText());
+  if (!opened) {
+    *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText()) + " (" + Utf8FromGbk(store.problem()) + ")";
+  }
   return opened;
 }
 
@@ -291,23 +293,9 @@ int ReportCommand(int argc, char** argv) {
   // The load: the history, the verification-start list with 最近40期 selected.
   const std::vector<std::string> items = VerificationStartItems(history);
   int selected = kDefaultVerificationSelection;
-  if (start_option != nullptr) {
-    const std::string start = GbkFromUtf8(start_option);
-    selected = -1;
-    for (std::size_t k = kFixedVerificationItems; k < items.size(); ++k) {
-      if (items[k] == start) {
-        selected = static_cast<int>(k);
-        break;
-      }
-    }
-    if (selected < 0) {
-      const std::string_view digits = start_option;
-      if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-        std::fprintf(stderr, "plan-cli: --start %s is neither an index nor an issue of the reply\n", start_option);
-        return 2;
-      }
-      selected = std::stoi(std::string(digits));
-    }
+  if (start_option != nullptr && !StartSelectionOption(history, start_option, &selected, &problem)) {
+    std::fprintf(stderr, "plan-cli: %s\n", problem.c_str());
+    return 2;
   }
 
   PlanRunInput in;

@@ -22,6 +22,7 @@
 #include "plan/plan_type.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
+#include "search/search_figures.h"
 #include "search/search_settings.h"
 
 namespace lt {
@@ -106,20 +107,9 @@ class TaskQueue {
   std::deque<SearchEngine::Task> tasks_;
 };
 
-// The verification start selection of --start: a whole number, 0 to this.
-constexpr int kMaxStartSelection = 1 << 30;
 // A time limit of --seconds beyond this (about three years) means no limit:
 // a deadline that far ahead would not fit the clock's count.
 constexpr double kMaxSeconds = 1e8;
-
-// A whole number of decimal digits in [0, max]; false for anything else.
-bool ParseSelection(const std::string& text, int max, int* value) {
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const long long n = std::stoll(text);
-  if (n > max) return false;
-  *value = static_cast<int>(n);
-  return true;
-}
 
 // A number of seconds, at least 0 ("0.5", "30", "1e9"); false for anything
 // else. A number too large for a double reads as infinity (no limit).
@@ -132,44 +122,32 @@ bool ParseSeconds(const std::string& text, double* value) {
   return true;
 }
 
-constexpr const char8_t* kSearchUsage =
-    u8"usage: plan-cli search REPLY_FILE [--start N] [--periods P] [--count C] [--target T]\n"
-    u8"                       [--type TYPE] [--position POSITION] [--seconds S]\n"
-    u8"  REPLY_FILE  a saved reply of the draw data service, or a text/CSV file of draws\n"
-    u8"  --start     verification start selection: 0 最近20期, 1 最近40期 (default), 2 最近60期,\n"
-    u8"              k >= 3 the issue of history row k - 2\n"
-    u8"  --periods, --count, --target  as typed into the window (defaults 3, 5, 90)\n"
-    u8"  --type      定位 (default), 二码, 三码, 四码 or 五码; --position defaults to the type's first\n"
-    u8"  --seconds   stop after this many seconds (default, or more than 1e8: run until 15\n"
-    u8"              formulas are found)\n"
-    u8"Prints every accepted formula as it is found: formula, accuracy and position, then its\n"
-    u8"statistics as the 统计 page shows them (finished plans, accuracy, chance baseline,\n"
-    u8"probability by luck, longest runs, current run, holdout window), tab-separated.\n";
-
 // plan-cli search REPLY_FILE [options]: the formula search without windows.
+// Its arguments come as the command line's table gives them (cli_commands.cpp):
+// the file, then each option and its value.
 int SearchCommand(int argc, char** argv) {
-  const char* usage = reinterpret_cast<const char*>(kSearchUsage);
-  if (argc < 2) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
+  if (argc < 2) return 2;
   SearchInputs inputs;
   std::string type_text;  // UTF-8; empty for 定位
   std::string position_text;
+  std::string start_text;  // empty: 最近40期
+  bool start_given = false;
   double seconds = -1;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
+    if (option == "--holdout") {
+      inputs.holdout_required = true;
+      --i;  // a flag without a value
+      continue;
+    }
     if (i + 1 >= argc) {
-      std::fprintf(stderr, "option %s needs a value\n%s", option.c_str(), usage);
+      std::fprintf(stderr, "option %s needs a value\n", option.c_str());
       return 2;
     }
     const std::string value = argv[i + 1];
     if (option == "--start") {
-      if (!ParseSelection(value, kMaxStartSelection, &inputs.start_selection)) {
-        std::fprintf(stderr, "--start %s is not a selection: give a whole number from 0 to %d\n", value.c_str(),
-                     kMaxStartSelection);
-        return 2;
-      }
+      start_text = value;
+      start_given = true;
     } else if (option == "--periods") {
       inputs.periods = GbkFromUtf8(value);
     } else if (option == "--count") {
@@ -186,7 +164,7 @@ int SearchCommand(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "unknown option %s\n%s", option.c_str(), usage);
+      std::fprintf(stderr, "unknown option %s\n", option.c_str());
       return 2;
     }
   }
@@ -202,6 +180,10 @@ int SearchCommand(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
+  if (start_given && !StartSelectionOption(rows, start_text, &inputs.start_selection, &problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
+  }
   auto history = std::make_shared<const DrawList>(std::move(rows));
 
   // The statistics of a found formula over the same history and settings;
@@ -216,6 +198,12 @@ int SearchCommand(int argc, char** argv) {
   SearchEvents events{
       [&](const SearchRow& row) {
         std::string line = row.formula + "\t" + row.accuracy_text + "\t" + Utf8FromGbk(row.position);
+        // The search list's own figures, as its columns show them.
+        const SearchFigureTexts list = FigureTexts(row.figures);
+        line += "\t" + Utf8FromGbk(Gbk(u8"已完成：") + list.finished) + "\t" +
+                Utf8FromGbk(Gbk(u8"随机基准：") + list.chance) + "\t" +
+                Utf8FromGbk(Gbk(u8"检验窗口：") + list.holdout) + "\t" +
+                Utf8FromGbk(Gbk(u8"校正概率：") + list.corrected_p);
         if (walk && start_row >= 0 && static_cast<std::size_t>(start_row) < history->size()) {
           for (const std::string& figure :
                StatsLines(StatsOfFormula(*history, row.formula, *walk, static_cast<std::size_t>(start_row)))) {

@@ -11,6 +11,7 @@
 
 #include "base/gbk.h"
 #include "app/core/contacts.h"
+#include "app/core/settings_repair.h"
 
 namespace lt {
 namespace {
@@ -36,6 +37,7 @@ constexpr std::int32_t kHighestType = 12;
 constexpr unsigned char kInitialTimeStamp[8] = {0x6e, 0x7f, 0x90, 0x61, 0x96, 0x3d, 0xe6, 0x40};
 constexpr std::int32_t kInitialUnchangedValue = 2;
 constexpr std::int32_t kInitialRecordPrefix = 1;
+constexpr std::int64_t kMostCompletedRecordLength = 1 << 20;
 
 std::uint32_t GetU32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -194,9 +196,201 @@ void SettingsStore::Close() {
   fields_.clear();
 }
 
-bool SettingsStore::Open(const std::filesystem::path& path) {
+namespace {
+
+// Why a file could not be opened or created, from the system's error number.
+std::string SystemProblem(int error, bool creating) {
+  switch (error) {
+    case ENOENT:
+      return creating ? Gbk(u8"所在文件夹不存在") : Gbk(u8"文件不存在");
+    case ENOTDIR:
+      return Gbk(u8"路径中有一段不是文件夹");
+    case EISDIR:
+      return Gbk(u8"这是一个文件夹，不是文件");
+    case EACCES:
+    case EPERM:
+      return creating ? Gbk(u8"没有在该文件夹中建立文件的权限") : Gbk(u8"没有读写此文件的权限");
+    case EROFS:
+      return Gbk(u8"文件系统只读");
+    case ENXIO:
+      return Gbk(u8"不是普通文件（设备或命名管道）");
+    default:
+      return Gbk(u8"系统错误：") + std::strerror(error);
+  }
+}
+
+std::string NotRegularProblem(mode_t mode) {
+  if (S_ISDIR(mode)) return Gbk(u8"这是一个文件夹，不是文件");
+  if (S_ISFIFO(mode)) return Gbk(u8"不是普通文件（命名管道）");
+  if (S_ISSOCK(mode)) return Gbk(u8"不是普通文件（套接字）");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return Gbk(u8"不是普通文件（设备）");
+  return Gbk(u8"不是普通文件");
+}
+
+// Opens without blocking (a named pipe would wait for a writer) and checks
+// the open file itself, not the path, so that nothing can swap it between.
+int OpenRegular(const std::filesystem::path& path, std::int64_t* size, std::string* problem) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *problem = SystemProblem(errno, false);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    *problem = SystemProblem(errno, false);
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *problem = NotRegularProblem(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *size = st.st_size;
+  return fd;
+}
+
+std::string NotSettingsProblem(const char8_t* why) { return Gbk(u8"不是配置文件（") + Gbk(why) + Gbk(u8"）"); }
+
+// The texts of the initial image's fields, in field order.
+const std::vector<std::string>& InitialFieldTexts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> out;
+    const std::string& image = InitialSettingsImage();
+    for (int i = 0; i < kSettingsFieldCount; ++i) {
+      std::string field = image.substr(kSettingsDataStart + 4 + static_cast<std::size_t>(i) * kSettingsFieldWidth,
+                                       kSettingsFieldWidth);
+      const std::size_t nul = field.find('\0');
+      if (nul != std::string::npos) field.resize(nul);
+      out.push_back(std::move(field));
+    }
+    return out;
+  }();
+  return texts;
+}
+
+// Copies the open file byte for byte to the first free name of
+// "<path>.damaged", "<path>.damaged.1", ...; never replaces a file.
+bool WriteDamagedCopy(int fd, std::int64_t size, const std::filesystem::path& path, std::filesystem::path* copy,
+                      std::string* problem) {
+  constexpr int kMostCopies = 1000;
+  int out = -1;
+  std::filesystem::path name;
+  for (int n = 0; n < kMostCopies && out < 0; ++n) {
+    name = path;
+    name += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
+    out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0 && errno != EEXIST) {
+      *problem = Gbk(u8"无法保存损坏文件的副本（") + SystemProblem(errno, true) + Gbk(u8"），文件未修复");
+      return false;
+    }
+  }
+  if (out < 0) {
+    *problem = Gbk(u8"损坏文件的副本已太多，文件未修复");
+    return false;
+  }
+  std::vector<unsigned char> chunk(64 * 1024);
+  bool ok = true;
+  int error = 0;
+  for (std::int64_t at = 0; ok && at < size;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunk.size())));
+    ok = ReadAt(fd, chunk.data(), n, at) && WriteAt(out, chunk.data(), n, at);
+    if (!ok) error = errno;
+    at += static_cast<std::int64_t>(n);
+  }
+  if (ok && ::fsync(out) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(name, ignored);
+    *problem = Gbk(u8"无法保存损坏文件的副本（") + SystemProblem(error, true) + Gbk(u8"），文件未修复");
+    return false;
+  }
+  *copy = name;
+  return true;
+}
+
+}  // namespace
+
+bool SettingsStore::ReadLayout(int fd, std::int64_t file_size, Layout* layout, std::string* problem) {
+  // 1. Header.
+  std::vector<unsigned char> header(kSettingsHeaderSize);
+  if (!ReadAt(fd, header.data(), header.size(), 0)) {
+    *problem = NotSettingsProblem(u8"文件头不完整");
+    return false;
+  }
+  if (std::memcmp(header.data() + kMagicAt, "WEDB", 4) != 0) {
+    *problem = NotSettingsProblem(u8"文件头的标记不是 WEDB");
+    return false;
+  }
+  if (GetU32(header.data() + kVersionAt) > kSettingsFormatVersion) {
+    *problem = NotSettingsProblem(u8"格式版本高于本程序所知");
+    return false;
+  }
+  const std::int32_t record_count = GetI32(header.data() + kRecordCountAt);
+  const std::int32_t record_length = GetI32(header.data() + kRecordLengthAt);
+  if (record_length <= 0 || record_count < 0 || GetI32(header.data() + kUnchangedValueAt) <= 0) {
+    *problem = NotSettingsProblem(u8"文件头的数值无效");
+    return false;
+  }
+
+  // 2. Field table. The count is checked against what the file holds before
+  // anything is allocated for it.
+  const auto bad_table = [problem] {
+    *problem = NotSettingsProblem(u8"字段表不完整或无效");
+    return false;
+  };
+  unsigned char count_bytes[4];
+  if (!ReadAt(fd, count_bytes, sizeof count_bytes, kFieldCountAt)) return bad_table();
+  const std::int32_t field_count = GetI32(count_bytes);
+  if (field_count < 0) return bad_table();
+  const std::int64_t table_size = static_cast<std::int64_t>(field_count) * kSettingsFieldDescriptorSize;
+  const std::int64_t data_start = static_cast<std::int64_t>(kFieldTableAt) + table_size;
+  if (data_start > file_size) return bad_table();
+  std::vector<unsigned char> table(static_cast<std::size_t>(table_size));
+  if (table_size > 0 && !ReadAt(fd, table.data(), table.size(), kFieldTableAt)) return bad_table();
+
+  std::vector<FieldDescriptor> fields(static_cast<std::size_t>(field_count));
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const unsigned char* d = table.data() + i * kSettingsFieldDescriptorSize;
+    const auto* name_end = static_cast<const unsigned char*>(std::memchr(d, 0, kNameNulWithin));
+    if (name_end == nullptr) return bad_table();
+    FieldDescriptor& f = fields[i];
+    f.name.assign(reinterpret_cast<const char*>(d), static_cast<std::size_t>(name_end - d));
+    f.type = GetI32(d + kTypeAt);
+    f.offset = GetI32(d + kOffsetAt);
+    f.width = GetI32(d + kWidthAt);
+    if (f.offset < 0 || f.type < kLowestType || f.type > kHighestType) return bad_table();
+    if (f.type == kSettingsTextFieldType && f.width <= 0) return bad_table();
+    // A text field the store addresses must lie inside the record, so that
+    // no read or write reaches into the next record or past the file.
+    if (i < static_cast<std::size_t>(kSettingsFieldCount) && f.type == kSettingsTextFieldType &&
+        static_cast<std::int64_t>(f.offset) + f.width > record_length) {
+      return bad_table();
+    }
+  }
+  layout->header = std::move(header);
+  layout->fields = std::move(fields);
+  layout->record_count = record_count;
+  layout->record_length = record_length;
+  layout->data_start = data_start;
+  return true;
+}
+
+bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  problem_.clear();
+  damaged_copy_.clear();
+  std::int64_t file_size = 0;
+  const int fd = OpenRegular(path, &file_size, &problem_);
   if (fd < 0) return false;
   struct FdGuard {
     int fd;
@@ -205,75 +399,79 @@ bool SettingsStore::Open(const std::filesystem::path& path) {
     }
   } guard{fd};
 
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const std::int64_t file_size = st.st_size;
+  Layout layout;
+  if (!ReadLayout(fd, file_size, &layout, &problem_)) return false;
 
-  // 1. Header.
-  std::vector<unsigned char> header(kSettingsHeaderSize);
-  if (!ReadAt(fd, header.data(), header.size(), 0)) return false;
-  if (std::memcmp(header.data() + kMagicAt, "WEDB", 4) != 0) return false;
-  if (GetU32(header.data() + kVersionAt) > kSettingsFormatVersion) return false;
-  const std::int32_t record_count = GetI32(header.data() + kRecordCountAt);
-  const std::int32_t record_length = GetI32(header.data() + kRecordLengthAt);
-  if (record_length <= 0 || record_count < 0 || GetI32(header.data() + kUnchangedValueAt) <= 0) return false;
-
-  // 2. Field table. The count is checked against what the file holds before
-  // anything is allocated for it.
-  unsigned char count_bytes[4];
-  if (!ReadAt(fd, count_bytes, sizeof count_bytes, kFieldCountAt)) return false;
-  const std::int32_t field_count = GetI32(count_bytes);
-  if (field_count < 0) return false;
-  const std::int64_t table_size = static_cast<std::int64_t>(field_count) * kSettingsFieldDescriptorSize;
-  const std::int64_t data_start = static_cast<std::int64_t>(kFieldTableAt) + table_size;
-  if (data_start > file_size) return false;
-  std::vector<unsigned char> table(static_cast<std::size_t>(table_size));
-  if (table_size > 0 && !ReadAt(fd, table.data(), table.size(), kFieldTableAt)) return false;
-
-  std::vector<FieldDescriptor> fields(static_cast<std::size_t>(field_count));
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const unsigned char* d = table.data() + i * kSettingsFieldDescriptorSize;
-    const auto* name_end = static_cast<const unsigned char*>(std::memchr(d, 0, kNameNulWithin));
-    if (name_end == nullptr) return false;
-    FieldDescriptor& f = fields[i];
-    f.name.assign(reinterpret_cast<const char*>(d), static_cast<std::size_t>(name_end - d));
-    f.type = GetI32(d + kTypeAt);
-    f.offset = GetI32(d + kOffsetAt);
-    f.width = GetI32(d + kWidthAt);
-    if (f.offset < 0 || f.type < kLowestType || f.type > kHighestType) return false;
-    if (f.type == kSettingsTextFieldType && f.width <= 0) return false;
-    // A text field the store addresses must lie inside the record, so that
-    // no read or write reaches into the next record or past the file.
-    if (i < static_cast<std::size_t>(kSettingsFieldCount) && f.type == kSettingsTextFieldType &&
-        static_cast<std::int64_t>(f.offset) + f.width > record_length) {
-      return false;
-    }
-  }
-
-  // 3. Lower a record count the file cannot hold and cut the file behind the
-  // last whole record.
-  std::int32_t count = record_count;
-  const std::int64_t whole_records = (file_size - data_start) / record_length;
+  // 3. A file with fewer whole records than it states was cut short: it is
+  // kept as it is beside itself, then given the records it needs.
+  std::int32_t count = layout.record_count;
+  const std::int64_t length = layout.record_length;
+  const std::int64_t whole_records = (file_size - layout.data_start) / length;
   if (whole_records < count) {
-    count = static_cast<std::int32_t>(whole_records);
+    std::filesystem::path kept;
+    if (copy == DamagedCopy::kKeep && !WriteDamagedCopy(fd, file_size, path, &kept, &problem_)) return false;
+    const std::int64_t cut_at = layout.data_start + whole_records * length;
+    const std::int64_t rest = file_size - cut_at;
+    // A record is completed only when it has a sensible size: a header
+    // stating a huge record length is not made to fill the disk.
+    const bool complete_one = (rest > 0 || whole_records == 0) && length <= kMostCompletedRecordLength;
+    count = static_cast<std::int32_t>(whole_records + (complete_one ? 1 : 0));
+    const auto failed_repair = [this] {
+      problem_ = Gbk(u8"修复损坏的文件时写入失败（") + SystemProblem(errno, false) + Gbk(u8"）");
+      return false;
+    };
+    if (complete_one) {
+      std::string present(static_cast<std::size_t>(rest), '\0');
+      if (rest > 0 && !ReadAt(fd, present.data(), present.size(), cut_at)) return failed_repair();
+      std::vector<SettingsFieldSlot> slots;
+      for (const FieldDescriptor& f : layout.fields) slots.push_back({f.type, f.offset, f.width});
+      const std::string record = CompletedRecord(present, layout.record_length, slots, InitialFieldTexts());
+      if (!WriteAt(fd, record.data(), record.size(), cut_at)) return failed_repair();
+    }
     unsigned char count_out[4];
     PutI32(count_out, count);
-    if (!WriteAt(fd, count_out, sizeof count_out, kRecordCountAt)) return false;
-    const std::int64_t new_size = data_start + static_cast<std::int64_t>(count) * record_length;
-    if (::ftruncate(fd, static_cast<off_t>(new_size)) != 0) return false;
-    PutI32(header.data() + kRecordCountAt, count);
+    if (!WriteAt(fd, count_out, sizeof count_out, kRecordCountAt)) return failed_repair();
+    const std::int64_t new_size = layout.data_start + static_cast<std::int64_t>(count) * length;
+    if (::ftruncate(fd, static_cast<off_t>(new_size)) != 0) return failed_repair();
+    PutI32(layout.header.data() + kRecordCountAt, count);
+    damaged_copy_ = kept;
   }
 
   // 4. Record 0 is current.
   fd_ = fd;
   guard.fd = -1;
   record_count_ = count;
-  record_length_ = record_length;
-  data_start_ = data_start;
+  record_length_ = layout.record_length;
+  data_start_ = layout.data_start;
   current_record_ = 0;
-  header_ = std::move(header);
-  fields_ = std::move(fields);
+  header_ = std::move(layout.header);
+  fields_ = std::move(layout.fields);
   return true;
+}
+
+std::string SettingsStore::UsableProblem(const std::filesystem::path& path) {
+  const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (created >= 0) {
+    const std::string& image = InitialSettingsImage();
+    bool ok = WriteAt(created, image.data(), image.size(), 0);
+    const int error = errno;
+    if (::close(created) != 0) ok = false;
+    if (!ok) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+      return Gbk(u8"无法写入新的配置文件（") + SystemProblem(error, true) + Gbk(u8"）");
+    }
+  } else if (errno != EEXIST) {
+    return SystemProblem(errno, true);
+  }
+  std::string problem;
+  std::int64_t size = 0;
+  const int fd = OpenRegular(path, &size, &problem);
+  if (fd < 0) return problem;
+  Layout layout;
+  ReadLayout(fd, size, &layout, &problem);
+  ::close(fd);
+  return problem;
 }
 
 void SettingsStore::GoToFirstRecord() { current_record_ = 0; }

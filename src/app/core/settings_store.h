@@ -66,15 +66,42 @@ class SettingsStore {
   // file (fails instead); a partly written file is removed again.
   static bool Create(const std::filesystem::path& path);
 
+  // What Open does with a file whose records are cut short.
+  enum class DamagedCopy {
+    kKeep,  // first copy the file byte for byte beside itself (see Open)
+    kNone,  // no copy: the file is itself a private copy
+  };
+
   // Opens the file for reading and writing (other processes may open it as
-  // well), checks its header and field table and makes record 0 current.
-  // A stated record count above the whole records present is lowered, written
-  // back and the file cut behind the last whole record. On failure the file
-  // is left as it was and the store is closed. A store that was open is
-  // closed first.
-  bool Open(const std::filesystem::path& path);
+  // well) without blocking on a special file, refuses anything that is not a
+  // regular file, checks its header and field table and makes record 0
+  // current. A file with fewer whole records than it states is damaged: it
+  // is first copied byte for byte to "<file>.damaged" (or ".damaged.1", ...;
+  // never over an existing file), then repaired in place: the count says the
+  // records present, the record cut short is completed (every field held
+  // whole keeps its bytes, a text cut short loses its cut last part, a field
+  // not present takes the initial image's text) and a file without any
+  // record gets one. When the copy cannot be written the file is not
+  // repaired and the open fails. On failure the file is left as it was, the
+  // store is closed and problem() says why. A store that was open is closed
+  // first.
+  bool Open(const std::filesystem::path& path, DamagedCopy copy = DamagedCopy::kKeep);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
+
+  // Why the last Open failed (GBK, without the file's name); empty after a
+  // successful one.
+  const std::string& problem() const { return problem_; }
+  // The copy the last Open made of a damaged file before repairing it; empty
+  // when it repaired nothing.
+  const std::filesystem::path& damaged_copy() const { return damaged_copy_; }
+
+  // Whether `path` can be used as the settings file, as the command line
+  // asks before any window opens: a missing file is created (the initial
+  // image), an existing one is opened and its header and field table are
+  // checked, and nothing in it is changed (a damaged one counts as usable:
+  // Open repairs it). Returns the reason (GBK) it cannot, empty when it can.
+  static std::string UsableProblem(const std::filesystem::path& path);
 
   void GoToFirstRecord();
 
@@ -102,11 +129,25 @@ class SettingsStore {
     std::int32_t width = 0;
   };
 
+  // What the header and the field table of an open file say.
+  struct Layout {
+    std::vector<unsigned char> header;
+    std::vector<FieldDescriptor> fields;
+    std::int32_t record_count = 0;
+    std::int32_t record_length = 0;
+    std::int64_t data_start = 0;
+  };
+  // Reads and checks them; false with the reason when the file is not a
+  // settings file.
+  static bool ReadLayout(int fd, std::int64_t file_size, Layout* layout, std::string* problem);
+
   // Position of a readable/writable text field of the current record, or
   // nullptr when there is none.
   const FieldDescriptor* AddressableField(int field, std::int64_t* position) const;
 
   int fd_ = -1;
+  std::string problem_;
+  std::filesystem::path damaged_copy_;
   std::int32_t record_count_ = 0;
   std::int32_t record_length_ = 0;
   std::int64_t data_start_ = 0;

@@ -5,7 +5,9 @@
 
 #include "feed/draw_service.h"
 #include "net/server_address.h"
+#include "app/core/settings_store.h"
 #include "app/core/welcome.h"
+#include "base/gbk.h"
 
 namespace lt::ui {
 
@@ -130,8 +132,17 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (values.size() > 1) return Refused("--settings is given more than once");
     if (values.first().isEmpty()) return Refused("--settings needs a file name");
     line.options.settings_file = QFile::encodeName(values.first()).toStdString();
+    line.options.settings_given = true;
   }
   return line;
+}
+
+std::string SettingsFileRefusal(const ProgramOptions& options) {
+  if (!options.settings_given) return {};
+  const std::string problem = SettingsStore::UsableProblem(options.settings_file);
+  if (problem.empty()) return {};
+  return std::string(kProgramName) + ": --settings " + options.settings_file + ": " + Utf8FromGbk(problem) +
+         "\n" + "The settings file cannot be used; name another one or leave out --settings for ./bz.ini.\n";
 }
 
 }  // namespace lt::ui

@@ -16,6 +16,7 @@ struct ProgramOptions {
   std::string main_server_url;    // ends with "/"
   std::string backup_server_url;  // ends with "/"
   std::string settings_file;      // a path in the local file-name encoding
+  bool settings_given = false;    // named by --settings
 
   ProgramOptions();
 };
@@ -35,5 +36,12 @@ const char* ProgramVersion();
 // with exit code 0; an unknown option, a missing value, a bad address or an
 // empty settings file name with exit code 2.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// For a settings file named by --settings, before any window: the message
+// for standard error (UTF-8) and exit code 2 when it cannot be used (a
+// missing folder, a folder, a pipe or device, not a settings file); a
+// missing file is created. Empty when it can be used, and for the default
+// file, whose problems the window reports.
+std::string SettingsFileRefusal(const ProgramOptions& options);
 
 }  // namespace lt::ui

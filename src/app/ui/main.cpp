@@ -4,9 +4,11 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <string>
 
 #include "app/ui/command_line.h"
 #include "app/ui/main_window.h"
+#include "app/ui/program_language.h"
 #include "app/ui/window_services.h"
 
 int main(int argc, char** argv) {
@@ -16,9 +18,16 @@ int main(int argc, char** argv) {
   std::fputs(line.out.c_str(), stdout);
   std::fputs(line.error.c_str(), stderr);
   if (!line.run) return line.exit_code;
+  // A settings file that cannot be used is refused as a bad address is.
+  const std::string refusal = lt::ui::SettingsFileRefusal(line.options);
+  if (!refusal.empty()) {
+    std::fputs(refusal.c_str(), stderr);
+    return 2;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationVersion(QString::fromLatin1(lt::ui::ProgramVersion()));
+  lt::ui::SetUpProgramLanguage(app);
   lt::ui::QtWindowServices services;
 
   lt::ui::MainWindow window(&services);

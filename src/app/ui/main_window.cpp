@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,6 +30,19 @@
 #include "base/gbk.h"
 
 namespace lt::ui {
+
+namespace {
+
+QString FileNameText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Names both files of a damaged settings file that was kept and repaired.
+QString SettingsRepairedText(const QString& file, const QString& copy) {
+  return Utf8Text(u8"配置文件已损坏（记录不完整），原文件已原样保存为：\n") + copy +
+         Utf8Text(u8"\n并已修复：\n") + file +
+         Utf8Text(u8"\n完整的设置都已保留，缺失的设置恢复为初始值，此后的设置照常保存。");
+}
+
+}  // namespace
 
 MainWindow::MainWindow(WindowServices* services, QWidget* parent)
     : QWidget(parent), services_(services), c_(BuildMainLayout(this, services)) {
@@ -84,9 +98,15 @@ void MainWindow::MakePanels() {
 void MainWindow::OnMainWindowCreated() {
   feed_->SetUpGridColumns();
   SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
-  if (!OpenSettingsFile()) {
-    services_->ShowMessage(this, FromGbk(SettingsOpenFailedText()));
+  std::string problem;
+  if (!OpenSettingsFile(&problem)) {
+    services_->ShowMessageWithDetail(this, FromGbk(SettingsOpenFailedText()),
+                                     FileNameText(start_.settings_file) + Utf8Text(u8"：") + FromGbk(problem));
     return;
+  }
+  if (!settings_.damaged_copy().empty()) {
+    services_->ShowMessage(this, SettingsRepairedText(FileNameText(start_.settings_file),
+                                                      FileNameText(settings_.damaged_copy().string())));
   }
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
     OnPlanTypeClicked(PlanType::kDingwei);
@@ -95,14 +115,14 @@ void MainWindow::OnMainWindowCreated() {
   RunWelcomeWindow();
 }
 
-bool MainWindow::OpenSettingsFile() {
+bool MainWindow::OpenSettingsFile(std::string* problem) {
   const std::string& file = start_.settings_file;
-  std::error_code error;
-  if (!std::filesystem::exists(file, error) && !error) {
-    // A failed write shows up as a failed open just below.
-    SettingsStore::Create(file);
-  }
-  return settings_.Open(file);
+  // Creates the file when it is missing and says why one cannot serve.
+  *problem = SettingsStore::UsableProblem(file);
+  if (!problem->empty()) return false;
+  if (settings_.Open(file)) return true;
+  *problem = settings_.problem();
+  return false;
 }
 
 void MainWindow::RestoreConfiguration() {

@@ -112,7 +112,7 @@ class MainWindow : public QWidget {
 
  private:
   void MakePanels();
-  bool OpenSettingsFile();
+  bool OpenSettingsFile(std::string* problem);
   void RestoreConfiguration();
   void RunWelcomeWindow();
 

@@ -22,10 +22,22 @@ std::optional<WindowServices::SaveChoice> WindowServices::ChooseSaveFile(QWidget
   return std::nullopt;
 }
 
-void QtWindowServices::ShowMessage(QWidget* parent, const QString& text) {
+void WindowServices::ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail) {
+  ShowMessage(parent, text + QLatin1Char('\n') + detail);
+}
+
+void QtWindowServices::ShowMessage(QWidget* parent, const QString& text) { ShowMessageWithDetail(parent, text, {}); }
+
+void QtWindowServices::ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail) {
   QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
   // A message may carry data from a server or a file: it is shown literally.
   box.setTextFormat(Qt::PlainText);
+  // The detail is shown literally as well: escaped inside a rich text.
+  if (!detail.isEmpty()) {
+    box.setInformativeText(QStringLiteral("<qt>") +
+                           detail.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                           QStringLiteral("</qt>"));
+  }
   box.exec();
 }
 

@@ -20,6 +20,8 @@ class WindowServices {
   // A message box with the text and an OK button only; the title is the
   // platform's default.
   virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+  // The same with a second, smaller text below it (a file's path, a reason).
+  virtual void ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail);
   // The colour dialog opened on `current`; nothing when the user cancels.
   virtual std::optional<std::uint32_t> ChooseColour(QWidget* parent, std::uint32_t current) = 0;
   // Runs the dialog modally; returns when it has been closed.
@@ -47,6 +49,7 @@ class WindowServices {
 class QtWindowServices : public WindowServices {
  public:
   void ShowMessage(QWidget* parent, const QString& text) override;
+  void ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail) override;
   std::optional<std::uint32_t> ChooseColour(QWidget* parent, std::uint32_t current) override;
   void RunModal(QDialog* dialog) override;
   void EndProgram(int code) override;

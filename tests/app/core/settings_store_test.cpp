@@ -1,7 +1,9 @@
 #include "app/core/settings_store.h"
+#include "app/core/settings_repair.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -535,22 +537,41 @@ TEST_F(SettingsStoreTest, TablesThatOpenButLackUsableFields) {
   }
 }
 
+// The initial image with its record count set.
+std::string ImageCounting(std::int32_t count, std::string record1 = std::string()) {
+  std::string bytes = InitialSettingsImage() + record1;
+  PutI32(bytes, kRecordCountOffset, count);
+  return bytes;
+}
+
+// A file with fewer whole records than it states is copied beside itself,
+// then given its records: the count says what is there, the record cut short
+// is completed, a file without any gets one.
 TEST_F(SettingsStoreTest, ShortRecordCountIsRepairedOnOpen) {
+  // The second record of the "one and a half" case: its first 1538 bytes are
+  // 'P', so the prefix and fields 1 and 2 are whole, field 3 is cut without a
+  // separator (nothing kept), fields 4 to 6 take the initial image's texts.
+  std::string record1 = Filled(4 + 2 * kWidth, 'P') + std::string(3 * kWidth, '\0') + Field6Text();
+  record1.resize(kRecordLength, '\0');
   struct Case {
     const char* name;
     std::int64_t stated;
     std::size_t file_size;  // bytes present, taken from the initial image (padded with 'P' past it)
     std::int32_t repaired;
+    std::string expected;   // the whole file after the repair
   };
   const Case cases[] = {
-      {"three stated, one present", 3, kFileSize, 1},
-      {"two stated, one and a half present", 2, kFileSize + kRecordLength / 2, 1},
-      {"most stated, one present", 2147483647, kFileSize, 1},
-      {"one stated, half a record present", 1, kDataStart + kRecordLength / 2, 0},
-      {"one stated, no record present", 1, kDataStart, 0},
+      {"three stated, one present", 3, kFileSize, 1, ImageCounting(1)},
+      {"two stated, one and a half present", 2, kFileSize + kRecordLength / 2, 2, ImageCounting(2, record1)},
+      {"most stated, one present", 2147483647, kFileSize, 1, ImageCounting(1)},
+      // The initial image's own record cut in half is completed to itself.
+      {"one stated, half a record present", 1, kDataStart + kRecordLength / 2, 1, ImageCounting(1)},
+      {"one stated, no record present", 1, kDataStart, 1, ImageCounting(1)},
+      {"one stated, record prefix cut", 1, kDataStart + 2, 1, ImageCounting(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove(path_.string() + ".damaged");
     std::string bytes = InitialSettingsImage();
     PutI32(bytes, kRecordCountOffset, c.stated);
     if (c.file_size < bytes.size()) {
@@ -561,27 +582,229 @@ TEST_F(SettingsStoreTest, ShortRecordCountIsRepairedOnOpen) {
     SettingsStore store;
     ASSERT_TRUE(OpenBytes(store, bytes));
     EXPECT_EQ(store.record_count(), c.repaired);
+    EXPECT_EQ(store.damaged_copy(), fs::path(path_.string() + ".damaged"));
+    EXPECT_TRUE(SameBytes(ReadAll(path_.string() + ".damaged"), bytes));
 
     const std::string after = ReadAll(path_);
-    const std::size_t cut = kDataStart + static_cast<std::size_t>(c.repaired) * kRecordLength;
-    ASSERT_EQ(after.size(), cut);
+    ASSERT_EQ(after.size(), kDataStart + static_cast<std::size_t>(c.repaired) * kRecordLength);
     EXPECT_EQ(I32At(after, kRecordCountOffset), c.repaired);
-    std::string expected = bytes.substr(0, cut);
-    PutI32(expected, kRecordCountOffset, c.repaired);
-    EXPECT_TRUE(SameBytes(after, expected));  // nothing else changed
+    EXPECT_TRUE(SameBytes(after, c.expected));
 
-    if (c.repaired == 1) {
-      EXPECT_EQ(store.ReadField(1), Field1Text());
-      EXPECT_TRUE(store.WriteField(6, "ok"));
-    } else {
-      EXPECT_EQ(store.ReadField(1), "");
-      EXPECT_FALSE(store.WriteField(6, "ok"));
-    }
-    // A second open finds nothing more to repair.
+    EXPECT_EQ(store.ReadField(1), Field1Text());
+    EXPECT_EQ(store.ReadField(6), Field6Text());
+    EXPECT_TRUE(store.WriteField(6, "ok"));
+    // A second open finds nothing more to repair and copies nothing.
     store.Close();
     const std::string repaired = ReadAll(path_);
     ASSERT_TRUE(store.Open(path_));
+    EXPECT_TRUE(store.damaged_copy().empty());
+    EXPECT_EQ(store.ReadField(6), "ok");
     EXPECT_TRUE(SameBytes(ReadAll(path_), repaired));
+    EXPECT_FALSE(fs::exists(path_.string() + ".damaged.1"));
+  }
+}
+
+// A header stating a huge record length is not made to fill the disk: the
+// cut record is dropped as it is, after the copy.
+TEST_F(SettingsStoreTest, HugeRecordLengthIsNotCompleted) {
+  std::string bytes = InitialSettingsImage();
+  PutI32(bytes, kRecordLengthOffset, 2147483647);
+  SettingsStore store;
+  ASSERT_TRUE(OpenBytes(store, bytes));
+  EXPECT_EQ(store.record_count(), 0);
+  EXPECT_EQ(fs::file_size(path_), kDataStart);
+  EXPECT_TRUE(SameBytes(ReadAll(path_.string() + ".damaged"), bytes));
+}
+
+// A good file of a user cut to 3000 bytes: the settings it still holds come
+// back, the one cut short loses its cut last part, the one lost takes the
+// initial text, and what is set afterwards is kept.
+TEST_F(SettingsStoreTest, FileCutTo3000BytesKeepsWhatItHolds) {
+  const std::string dingwei = Gbk(u8"个位|80|2|3|#A+B#C*D");
+  const std::string wuxing = Gbk(u8"万位|70|5|5|#") + Filled(380, '1') + "#" + Filled(30, '2');
+  const std::string config = Gbk(u8"我的彩种|A+B|255|8|我的签名|中|备注|挂|等");
+  ASSERT_TRUE(SettingsStore::Create(path_));
+  {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(path_));
+    ASSERT_TRUE(store.WriteField(1, dingwei));
+    ASSERT_TRUE(store.WriteField(3, Gbk(u8"百位|60|3|4|")));
+    ASSERT_TRUE(store.WriteField(5, wuxing));
+    ASSERT_TRUE(store.WriteField(6, config));
+  }
+  const std::string cut = ReadAll(path_).substr(0, 3000);
+  WriteAll(path_, cut);
+
+  SettingsStore store;
+  ASSERT_TRUE(store.Open(path_)) << Utf8FromGbk(store.problem());
+  EXPECT_EQ(store.damaged_copy(), fs::path(path_.string() + ".damaged"));
+  EXPECT_TRUE(SameBytes(ReadAll(store.damaged_copy()), cut));
+  EXPECT_EQ(store.ReadField(1), dingwei);
+  EXPECT_EQ(store.ReadField(2), Field2Text());
+  EXPECT_EQ(store.ReadField(3), Gbk(u8"百位|60|3|4|"));
+  EXPECT_EQ(store.ReadField(4), "");
+  // Field 5 held 400 of its bytes: the formula cut in the middle goes.
+  EXPECT_EQ(store.ReadField(5), Gbk(u8"万位|70|5|5|#") + Filled(380, '1'));
+  EXPECT_EQ(store.ReadField(6), Field6Text());
+  const std::string repaired = ReadAll(path_);
+  ASSERT_EQ(repaired.size(), kFileSize);
+  EXPECT_EQ(repaired.substr(0, 3000 - 400), cut.substr(0, 3000 - 400));  // whole fields keep their bytes
+
+  ASSERT_TRUE(store.WriteField(6, config));
+  store.Close();
+  ASSERT_TRUE(store.Open(path_));
+  EXPECT_EQ(store.ReadField(6), config);
+  EXPECT_EQ(store.ReadField(1), dingwei);
+}
+
+// A second damaged file never replaces the first copy.
+TEST_F(SettingsStoreTest, DamagedCopiesAreNeverOverwritten) {
+  const std::string first_copy = "an earlier copy";
+  WriteAll(path_.string() + ".damaged", first_copy);
+  const std::string cut = InitialSettingsImage().substr(0, 2000);
+  SettingsStore store;
+  ASSERT_TRUE(OpenBytes(store, cut));
+  EXPECT_EQ(store.damaged_copy(), fs::path(path_.string() + ".damaged.1"));
+  EXPECT_EQ(ReadAll(path_.string() + ".damaged"), first_copy);
+  EXPECT_TRUE(SameBytes(ReadAll(path_.string() + ".damaged.1"), cut));
+
+  store.Close();
+  ASSERT_TRUE(OpenBytes(store, cut));
+  EXPECT_EQ(store.damaged_copy(), fs::path(path_.string() + ".damaged.2"));
+  EXPECT_TRUE(SameBytes(ReadAll(path_.string() + ".damaged.1"), cut));
+}
+
+// Without a copy the damaged file stays as it is and the open says why.
+TEST_F(SettingsStoreTest, DamagedFileIsNotRepairedWhenItsCopyCannotBeWritten) {
+  const std::string cut = InitialSettingsImage().substr(0, 3000);
+  struct Case {
+    const char* name;
+    std::function<void()> block;
+  };
+  const Case cases[] = {
+      // Every name a copy may take is in use.
+      {"every copy name taken",
+       [&] {
+         WriteAll(path_.string() + ".damaged", "x");
+         for (int n = 1; n < 1000; ++n) WriteAll(path_.string() + ".damaged." + std::to_string(n), "x");
+       }},
+  };
+  std::vector<Case> rows(std::begin(cases), std::end(cases));
+  // A folder the program may not write into (not for root, who may).
+  if (::geteuid() != 0) {
+    rows.push_back({"folder not writable", [&] { fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec); }});
+  }
+  for (const Case& c : rows) {
+    SCOPED_TRACE(c.name);
+    fs::permissions(dir_, fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    WriteAll(path_, cut);
+    c.block();
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(path_));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_NE(store.problem().find(Gbk(u8"未修复")), std::string::npos) << Utf8FromGbk(store.problem());
+    EXPECT_TRUE(SameBytes(ReadAll(path_), cut));
+  }
+  fs::permissions(dir_, fs::perms::owner_all);
+}
+
+// Whether a file given on the command line can serve as the settings file:
+// the reason when it cannot, checked on the open file without blocking, and
+// nothing in a usable one changes.
+TEST_F(SettingsStoreTest, UsableProblemNamesWhyAFileCannotServe) {
+  struct Case {
+    const char* name;
+    std::function<fs::path()> make;
+    const char8_t* reason;  // a piece of the reason; nullptr when usable
+  };
+  const std::string cut = InitialSettingsImage().substr(0, 3000);
+  const Case cases[] = {
+      {"missing folder", [&] { return dir_ / "no" / "bz.ini"; }, u8"文件夹不存在"},
+      {"a folder", [&] { return dir_; }, u8"文件夹"},
+      {"a named pipe",
+       [&] {
+         const fs::path fifo = dir_ / "fifo.ini";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         return fifo;
+       },
+       u8"命名管道"},
+      {"a device", [] { return fs::path("/dev/null"); }, u8"设备"},
+      {"a text file",
+       [&] {
+         WriteAll(dir_ / "text.ini", "[settings]\nlottery=1\n");
+         return dir_ / "text.ini";
+       },
+       u8"不是配置文件"},
+      {"an empty file",
+       [&] {
+         WriteAll(dir_ / "empty.ini", "");
+         return dir_ / "empty.ini";
+       },
+       u8"不是配置文件"},
+      {"a missing file in a folder", [&] { return dir_ / "new.ini"; }, nullptr},
+      {"a good file",
+       [&] {
+         WriteAll(dir_ / "good.ini", InitialSettingsImage());
+         return dir_ / "good.ini";
+       },
+       nullptr},
+      {"a damaged file",
+       [&] {
+         WriteAll(dir_ / "cut.ini", cut);
+         return dir_ / "cut.ini";
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = c.make();
+    const bool existed = fs::exists(path);
+    const std::string before = existed && fs::is_regular_file(path) ? ReadAll(path) : std::string();
+    const std::string problem = SettingsStore::UsableProblem(path);
+    if (c.reason == nullptr) {
+      EXPECT_EQ(problem, "") << Utf8FromGbk(problem);
+      EXPECT_TRUE(SameBytes(ReadAll(path), existed ? before : InitialSettingsImage()));
+      EXPECT_FALSE(fs::exists(path.string() + ".damaged"));
+    } else {
+      EXPECT_NE(problem.find(Gbk(c.reason)), std::string::npos) << Utf8FromGbk(problem);
+      if (existed && fs::is_regular_file(path)) {
+        EXPECT_TRUE(SameBytes(ReadAll(path), before));
+      }
+    }
+    // Open refuses the same files with a reason, at once.
+    SettingsStore store;
+    if (c.reason != nullptr) {
+      EXPECT_FALSE(store.Open(path));
+      EXPECT_FALSE(store.problem().empty());
+    }
+  }
+}
+
+// What a text field cut short keeps: a text that ends before the cut is
+// whole; otherwise the part cut in the middle goes, with its separator.
+TEST(SettingsRepairTest, KeptFieldText) {
+  struct Case {
+    const char* name;
+    std::string present;
+    std::string kept;
+  };
+  const std::string shi = Gbk(u8"十");  // ca ae
+  const std::string yi = "\xd2\x7c";     // a double-byte character whose second byte is "|"
+  const Case cases[] = {
+      {"text ends before the cut", std::string("a|b#c\0\0", 7), "a|b#c"},
+      {"cut inside a formula", "a|b|#F1#F2#F", "a|b|#F1#F2"},
+      {"cut inside a part", "a|b|cd", "a|b"},
+      {"cut right after a separator", "a|b|", "a|b"},
+      {"no separator", "abc", ""},
+      {"nothing present", "", ""},
+      {"bar inside a double-byte character", shi + "|" + yi + "x", shi},
+      {"cut inside a double-byte character", "a|" + shi + "\xca", "a"},
+      {"text ends with NUL right at the cut", std::string("a|b\0", 4), "a|b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(KeptFieldText(c.present), c.kept);
   }
 }
 
@@ -687,6 +910,8 @@ TEST_F(SettingsStoreTest, RejectedFilesAreLeftUntouched) {
     EXPECT_EQ(store.ReadField(1), "");
     EXPECT_FALSE(store.WriteField(1, "x"));
     EXPECT_TRUE(SameBytes(ReadAll(path_), bytes));
+    EXPECT_FALSE(fs::exists(path_.string() + ".damaged"));  // not a damaged file: nothing is copied
+    EXPECT_FALSE(store.problem().empty());
   }
 }
 

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/ui/command_line.h"
@@ -171,6 +173,23 @@ class CommandLineTest : public QObject {
     QVERIFY(CurrentVersionText().ends_with(ProgramVersion()));
   }
 
+  // The manual page names every option --help names.
+  void manualPageNamesEveryOption() {
+    QFile page(QStringLiteral(LT_SOURCE_DIR "/packaging/man/lottery-plan.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    const QString help = QString::fromStdString(Parse({QStringLiteral("--help")}).out);
+    int options = 0;
+    for (const QString& line : help.split(QLatin1Char('\n'))) {
+      const qsizetype at = line.indexOf(QStringLiteral("--"));
+      if (!line.startsWith(QStringLiteral("  ")) || at < 0) continue;
+      const QString option = line.mid(at).section(QLatin1Char(' '), 0, 0);
+      ++options;
+      QVERIFY2(text.contains(QString(option).replace(QLatin1Char('-'), QStringLiteral("\\-"))), qPrintable(option));
+    }
+    QCOMPARE(options, 7);  // help, help-all, version, three addresses, settings
+  }
+
   // The settings file and the announcement servers of the start setup are
   // the ones the window uses.
   void startSetupReachesTheWindow() {
@@ -201,21 +220,47 @@ class CommandLineTest : public QObject {
     window.Settings().Close();
   }
 
+  // A settings file that cannot be opened: the message keeps its sentence
+  // and names the file and the reason below it.
+  void unopenableSettingsFileIsReported_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("missing-folder/plan.ini") << U(u8"文件夹不存在");
+    QTest::newRow("default file is a folder") << QStringLiteral("bz.ini") << U(u8"文件夹");
+    QTest::newRow("not a settings file") << QStringLiteral("text.ini") << U(u8"不是配置文件");
+  }
   void unopenableSettingsFileIsReported() {
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
     TempWorkDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("bz.ini")));
+    QFile text(QStringLiteral("text.ini"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("[settings]\n");
+    text.close();
     FakeServices services;
     MainWindow window(&services);
     StartSetup start;
-    start.settings_file = "missing-folder/plan.ini";
+    start.settings_file = QFile::encodeName(file).toStdString();
     window.SetStartSetup(start);
     window.OnMainWindowCreated();
     QCOMPARE(services.messages, QStringList{U(u8"配置文件打开失败！")});
+    QVERIFY2(services.message_details.value(0).startsWith(file), qPrintable(services.message_details.value(0)));
+    QVERIFY2(services.message_details.value(0).contains(reason), qPrintable(services.message_details.value(0)));
     QVERIFY(services.modal_titles.isEmpty());
   }
 
   // The built program: help, version and refusals come before any window.
   // An unknown platform plugin makes any attempt to open a window abort, so
   // a clean exit code shows none was tried.
+  void initTestCase() {
+    QVERIFY(files_.isValid());
+    QVERIFY(::mkfifo(QFile::encodeName(files_.filePath(QStringLiteral("fifo.ini"))).constData(), 0600) == 0);
+    QFile text(files_.filePath(QStringLiteral("text.ini")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("[settings]\n");
+  }
+
   void programAnswersBeforeAnyWindow_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exit_code");
@@ -234,6 +279,19 @@ class CommandLineTest : public QObject {
     QTest::newRow("control character")
         << QStringList{QStringLiteral("--backup-server"), QStringLiteral("http://h/\t")} << 2
         << QString() << QStringLiteral("control character");
+    // A settings file that cannot be used is named with the reason.
+    const QString missing = files_.filePath(QStringLiteral("no/such/bz.ini"));
+    QTest::newRow("settings in a missing folder")
+        << QStringList{QStringLiteral("--settings"), missing} << 2 << QString()
+        << missing + QStringLiteral(": ") + U(u8"所在文件夹不存在");
+    QTest::newRow("settings a folder") << QStringList{QStringLiteral("--settings"), files_.path()} << 2
+                                       << QString() << files_.path() + QStringLiteral(": ") + U(u8"这是一个文件夹");
+    const QString fifo = files_.filePath(QStringLiteral("fifo.ini"));
+    QTest::newRow("settings a named pipe") << QStringList{QStringLiteral("--settings"), fifo} << 2 << QString()
+                                           << fifo + QStringLiteral(": ") + U(u8"不是普通文件（命名管道）");
+    const QString text = files_.filePath(QStringLiteral("text.ini"));
+    QTest::newRow("settings not a settings file") << QStringList{QStringLiteral("--settings"), text} << 2
+                                                  << QString() << text + QStringLiteral(": ") + U(u8"不是配置文件");
   }
   void programAnswersBeforeAnyWindow() {
     QFETCH(QStringList, arguments);
@@ -260,6 +318,8 @@ class CommandLineTest : public QObject {
       QVERIFY2(errors.contains(err), qPrintable(errors));
     }
   }
+ private:
+  QTemporaryDir files_;  // the special files the built program is given
 };
 
 QTEST_MAIN(CommandLineTest)

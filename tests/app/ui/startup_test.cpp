@@ -398,6 +398,37 @@ class StartupTest : public QObject {
     QCOMPARE(s.services.messages.size(), 1);
   }
 
+  // A bz.ini cut to 3000 bytes: kept beside itself, repaired with what it
+  // still held, and what is set afterwards comes back at the next start.
+  void damagedSettingsFileIsKeptAndSavedAgain() {
+    TempWorkDir dir;
+    WriteSettings({{kFieldDingWei, G(u8"百位|77|4|6|#A+B#C*D")}, {kFieldConfig, G(u8"哈希三分彩|A*B+7|255|3|旧签名|中|注|挂|等")}});
+    const QByteArray cut = FileBytes(QStringLiteral("bz.ini")).left(3000);
+    WriteFile(QStringLiteral("bz.ini"), cut);
+    {
+      Started s;
+      const MainControls& c = s.c();
+      QCOMPARE(FileBytes(QStringLiteral("bz.ini.damaged")), cut);
+      QCOMPARE(s.services.messages.size(), 1);
+      QVERIFY(s.services.messages[0].contains(QStringLiteral("bz.ini.damaged")));
+      QVERIFY(s.services.messages[0].contains(QStringLiteral("\nbz.ini\n")));
+      // What the file held whole comes back; the lost configuration is the
+      // initial one; the welcome window follows as usual.
+      QCOMPARE(EditText(c.position_combo), G(u8"百位"));
+      QCOMPARE(ResultColumn(c, 0), (std::vector<std::string>{"A+B", "C*D"}));
+      QCOMPARE(Text(c.signature_edit), G(u8"岚栖"));
+      QCOMPARE(s.services.modal_titles, QStringList{U(u8"欢迎使用")});
+      SetText(c.signature_edit, G(u8"新签名"));
+      s.window.close();
+    }
+    QCOMPARE(FileBytes(QStringLiteral("bz.ini")).size(), 3624);
+    Started s;
+    QVERIFY(s.services.messages.isEmpty());
+    QCOMPARE(Text(s.c().signature_edit), G(u8"新签名"));
+    QCOMPARE(EditText(s.c().position_combo), G(u8"百位"));
+    QVERIFY(!QFile::exists(QStringLiteral("bz.ini.damaged.1")));
+  }
+
   void emptyConfigurationField() {
     TempWorkDir dir;
     WriteSettings({{kFieldConfig, ""}});

@@ -28,8 +28,10 @@ namespace lt::ui::test {
 // place of a modal window's own loop.
 class FakeServices : public WindowServices {
  public:
-  void ShowMessage(QWidget* parent, const QString& text) override {
+  void ShowMessage(QWidget* parent, const QString& text) override { ShowMessageWithDetail(parent, text, {}); }
+  void ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail) override {
     messages.append(text);
+    message_details.append(detail);
     message_parents.push_back(parent);
   }
   std::optional<std::uint32_t> ChooseColour(QWidget*, std::uint32_t current) override {
@@ -53,6 +55,7 @@ class FakeServices : public WindowServices {
   }
 
   QStringList messages;
+  QStringList message_details;  // one per message, empty when it had none
   std::vector<QWidget*> message_parents;
   std::optional<std::uint32_t> colour_answer;
   std::vector<std::uint32_t> colour_dialog_currents;
