@@ -438,8 +438,12 @@ std::string ToLowerCase(std::string_view text) {
 }
 
 std::vector<std::string> SplitText(std::string_view text, std::string_view delimiter) {
+  return SplitTextFirst(text, delimiter, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<std::string> SplitTextFirst(std::string_view text, std::string_view delimiter, std::size_t count) {
   std::vector<std::string> members;
-  if (text.empty()) return members;
+  if (text.empty() || count == 0) return members;
   if (delimiter.empty()) {
     members.emplace_back(text);
     return members;
@@ -449,6 +453,7 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view delim
   while (i < text.size()) {
     if (text[i] == delimiter[0] && text.compare(i, delimiter.size(), delimiter) == 0) {
       members.emplace_back(text.substr(start, i - start));
+      if (members.size() == count) return members;
       i += delimiter.size();
       start = i;
     } else {

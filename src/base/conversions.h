@@ -47,6 +47,9 @@ std::string ToLowerCase(std::string_view text);
 // Empty members between separators stay, an empty last member is not
 // produced, the empty text gives no members.
 std::vector<std::string> SplitText(std::string_view text, std::string_view delimiter);
+// The first `count` members of SplitText (all of them when there are fewer),
+// reading no further into the text than they reach.
+std::vector<std::string> SplitTextFirst(std::string_view text, std::string_view delimiter, std::size_t count);
 // Member i (0-based) of a split, or the empty text when it was not produced.
 std::string_view SplitMember(const std::vector<std::string>& members, std::size_t i);
 

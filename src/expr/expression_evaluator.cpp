@@ -3,12 +3,13 @@
 // A pass rewrites the list in place. Each stage of a pass (names, minus,
 // not, the five infix levels) walks the bracket group once, reading at r and
 // writing at w <= r, because no stage ever turns k tokens into more than k.
-// The tokens after the group stay where they are until the end of the pass,
-// when the gap left by the stages is closed with one move. A pass is thereby
-// linear in the length of the list, whatever it holds.
+// The passes find their groups by reading the list once from left to right
+// (see Compute), so a pass costs the size of its group: nesting brackets
+// deeper costs no more than the tokens it adds, and nothing recurses.
 #include "expr/expression_evaluator.h"
 
 #include <cmath>
+#include <vector>
 
 #include "base/conversions.h"
 #include "base/gbk.h"
@@ -326,31 +327,59 @@ std::size_t ExpressionEvaluator::InfixLevel(TokenList& tokens, std::size_t start
 
 std::string ExpressionEvaluator::Compute(TokenList& tokens) {
   errorMessage_.clear();
+  // The list a pass works on is kept in two parts of `tokens`: [0, read)
+  // holds the tokens the passes have reached, [next, size) those not yet
+  // read, and between them lie tokens already used up. The group of a pass
+  // always ends at the end of the read part, so closing it only shortens
+  // that part. Each pass reads on from where the previous one stopped
+  // instead of scanning the list from its start: before the group there is
+  // never a ")" (the group's end was the first one), and the last opening
+  // token before the end is the top of `openers`. A pass thereby costs the
+  // size of its group, and bracket depth adds no more than its tokens.
+  const std::size_t size = tokens.size();
+  std::size_t read = 0;
+  std::size_t next = 0;
+  std::vector<std::size_t> openers;  // "(" and function calls in [0, read), in order
+  // Joins the two parts, so that the caller gets the list as it stands.
+  auto settle = [&] {
+    if (read != next) {
+      for (std::size_t r = next; r < size; ++r) tokens[read + (r - next)] = std::move(tokens[r]);
+    }
+    tokens.resize(read + (size - next));
+  };
+
   std::size_t last = 0;
   for (;;) {
-    if (!errorMessage_.empty()) return {};
-    const std::size_t count = tokens.size();
+    if (!errorMessage_.empty()) {
+      settle();
+      return {};
+    }
+    const std::size_t count = read + (size - next);
     // No progress, or nothing left after a group closed on its last token.
     if (count == last || count == 0) {
+      settle();
       SetError(ExpressionErrorText());
       return {};
     }
     last = count;
 
     // The group: the innermost bracket pair that closes first, brackets
-    // included; the whole list when there is none.
-    std::size_t start = 0;
-    std::size_t end = count - 1;
-    for (std::size_t i = 0; i < count; ++i) {
-      const Token& t = tokens[i];
-      if (t.kind == TokenKind::FunctionCall || IsOperator(t, '(')) {
-        start = i;
-      } else if (IsOperator(t, ')')) {
-        end = i;
-        break;
+    // included; the whole list when there is none. A ")" in the read part
+    // can only be its last token (left by a group without an opening).
+    if (read == 0 || !IsOperator(tokens[read - 1], ')')) {
+      while (next < size) {
+        if (read != next) tokens[read] = std::move(tokens[next]);
+        ++next;
+        const Token& t = tokens[read++];
+        if (t.kind == TokenKind::FunctionCall || IsOperator(t, '(')) {
+          openers.push_back(read - 1);
+        } else if (IsOperator(t, ')')) {
+          break;
+        }
       }
     }
-    const std::size_t tail = end + 1;  // first token after the group
+    const std::size_t start = openers.empty() ? 0 : openers.back();
+    std::size_t end = read - 1;
 
     for (std::size_t j = start; j <= end; ++j) {
       if (tokens[j].kind == TokenKind::Name) {
@@ -360,12 +389,17 @@ std::string ExpressionEvaluator::Compute(TokenList& tokens) {
       }
     }
 
-    if (end == 0) return tokens[0].text;
+    if (end == 0) {
+      std::string value = tokens[0].text;
+      settle();
+      return value;
+    }
     if (end == 2 && IsOperator(tokens[1], '=')) {
       ClearParameters();
       AddParameter(tokens[0]);
       AddParameter(tokens[2]);
       ApplyOperator("=");
+      settle();
       return result_.text;
     }
 
@@ -383,19 +417,20 @@ std::string ExpressionEvaluator::Compute(TokenList& tokens) {
       if ((levels & (1u << level)) != 0 && end >= start + 2) end = InfixLevel(tokens, start, end, level);
     }
 
-    // Close the group; [start, keep) is what remains of it.
-    auto first = tokens.begin();
+    // Close the group; the tokens after `end` up to `read` are used up. The
+    // token at start leaves the openers: it goes now, or it has already
+    // become the value of an operator right after it.
+    if (!openers.empty() && openers.back() == start) openers.pop_back();
     if (IsOperator(tokens[start], '(')) {
       if (end > start) {
         // Remove at end, then at start.
-        std::move(first + static_cast<std::ptrdiff_t>(start + 1), first + static_cast<std::ptrdiff_t>(end),
-                  first + static_cast<std::ptrdiff_t>(start));
-        tokens.erase(first + static_cast<std::ptrdiff_t>(end - 1), first + static_cast<std::ptrdiff_t>(tail));
+        for (std::size_t k = start + 1; k < end; ++k) tokens[k - 1] = std::move(tokens[k]);
+        read = end - 1;
       } else {
         // The "(" is the whole group: removing at end takes it, and the
         // second removal takes the token that then follows, if any.
-        const std::size_t stop = tail < tokens.size() ? tail + 1 : tail;
-        tokens.erase(first + static_cast<std::ptrdiff_t>(start), first + static_cast<std::ptrdiff_t>(stop));
+        read = start;
+        if (next < size) ++next;
       }
     } else if (tokens[start].kind == TokenKind::FunctionCall) {
       ClearParameters();
@@ -404,9 +439,9 @@ std::string ExpressionEvaluator::Compute(TokenList& tokens) {
       }
       ApplyOperator(tokens[start].text);
       StoreResultAt(tokens[start]);
-      tokens.erase(first + static_cast<std::ptrdiff_t>(start + 1), first + static_cast<std::ptrdiff_t>(tail));
+      read = start + 1;
     } else {
-      tokens.erase(first + static_cast<std::ptrdiff_t>(end + 1), first + static_cast<std::ptrdiff_t>(tail));
+      read = end + 1;
     }
   }
 }

@@ -103,6 +103,18 @@ std::string EncodePath(std::string_view path) {
   return out;
 }
 
+// The lower-case host of a URL the transport followed ("http://" or
+// "https://", as it writes them), without user information and port.
+std::string ResponseHost(std::string_view url) {
+  const auto scheme = url.find("://");
+  if (scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
+  url = url.substr(0, url.find_first_of("/?#"));
+  const auto at = url.rfind('@');
+  if (at != std::string_view::npos) url.remove_prefix(at + 1);
+  if (url.starts_with('[')) return ToLowerCase(url.substr(0, url.find(']') + 1));
+  return ToLowerCase(url.substr(0, url.find(':')));
+}
+
 enum class Verb { kGet, kPost, kUnknown };
 
 Verb VerbOf(std::string_view method) {
@@ -122,6 +134,7 @@ struct RequestSlots {
   std::string headers;
   std::string body;
   long transfer_limit_ms = 0;
+  std::size_t reply_limit = 0;  // 0: the whole body (up to the transport's cap)
   std::string trust_file;  // empty: the system's certificate store
 
   std::atomic<bool> abort{false};  // cancels the transfer
@@ -189,6 +202,10 @@ std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
   AppendHeaderLines(t.headers, removals);
 
   t.limits.total_time = std::chrono::milliseconds(s.transfer_limit_ms);
+  if (s.reply_limit > 0) {
+    t.limits.max_body_bytes = s.reply_limit;
+    t.limits.cut_body = true;
+  }
   // A reply larger than the transport's cap (kMaxHttpBodyBytes) fails the
   // request rather than filling memory for the whole time-out.
   t.max_redirects = kMaxRedirects;
@@ -226,8 +243,10 @@ void RequestThread(std::shared_ptr<RequestSlots> slots) {
     }
     std::lock_guard lock(slots->mutex);
     if (!slots->abandoned) {
-      if (outcome.headers_complete && !outcome.headers_too_long) {
-        RequestCookies().StoreFromRawHeaders(UrlHost(slots->url), outcome.response_headers);
+      // Each response's cookies belong to the host that sent it: a redirect
+      // target's cookies are not the first host's.
+      for (const HttpOutcome::ResponseHead& head : outcome.responses) {
+        if (head.complete && !head.too_long) RequestCookies().StoreFromRawHeaders(ResponseHost(head.url), head.headers);
       }
       if (outcome.complete) slots->result = std::move(outcome.body);
       slots->done = true;
@@ -293,7 +312,7 @@ std::string RequestHeaderText(std::string_view url, std::string_view method,
 
 std::string HttpRequest(std::string_view url, std::string_view method, std::string_view proxy,
                         std::string_view headers, std::string_view body, int timeout_seconds,
-                        const WaitHook& hook) {
+                        const WaitHook& hook, std::size_t reply_limit) {
   // Control characters in the URL would end up in the Referer line.
   const bool url_has_controls = std::any_of(url.begin(), url.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
@@ -319,6 +338,7 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
   slots->body = std::string(body);
   // The transport gives up by itself a little after the caller would.
   slots->transfer_limit_ms = static_cast<long>(limit.count()) + 1000;
+  slots->reply_limit = reply_limit;
   slots->wake = hook.wake;
   {
     std::lock_guard lock(registry.mutex);

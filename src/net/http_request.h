@@ -1,10 +1,12 @@
 // The HTTP request routine of the server link: one GET or POST over the HTTP
 // transport (transport/http_transport.h), run on a worker thread (RequestThread) while the caller waits without
 // freezing its window. The announcement server's cookies are kept in one
-// in-memory store for the whole process and sent back to the same host.
+// in-memory store for the whole process and sent back to the host that set
+// them (after a redirect: the host redirected to).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -76,10 +78,14 @@ inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; 
 // At the time-out, or once the hook cancels it, the request is abandoned: its thread stops its transfer,
 // releases its handles and never touches the result, the cookie store or the
 // hook afterwards; a new request may start at once.
+//
+// `reply_limit` (0: none) keeps only the first that many bytes of a longer
+// body: the transfer ends there, the rest is never read, and the call returns
+// what was kept. Without it a body over the transport's cap fails the call.
 std::string HttpRequest(std::string_view url, std::string_view method = {},
                         std::string_view proxy = {}, std::string_view headers = {},
                         std::string_view body = {}, int timeout_seconds = 0,
-                        const WaitHook& hook = {});
+                        const WaitHook& hook = {}, std::size_t reply_limit = 0);
 
 // True while a call of HttpRequest waits for its answer.
 bool RequestInProgress();

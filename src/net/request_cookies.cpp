@@ -48,6 +48,21 @@ std::string_view PathOnly(std::string_view path) {
   return path;
 }
 
+// An IPv4 address in dotted form (hosts reach the store lower-case and
+// without a port; a ':' would be an IPv6 address).
+bool IsIpAddress(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return true;
+  if (host.empty()) return false;
+  return std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// RFC 6265 5.1.3: the host is the domain, or a host name under it.
+bool DomainMatches(std::string_view host, std::string_view domain) {
+  if (host == domain) return true;
+  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.' &&
+         !IsIpAddress(host);
+}
+
 bool PathMatches(std::string_view request_path, std::string_view cookie_path) {
   if (request_path == cookie_path) return true;
   if (!request_path.starts_with(cookie_path)) return false;
@@ -74,7 +89,7 @@ void CookieStore::StoreFromRawHeaders(std::string_view host, std::string_view ra
 
 void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::time_t now) {
   Cookie cookie;
-  cookie.host = std::string(host);
+  cookie.domain = std::string(host);
   // The name ends at the first "="; without one (or when the first ";" comes
   // first, so the "=" belongs to an attribute) the name is empty and the
   // whole rest is the data.
@@ -90,6 +105,7 @@ void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::t
   if (cookie.name.empty() && cookie.value.empty()) return;
 
   cookie.path = "/";
+  std::string domain_attribute;  // the last Domain given, lower case, without a leading dot
   bool max_age_seen = false;
   bool remove = false;
   std::string_view attrs = semi == std::string_view::npos ? std::string_view() : data.substr(semi + 1);
@@ -102,6 +118,10 @@ void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::t
     const std::string_view val = aeq == std::string_view::npos ? std::string_view() : Trim(attr.substr(aeq + 1));
     if (EqualsNoCase(key, "path")) {
       if (!val.empty() && val.front() == '/' && SafeForHeader(val)) cookie.path = std::string(val);
+    } else if (EqualsNoCase(key, "domain")) {
+      std::string_view d = val;
+      if (!d.empty() && d.front() == '.') d.remove_prefix(1);
+      if (!d.empty()) domain_attribute = ToLowerCase(d);
     } else if (EqualsNoCase(key, "secure")) {
       cookie.secure = true;
     } else if (EqualsNoCase(key, "max-age")) {
@@ -128,9 +148,21 @@ void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::t
     }
   }
 
+  if (!domain_attribute.empty()) {
+    // Only the host itself or a parent domain of a host name: anything else
+    // (another host, a domain the host is not in, a top-level name) would
+    // let one host set cookies for others, and drops the cookie.
+    const bool dotted = domain_attribute.find('.') != std::string::npos;
+    if (domain_attribute != host && (IsIpAddress(host) || !dotted || !DomainMatches(host, domain_attribute))) return;
+    if (dotted && !IsIpAddress(host)) {
+      cookie.domain = domain_attribute;
+      cookie.host_only = false;
+    }
+  }
+
   std::lock_guard lock(mutex_);
   auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& c) {
-    return c.host == cookie.host && c.name == cookie.name && c.path == cookie.path;
+    return c.domain == cookie.domain && c.name == cookie.name && c.path == cookie.path;
   });
   if (remove) {
     if (same != cookies_.end()) cookies_.erase(same);
@@ -141,12 +173,12 @@ void CookieStore::StoreLine(std::string_view host, std::string_view rest, std::t
     *same = std::move(cookie);
     return;
   }
-  const auto of_host = std::count_if(cookies_.begin(), cookies_.end(),
-                                     [&](const Cookie& c) { return c.host == cookie.host; });
-  if (static_cast<std::size_t>(of_host) >= kMaxCookiesPerHost) {
+  const auto of_domain = std::count_if(cookies_.begin(), cookies_.end(),
+                                       [&](const Cookie& c) { return c.domain == cookie.domain; });
+  if (static_cast<std::size_t>(of_domain) >= kMaxCookiesPerHost) {
     auto oldest = cookies_.end();
     for (auto it = cookies_.begin(); it != cookies_.end(); ++it) {
-      if (it->host == cookie.host && (oldest == cookies_.end() || it->order < oldest->order)) oldest = it;
+      if (it->domain == cookie.domain && (oldest == cookies_.end() || it->order < oldest->order)) oldest = it;
     }
     cookies_.erase(oldest);
   }
@@ -160,7 +192,8 @@ std::string CookieStore::CookieHeaderValue(std::string_view host, std::string_vi
   std::vector<const Cookie*> chosen;
   std::lock_guard lock(mutex_);
   for (const Cookie& c : cookies_) {
-    if (c.host != host || c.secure) continue;  // requests here are plain http
+    if (c.secure) continue;  // requests here are plain http
+    if (c.host_only ? c.domain != host : !DomainMatches(host, c.domain)) continue;
     if (c.expires && c.expiry <= now) continue;
     if (!PathMatches(request_path, c.path)) continue;
     chosen.push_back(&c);

@@ -1,6 +1,7 @@
-// The in-memory cookie store of the server link: cookies set by a host are
-// sent back on later requests to that host. One store serves the process;
-// nothing is written to disk.
+// The in-memory cookie store of the server link: cookies set in a response
+// are sent back on later requests to the host that answered (and, with a
+// Domain attribute that covers that host, to the hosts of that domain). One
+// store serves the process; nothing is written to disk.
 #pragma once
 
 #include <cstddef>
@@ -17,19 +18,30 @@ namespace lt {
 // its terminating zero included: a longer block stores no cookie.
 inline constexpr std::size_t kResponseHeaderBufferSize = 1024;
 
-// At most this many cookies are kept per host; a new one beyond it replaces
-// the oldest of that host.
+// At most this many cookies are kept per domain (a host for host-only
+// cookies); a new one beyond it replaces the oldest of that domain.
 inline constexpr std::size_t kMaxCookiesPerHost = 50;
 
 class CookieStore {
  public:
   // Stores the cookies of every "Set-Cookie:" line of a raw response header
-  // block received from `host` (the lower-case host of the request URL).
+  // block received from `host`: the lower-case host of the URL of the
+  // request that this very response answered (after a redirect, the host
+  // redirected to, not the one first asked).
   // The text after "Set-Cookie: " is split at its first "=" into the name and
   // the data; a line without "=" gives a cookie with an empty name whose data
   // is the whole rest. The data's first ";" ends the value; the attributes
-  // after it are read for Path, Expires, Max-Age and Secure. A block of
-  // kResponseHeaderBufferSize bytes or more stores nothing.
+  // after it are read for Path, Domain, Expires, Max-Age and Secure. A block
+  // of kResponseHeaderBufferSize bytes or more stores nothing.
+  //
+  // Domain (RFC 6265 section 5.3): without one the cookie is host-only, sent
+  // to `host` alone. A Domain (leading dot dropped, any case) that is `host`
+  // or a parent domain of it ("example.com" for "ann.example.com") makes it
+  // a domain cookie, sent to that domain and every host under it; one with
+  // no dot inside counts only when it is `host` itself (then host-only). A
+  // Domain that does not cover `host` drops the cookie. A host that is an IP
+  // address always stores host-only cookies (a Domain other than the
+  // address itself drops them).
   void StoreFromRawHeaders(std::string_view host, std::string_view raw_headers,
                            std::time_t now = std::time(nullptr));
 
@@ -44,7 +56,8 @@ class CookieStore {
 
  private:
   struct Cookie {
-    std::string host;
+    std::string domain;     // the host itself for a host-only cookie
+    bool host_only = true;
     std::string name;
     std::string value;
     std::string path;

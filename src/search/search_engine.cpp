@@ -35,6 +35,9 @@ std::string SearchStatusText(const SearchOutcome& outcome) {
       return Gbk(u8"验证开始之后没有可验证的开奖记录") + Ending(outcome);
     case SearchStatus::kBadSettings:
       return SettingsProblemText(outcome.problem);
+    case SearchStatus::kHoldoutTooShort:
+      return Gbk(u8"开奖记录不足：检验窗口需要") + IntToText(outcome.rows_needed) + Gbk(u8"期，现有") +
+             IntToText(outcome.rows_available) + Gbk(u8"期") + Ending(outcome);
     default:
       return {};
   }
@@ -153,6 +156,15 @@ SearchOutcome SearchEngine::Start() {
   if (!state->settings.Usable()) {
     outcome.status = SearchStatus::kBadSettings;
     outcome.problem = state->settings.problem;
+    return outcome;
+  }
+  // With 检验窗口也须达到准确率 and too few draws for a holdout window no
+  // candidate could be accepted: the user hears so now, not from a run that
+  // only waits.
+  const int start_selection = state->settings.inputs.start_selection;
+  if (state->settings.inputs.holdout_required && !HoldoutWindowFits(start_selection, *state->history)) {
+    outcome.status = SearchStatus::kHoldoutTooShort;
+    outcome.rows_needed = HoldoutRowsNeeded(start_selection);
     return outcome;
   }
 

@@ -50,6 +50,9 @@ enum class SearchStatus : std::uint8_t {
   kHistoryTooShort,  // the verification start needs more draws than held
   kNothingToVerify,  // the verification start leaves no draw to test
   kBadSettings,      // periods or count the plan run refuses: not started
+  // 检验窗口也须达到准确率 with too few draws for a holdout window: not
+  // started (a run whose history becomes too short waits instead)
+  kHoldoutTooShort,
 };
 
 struct SearchOutcome {
@@ -136,8 +139,8 @@ class SearchEngine {
   void PublishHistory(HistorySnapshot history);
 
   // Starts a search with an empty result list (kRunning). Refused with
-  // kAlreadyRunning, kNoHistory, kHistoryTooShort, kNothingToVerify or
-  // kBadSettings. Pressed while a stopped search is still finishing its
+  // kAlreadyRunning, kNoHistory, kHistoryTooShort, kNothingToVerify,
+  // kBadSettings or kHoldoutTooShort. Pressed while a stopped search is still finishing its
   // candidates, the same workers carry on as the new search and the old
   // candidates are dropped; two searches never run together.
   SearchOutcome Start();

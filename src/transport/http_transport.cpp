@@ -25,8 +25,10 @@ bool Cancelled(const std::atomic<bool>* cancel) {
 struct Collector {
   const HttpTransfer* transfer = nullptr;
   const std::atomic<bool>* cancel = nullptr;
+  CURL* easy = nullptr;
   HttpOutcome outcome;
   bool zero_byte_seen = false;
+  bool body_cut = false;
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -39,8 +41,15 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     zero = kept.find('\0');
     kept = kept.substr(0, zero);
   }
-  if (c->outcome.body.size() + kept.size() > c->transfer->limits.max_body_bytes) {
-    c->outcome.body_too_long = true;
+  const std::size_t limit = c->transfer->limits.max_body_bytes;
+  if (c->outcome.body.size() + kept.size() > limit) {
+    if (c->transfer->limits.cut_body) {
+      // Keep what fits and stop reading: the rest is dropped unread.
+      c->outcome.body.append(kept.substr(0, limit - c->outcome.body.size()));
+      c->body_cut = true;
+    } else {
+      c->outcome.body_too_long = true;
+    }
     return 0;
   }
   c->outcome.body.append(kept);
@@ -61,6 +70,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     o.response_headers.clear();
     o.headers_too_long = false;
     o.headers_complete = false;
+    // The URL this response answers: after a redirect, the one redirected to.
+    HttpOutcome::ResponseHead& head = o.responses.emplace_back();
+    char* url = nullptr;
+    if (curl_easy_getinfo(c->easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url != nullptr) head.url = url;
   }
   if (!o.headers_too_long) {
     if (o.response_headers.size() + bytes >= c->transfer->max_header_bytes) {
@@ -71,6 +84,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     }
   }
   if (line == "\r\n" || line == "\n") o.headers_complete = true;
+  if (!o.responses.empty()) {
+    HttpOutcome::ResponseHead& head = o.responses.back();
+    head.headers = o.response_headers;
+    head.complete = o.headers_complete;
+    head.too_long = o.headers_too_long;
+  }
   return bytes;
 }
 
@@ -196,6 +215,7 @@ HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* c
   refused.failure = HttpFailure::kBadRequest;
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) return refused;
+  collector.easy = easy.get();
   std::unique_ptr<curl_slist, ListDeleter> headers;
   for (const std::string& line : transfer.headers) {
     curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -208,8 +228,10 @@ HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* c
   const CURLcode result = curl_easy_perform(easy.get());
   HttpOutcome& outcome = collector.outcome;
   outcome.cancelled = Cancelled(cancel);
+  outcome.body_cut = collector.body_cut;
   outcome.complete = !outcome.cancelled && !outcome.body_too_long &&
-                     (result == CURLE_OK || (result == CURLE_WRITE_ERROR && collector.zero_byte_seen));
+                     (result == CURLE_OK ||
+                      (result == CURLE_WRITE_ERROR && (collector.zero_byte_seen || collector.body_cut)));
   long status = 0;
   if (curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) outcome.status = status;
   long connects = 0;

@@ -34,8 +34,11 @@ struct HttpLimits {
   // `stall_time` has stalled and ends; zero seconds for no stall limit.
   std::chrono::seconds stall_time{0};
   long stall_bytes_per_second = 1;
-  // A body longer than this counts as a failed transfer.
+  // A body longer than this counts as a failed transfer, unless `cut_body`.
   std::size_t max_body_bytes = kMaxHttpBodyBytes;
+  // Keep the first max_body_bytes of a longer body, end the transfer there
+  // and count it as complete (the rest is never read).
+  bool cut_body = false;
 };
 
 struct HttpTransfer {
@@ -108,6 +111,19 @@ struct HttpOutcome {
   std::string response_headers;
   bool headers_complete = false;  // the blank line closing the block was seen
   bool headers_too_long = false;
+  // With keep_response_headers: every response of the transfer in order
+  // (interim and redirect responses included, the last one is the block
+  // above), each with the URL of the request it answered, so that cookies
+  // are kept for the host that set them.
+  struct ResponseHead {
+    std::string url;
+    std::string headers;  // empty when longer than max_header_bytes
+    bool complete = false;
+    bool too_long = false;
+  };
+  std::vector<ResponseHead> responses;
+  // With `cut_body`: the body was longer than the limit and was cut there.
+  bool body_cut = false;
 };
 
 // Performs one transfer and blocks until it ends. When `cancel` is set while

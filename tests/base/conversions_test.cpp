@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/gbk.h"
@@ -466,6 +468,27 @@ TEST(SplitText, MembersByTheSplitRule) {
     ASSERT_EQ(got.size(), c.members.size()) << Show(c.text);
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(Show(got[i]), Show(c.members[i])) << Show(c.text);
   }
+}
+
+// The first members only: the same as the whole split, cut to the count,
+// and a text of millions of separators yields its first members at once.
+TEST(SplitTextFirst, TheFirstMembersOfTheWholeSplit) {
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"", "|"},        {"a||b", "|"},     {"a|b|", "|"},        {"|", "|"},
+      {"a|b||", "|"},   {"a##b##", "##"},  {"abc", ""},          {G(u8"甲｜乙｜｜丙"), G(u8"｜")},
+      {"\x81\x7C|a", "|"},
+  };
+  for (const auto& [text, delimiter] : texts) {
+    const auto all = SplitText(text, delimiter);
+    for (std::size_t count = 0; count <= all.size() + 1; ++count) {
+      const auto first = SplitTextFirst(text, delimiter, count);
+      const std::vector<std::string> want(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size())));
+      EXPECT_EQ(first, want) << Show(text) << " count " << count;
+    }
+  }
+  std::string bars;
+  for (int i = 0; i < (1 << 22); ++i) bars += G(u8"｜");
+  EXPECT_EQ(SplitTextFirst(bars, G(u8"｜"), 5), std::vector<std::string>(5));
 }
 
 TEST(SplitMember, MissingMembersReadAsEmpty) {

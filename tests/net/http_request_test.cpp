@@ -351,6 +351,54 @@ TEST_F(HttpRequestTest, CookiesAreSentBackToTheSameHostOnly) {
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
 }
 
+// ip.asp on host A (127.0.0.1) sets its own cookie and redirects to host B
+// (127.0.0.2), which sets visit=ok: each cookie belongs to the host whose
+// response set it, so A never gets visit=ok back and B gets it.
+TEST_F(HttpRequestTest, CookiesSetAfterARedirectBelongToTheHostRedirectedTo) {
+  RequestLog b_log;
+  httplib::Server b;
+  b.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    b_log.Add(req);
+    if (req.path == "/set") res.set_header("Set-Cookie", "visit=ok");
+    res.set_content("b " + req.path, "text/plain");
+  });
+  const int b_port = b.bind_to_any_port("127.0.0.2");
+  ASSERT_GT(b_port, 0) << "127.0.0.2 is not a loopback address here";
+  std::thread b_thread = test::ListenOnThread(b);
+  const std::string b_url = "http://127.0.0.2:" + std::to_string(b_port);
+
+  LocalServer a;
+  a.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    a.log.Add(req);
+    if (req.path == "/ip.asp") {
+      res.set_header("Set-Cookie", "own=a");
+      res.set_redirect(b_url + "/set");
+      return;
+    }
+    res.set_content("a " + req.path, "text/plain");
+  });
+  a.Start();
+
+  EXPECT_EQ(HttpRequest(a.Url("/ip.asp?a=sc")), "b /set");
+  EXPECT_EQ(HttpRequest(a.Url("/scbz.txt")), "a /scbz.txt");
+  EXPECT_EQ(a.log.Last().Header("Cookie"), "own=a");
+  EXPECT_EQ(HttpRequest(b_url + "/next"), "b /next");
+  EXPECT_EQ(b_log.Last().Header("Cookie"), "visit=ok");
+  b.stop();
+  b_thread.join();
+}
+
+// A reply limit keeps the first bytes of a long body and drops the rest.
+TEST_F(HttpRequestTest, AReplyLimitKeepsTheFirstBytes) {
+  LocalServer server;
+  server.server().Get("/long", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(3u << 20, 'n'), "text/plain");
+  });
+  server.Start();
+  EXPECT_EQ(HttpRequest(server.Url("/long"), {}, {}, {}, {}, 0, {}, 4096), std::string(4096, 'n'));
+  EXPECT_EQ(HttpRequest(server.Url("/long")).size(), 3u << 20);
+}
+
 TEST_F(HttpRequestTest, SetCookieWithoutEqualsIsSentAsItsData) {
   CookieServer server;
   HttpRequest(server.Url("/bare"));

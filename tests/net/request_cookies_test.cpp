@@ -38,7 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"ValueHoldsEquals", "Set-Cookie: q=a=b==\r\n", "/", "q=a=b=="},
         StoreCase{"EmptyValue", "Set-Cookie: flag=\r\n", "/", "flag="},
         // attributes are not part of the value
-        StoreCase{"Attributes", "Set-Cookie: sid=42; HttpOnly; Domain=x.cn\r\n", "/", "sid=42"},
+        StoreCase{"Attributes", "Set-Cookie: sid=42; HttpOnly; Domain=example.com\r\n", "/", "sid=42"},
+        // a Domain must cover the host that set the cookie, else the cookie is dropped
+        StoreCase{"DomainOfTheHost", "Set-Cookie: d=1; Domain=ann.example.com\r\n", "/", "d=1"},
+        StoreCase{"DomainWithDotAndCase", "Set-Cookie: d=1; Domain=.EXAMPLE.com\r\n", "/", "d=1"},
+        StoreCase{"DomainOfAnotherSite", "Set-Cookie: d=1; Domain=x.cn\r\nSet-Cookie: e=2\r\n", "/", "e=2"},
+        StoreCase{"DomainBelowTheHost", "Set-Cookie: d=1; Domain=www.ann.example.com\r\n", "/", ""},
+        StoreCase{"DomainMerelyEndingLikeIt", "Set-Cookie: d=1; Domain=nn.example.com\r\n", "/", ""},
+        StoreCase{"DomainTopLevel", "Set-Cookie: d=1; Domain=com\r\n", "/", ""},
+        StoreCase{"DomainEmpty", "Set-Cookie: d=1; Domain=\r\n", "/", "d=1"},
         // the header name in any case; other headers that mention it are not cookies
         StoreCase{"HeaderNameCase", "set-cookie: a=1\r\nSET-COOKIE: b=2\r\n", "/", "a=1; b=2"},
         StoreCase{"MentionedElsewhere", "X-Note: Set-Cookie: evil=1\r\n", "/", ""},
@@ -90,6 +98,44 @@ TEST(CookieStore, CookiesBelongToTheirHost) {
   EXPECT_EQ(store.CookieHeaderValue("127.0.0.1", "/", kNow), "a=1");
   EXPECT_EQ(store.CookieHeaderValue("localhost", "/", kNow), "a=2");
   EXPECT_EQ(store.CookieHeaderValue("other", "/", kNow), "");
+}
+
+// Which hosts get a cookie back: the host that set it alone, unless a
+// Domain attribute covering that host names a domain (then its hosts too); a
+// cookie set by an IP address goes back to that address only.
+TEST(CookieStore, DomainDecidesWhichHostsGetTheCookie) {
+  struct Case {
+    const char* set_by;
+    const char* line;
+    const char* host;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"ann.example.com", "Set-Cookie: a=1\r\n", "ann.example.com", true},
+      {"ann.example.com", "Set-Cookie: a=1\r\n", "www.ann.example.com", false},
+      {"ann.example.com", "Set-Cookie: a=1\r\n", "example.com", false},
+      {"ann.example.com", "Set-Cookie: a=1; Domain=example.com\r\n", "example.com", true},
+      {"ann.example.com", "Set-Cookie: a=1; Domain=example.com\r\n", "www.example.com", true},
+      {"ann.example.com", "Set-Cookie: a=1; Domain=example.com\r\n", "badexample.com", false},
+      {"ann.example.com", "Set-Cookie: a=1; Domain=ann.example.com\r\n", "x.ann.example.com", true},
+      {"localhost", "Set-Cookie: a=1; Domain=localhost\r\n", "localhost", true},
+      {"localhost", "Set-Cookie: a=1; Domain=localhost\r\n", "x.localhost", false},
+      {"127.0.0.1", "Set-Cookie: a=1; Domain=127.0.0.1\r\n", "127.0.0.1", true},
+      {"127.0.0.1", "Set-Cookie: a=1; Domain=127.0.0.1\r\n", "x.127.0.0.1", false},
+      {"127.0.0.1", "Set-Cookie: a=1; Domain=0.0.1\r\n", "127.0.0.1", false},
+      {"127.0.0.1", "Set-Cookie: a=1\r\n", "127.0.0.2", false},
+  };
+  for (const Case& c : cases) {
+    CookieStore store;
+    store.StoreFromRawHeaders(c.set_by, Block(c.line), kNow);
+    EXPECT_EQ(store.CookieHeaderValue(c.host, "/", kNow), c.sent ? "a=1" : "") << c.set_by << " " << c.line << c.host;
+  }
+  // A domain cookie and a host-only one of the same name are two cookies.
+  CookieStore store;
+  store.StoreFromRawHeaders("ann.example.com", Block("Set-Cookie: a=1; Domain=example.com\r\n"), kNow);
+  store.StoreFromRawHeaders("ann.example.com", Block("Set-Cookie: a=2\r\n"), kNow);
+  EXPECT_EQ(store.CookieHeaderValue("ann.example.com", "/", kNow), "a=1; a=2");
+  EXPECT_EQ(store.CookieHeaderValue("www.example.com", "/", kNow), "a=1");
 }
 
 TEST(CookieStore, CookieExpiresWithTime) {

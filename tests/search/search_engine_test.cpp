@@ -857,24 +857,59 @@ TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
 }
 
 // 检验窗口也须达到准确率 with too few draws for a holdout window (start row
-// 4 needs 9): no candidate could ever be accepted, so the run holds with the
-// reason instead of trying candidates in vain, and goes on by itself once
-// the history holds the window.
-TEST(SearchEngine, TheHoldoutOptionWithoutAHoldoutWindowHoldsTheRunWithTheReason) {
+// 4 needs 9) when the link is pressed: no candidate could ever be accepted,
+// so the search is refused with the whole reason and nothing starts.
+TEST(SearchEngine, TheHoldoutOptionWithoutAHoldoutWindowIsRefusedAtStart) {
+  Window window;
+  std::atomic<int> calls{0};
+  SearchEngine engine(window.Poster(), window.Events(), [&] { ++calls; return std::string("7"); }, 2);
+  SearchRow earlier;
+  earlier.formula = "1+1";
+  window.rows.push_back(earlier);  // the list of an earlier run
+  engine.PublishSettings(HoldoutInputs(true));
+  engine.PublishHistory(Repeated("1711" "7777"));
+  const SearchOutcome refused = window.Press(engine);
+  EXPECT_EQ(refused.status, SearchStatus::kHoldoutTooShort);
+  EXPECT_FALSE(refused.ended);
+  EXPECT_EQ(SearchStatusText(refused), Gbk(u8"开奖记录不足：检验窗口需要9期，现有8期，搜索未开始"));
+  EXPECT_FALSE(engine.Running());
+  EXPECT_EQ(window.rows.size(), 1u);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(calls.load(), 0);
+
+  // Without the option, or with the draws the window needs, it starts.
+  engine.PublishSettings(HoldoutInputs(false));
+  EXPECT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));  // "7" fills the list
+  engine.PublishSettings(HoldoutInputs(true));
+  engine.PublishHistory(Repeated("0" "7777" "7777"));
+  EXPECT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+}
+
+// A history that becomes too short for the holdout window while the search
+// runs holds the run with the reason instead of trying candidates in vain,
+// and it goes on by itself once the history holds the window again.
+TEST(SearchEngine, AHoldoutWindowLostDuringTheRunHoldsItWithTheReason) {
   Window window;
   std::atomic<int> calls{0};
   SearchEngine engine(window.Poster(), window.Events(), [&] { ++calls; return std::string("7"); }, 2);
   engine.PublishSettings(HoldoutInputs(true));
-  engine.PublishHistory(Repeated("1711" "7777"));
+  // The holdout accuracy (25%) misses the target: the run tries on.
+  engine.PublishHistory(Repeated("0" "1711" "7777"));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(WaitUntil([&] { return calls.load() > 0; }));
 
+  engine.PublishHistory(Repeated("1711" "7777"));
   std::string shown;
   ASSERT_TRUE(WaitUntil([&] {
     return engine.TakeCandidate(&shown) && shown == Gbk(u8"开奖记录不足：检验窗口需要9期，现有8期");
   }));
+  std::this_thread::sleep_for(50ms);  // a candidate in hand finishes
+  const int held = calls.load();
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(calls.load(), 0);
-  EXPECT_EQ(engine.CandidatesTried(), 0u);
+  EXPECT_EQ(calls.load(), held);
   EXPECT_TRUE(engine.Running());
 
   // One more draw holds the window: the run goes on by itself and fills.

@@ -63,11 +63,23 @@ TEST(PerformHttp, KeepsTheFinalResponsesHeaderBlockWithinItsLimit) {
   EXPECT_EQ(kept.response_headers.find("from=redirect"), std::string::npos);
   EXPECT_TRUE(kept.response_headers.ends_with("\r\n\r\n"));
 
+  // Every response in order, each with the URL it answered.
+  ASSERT_EQ(kept.responses.size(), 2u);
+  EXPECT_EQ(kept.responses[0].url, server.Url("/old"));
+  EXPECT_NE(kept.responses[0].headers.find("Set-Cookie: from=redirect\r\n"), std::string::npos);
+  EXPECT_TRUE(kept.responses[0].complete);
+  EXPECT_EQ(kept.responses[1].url, server.Url("/new"));
+  EXPECT_EQ(kept.responses[1].headers, kept.response_headers);
+  EXPECT_TRUE(kept.responses[1].complete);
+
   transfer.max_header_bytes = 40;  // shorter than the final block
   const HttpOutcome over = PerformHttp(transfer);
   EXPECT_TRUE(over.complete);
   EXPECT_TRUE(over.headers_too_long);
   EXPECT_EQ(over.response_headers, "");
+  ASSERT_EQ(over.responses.size(), 2u);
+  EXPECT_TRUE(over.responses[1].too_long);
+  EXPECT_EQ(over.responses[1].headers, "");
 
   transfer.keep_response_headers = false;
   EXPECT_EQ(PerformHttp(transfer).response_headers, "");
@@ -87,6 +99,34 @@ TEST(PerformHttp, ZeroBytesEndTheBodyOnlyWhenAsked) {
   const HttpOutcome cut = PerformHttp(transfer);
   EXPECT_TRUE(cut.complete);
   EXPECT_EQ(cut.body, "ab");
+}
+
+// A body cut at its limit: the first bytes come back as a complete
+// transfer, the rest is never read, however much the server would send.
+TEST(PerformHttp, ACutBodyKeepsItsFirstBytes) {
+  const std::string big(8u << 20, 'x');
+  LocalServer server;
+  server.server().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(big, "text/plain");
+  });
+  server.server().Get("/small", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("short", "text/plain");
+  });
+  server.Start();
+  HttpTransfer transfer;
+  transfer.url = server.Url("/big");
+  transfer.limits.max_body_bytes = 1000;
+  transfer.limits.cut_body = true;
+  const HttpOutcome cut = PerformHttp(transfer);
+  EXPECT_TRUE(cut.complete);
+  EXPECT_TRUE(cut.body_cut);
+  EXPECT_FALSE(cut.body_too_long);
+  EXPECT_EQ(cut.body, std::string(1000, 'x'));
+  transfer.url = server.Url("/small");
+  const HttpOutcome whole = PerformHttp(transfer);
+  EXPECT_TRUE(whole.complete);
+  EXPECT_FALSE(whole.body_cut);
+  EXPECT_EQ(whole.body, "short");
 }
 
 TEST(PerformHttp, FailuresGiveNoBody) {

@@ -75,7 +75,7 @@ std::string CutAtCharacter(std::string_view text, std::size_t max_bytes) {
 
 NoticeRequest HttpNoticeRequest(WaitHook hook, int timeout_seconds) {
   return [hook = std::move(hook), timeout_seconds](const std::string& url) {
-    return HttpRequest(url, {}, {}, {}, {}, timeout_seconds, hook);
+    return HttpRequest(url, {}, {}, {}, {}, timeout_seconds, hook, kMaxNoticeBytes);
   };
 }
 
@@ -122,8 +122,8 @@ void WelcomeLogic::FetchNotice(const NoticeRequest& request) {
 void WelcomeLogic::ApplyNotice(std::string_view reply) {
   if (!connecting_ || closed_) return;
   connecting_ = false;
-  const std::string text = BytesToText(reply);
-  const std::vector<std::string> fields = SplitText(text, Gbk(u8"｜"));
+  const std::string text = BytesToText(reply.substr(0, kMaxNoticeBytes));
+  const std::vector<std::string> fields = SplitTextFirst(text, Gbk(u8"｜"), kNoticeFields);
   if (fields.size() < kNoticeFields) {
     enter_caption_ = ReloginCaption();
     notice_ = FailureText();

@@ -38,6 +38,11 @@ extern const char BackupServerBaseUrl[];
 // welcome window compares with the label's caption (see VersionSource).
 const std::string& CurrentVersionText();
 
+// The most of a reply to "scbz.txt" that is read: a notice is a few
+// kilobytes, the rest of a longer reply is dropped unread, so that no reply
+// can fill memory or keep the window busy.
+inline constexpr std::size_t kMaxNoticeBytes = std::size_t{1} << 20;
+
 // The most of a notice the notice box shows: a longer text is cut at a
 // character boundary, so that no reply can make the box freeze the window
 // while it lays the text out.
@@ -90,7 +95,7 @@ using NoticeRequest = std::function<std::string(const std::string& url)>;
 
 // The request FetchNotice normally uses: HttpRequest with the URL only (GET,
 // no proxy, no extra headers) and the given time-out (0: 90 seconds), waiting
-// through `hook`.
+// through `hook`, reading at most kMaxNoticeBytes of the reply.
 NoticeRequest HttpNoticeRequest(WaitHook hook = {}, int timeout_seconds = 0);
 
 class WelcomeLogic {
@@ -127,9 +132,11 @@ class WelcomeLogic {
   void FetchNotice(const NoticeRequest& request);
 
   // The end of a connection with the reply to "scbz.txt" (bytes; read up to
-  // a zero byte). Its first field is compared with the running version as
-  // the version source gives it now. Ignored when no connection is in
-  // progress or the window has been closed.
+  // a zero byte, and no further than kMaxNoticeBytes). Its first field is
+  // compared with the running version as the version source gives it now.
+  // Only the five fields a notice needs are split off, however many the
+  // reply holds. Ignored when no connection is in progress or the window has
+  // been closed.
   void ApplyNotice(std::string_view reply);
 
   // The enter button was clicked. With the caption "重新登陆" the button is

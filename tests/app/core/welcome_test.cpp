@@ -181,6 +181,34 @@ INSTANTIATE_TEST_SUITE_P(
                   Failure, true, u8"重新登陆"}),
     [](const ::testing::TestParamInfo<ReplyCase>& param_info) { return std::string(param_info.param.name); });
 
+// Only the first kMaxNoticeBytes of a reply count, however long it is: what
+// follows is dropped, as if never sent.
+TEST(WelcomeLogicTest, OnlyTheFirstMebibyteOfAReplyCounts) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    WelcomeState state;
+    std::string notice;
+  };
+  std::string bars;
+  while (bars.size() < (8u << 20)) bars += G(u8"｜");
+  const std::string padding(kMaxNoticeBytes, 'p');
+  const Case cases[] = {
+      {"a notice followed by megabytes of bars", EqualNotice() + bars, WelcomeState::kReady, "announcement"},
+      {"nothing but bars: five empty fields", bars, WelcomeState::kUpdateRequired, ""},
+      {"the fifth field begins past the first MiB",
+       Notice({V110(), "x", "update text", padding, "end"}), WelcomeState::kFailed, Failure()},
+  };
+  for (const Case& c : cases) {
+    WelcomeLogic logic(kMain, kBackup);
+    FakeServer fake;
+    logic.OnWelcomeCreated();
+    Connect(logic, fake, c.reply);
+    EXPECT_EQ(logic.View().state, c.state) << c.name;
+    EXPECT_EQ(logic.View().notice, c.notice) << c.name;
+  }
+}
+
 TEST(WelcomeLogicTest, FailureThenBackupServer) {
   WelcomeLogic logic(kMain, kBackup);
   FakeServer fake;
@@ -337,11 +365,12 @@ TEST(WelcomeLogicTest, ComparesWithTheVersionTheSourceGivesWhenTheNoticeArrives)
 }
 
 TEST(WelcomeLogicTest, HugeNoticeIsShownCutAtACharacter) {
-  // One line of 10 MB: an odd ASCII prefix, then two-byte characters, so a
-  // cut at the byte limit would split a character.
+  // One line of 900 KB (the notice stays within the part read): an odd
+  // ASCII prefix, then two-byte characters, so a cut at the byte limit would
+  // split a character.
   std::string huge = "x";
   const std::string word = G(u8"公告");
-  while (huge.size() < 10u * 1024 * 1024) huge += word;
+  while (huge.size() < 900u * 1024) huge += word;
   const struct {
     const char* name;
     std::string reply;

@@ -1,6 +1,7 @@
 // The formula search in the main window: the link starts and stops it, the
 // worker reads the settings and the history the controls hold at every use,
 // found formulas go to the top of 搜索列表框, and a double-click applies one.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,22 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QVERIFY(!window_->Search().Running());
     QVERIFY(window_->Search().Idle());
     QCOMPARE(ItemCount(C().result_list), 2);
+  }
+
+  // 检验窗口也须达到准确率 over too few draws for the holdout window (最近40期
+  // needs 87): refused with the whole reason in a message box, as the other
+  // refusals are; the list keeps its rows.
+  void theHoldoutOptionWithTooShortAHistoryRefusesTheStart() {
+    C().holdout_check->setChecked(true);
+    Press();
+    QCOMPARE(services_->messages, QStringList{U(u8"开奖记录不足：检验窗口需要87期，现有70期，搜索未开始")});
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    QVERIFY(!window_->Search().Running());
+    RunQueuedCalls();
+    QVERIFY(window_->Search().Idle());
+    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QCOMPARE(ItemCount(C().result_list), 2);
+    QCOMPARE(FromGbk(ItemText(C().result_list, 0, 0)), QStringLiteral("C2+3D97+E7"));
   }
 
   // Periods and plan counts the plan run refuses, with its message: the bad

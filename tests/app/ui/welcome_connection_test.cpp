@@ -3,10 +3,14 @@
 // that never answers, and that nothing starts a second connection while one
 // is in progress.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
 
 #include "app/ui/qt_text.h"
 #include "base/conversions.h"
@@ -290,20 +294,69 @@ class WelcomeConnectionTest : public QObject {
     QVERIFY(services.exit_codes.empty());
   }
 
-  // A valid notice whose announcement is one line of 10 MB: the box shows its
-  // beginning, the window goes on answering and 退出 ends the program.
+  // A valid notice whose announcement is one line of 900 KB: the box shows
+  // its beginning, the window goes on answering and 退出 ends the program.
+  // One of 10 MB is cut with the reply at 1 MiB, before its fifth field: a
+  // reply without five fields is a failed connection.
+  void hugeNoticeKeepsTheWindowUsable_data() {
+    QTest::addColumn<int>("announcement_bytes");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("900 KB, within the part read") << 900 * 1024 << true;
+    QTest::newRow("10 MB, cut before its last field") << 10 * 1024 * 1024 << false;
+  }
   void hugeNoticeKeepsTheWindowUsable() {
-    std::string huge(10u * 1024 * 1024, 'n');
+    QFETCH(int, announcement_bytes);
+    QFETCH(bool, shown);
+    std::string huge(static_cast<std::size_t>(announcement_bytes), 'n');
     NoticeServers servers;
     servers.SetMain(EqualNotice(huge));
     FakeServices services;
     WelcomeWindow w(&services, nullptr, servers.Servers());
     w.show();
     QVERIFY(WaitForNotices(w, servers, 1));
-    const std::string shown = NoticeShown(w);
-    QCOMPARE(shown, huge.substr(0, lt::kMaxNoticeShownBytes));
+    QCOMPARE(NoticeShown(w), shown ? huge.substr(0, lt::kMaxNoticeShownBytes) : FailureText());
+    QCOMPARE(EnterCaption(w), shown ? G(u8"进入软件") : G(u8"重新登陆"));
     QVERIFY(w.Controls().enter_button->isEnabled());
-    w.Controls().notice_box->repaint();  // paints the box with the huge notice now
+    w.Controls().notice_box->repaint();  // paints the box with the notice now
+    QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
+    QCOMPARE(services.exit_codes, std::vector<int>{0});
+  }
+
+  // 64 MiB of "｜", 32 million empty fields: the window reads the first MiB
+  // and splits off the five fields a notice has, so it answers all along. A
+  // timer on the user-interface thread (every 5 ms) measures the longest
+  // time the thread was kept from it while the reply was fetched and shown.
+  void hugeReplyOfSeparatorsLeavesExitAnswering() {
+    const std::string bar = G(u8"｜");
+    std::string bars;
+    bars.reserve(64u << 20);
+    while (bars.size() < (64u << 20)) bars += bar;
+    NoticeServers servers;
+    servers.SetMain(std::move(bars));
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers());
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.elapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+    });
+    clock.start();
+    probe.start();
+    w.show();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    QTest::qWait(20);
+    probe.stop();
+    QVERIFY2(longest < 100, QByteArray::number(longest).constData());
+    // Five empty fields: a newer version ("") whose update is required.
+    QCOMPARE(NoticeShown(w), std::string());
+    QVERIFY(!w.Controls().enter_button->isEnabled());
     QTest::mouseClick(w.Controls().exit_button, Qt::LeftButton);
     QCOMPARE(services.exit_codes, std::vector<int>{0});
   }
