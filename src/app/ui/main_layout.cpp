@@ -27,6 +27,7 @@
 #include "app/ui/lottery_list.h"
 #include "app/ui/main_layout.h"
 #include "app/ui/qt_text.h"
+#include "app/ui/section_header.h"
 #include "app/ui/stats_panel.h"
 #include "app/ui/ui_build.h"
 #include "feed/lottery_catalogue.h"
@@ -176,6 +177,7 @@ void BuildPlanPage(MainControls& c, QWidget* p) {
   // One row shorter than 280, so that the holdout option and the count of
   // tried candidates with its rate each have a row of their own.
   c.result_list = Place(new QTreeWidget(p), u8"搜索列表框", {8, 120, 248, 264});
+  SectionHeader::InstallOn(c.result_list);
   c.result_list->setColumnCount(3);
   c.result_list->setHeaderLabels(
       {Utf8Text(u8"当前公式[双击使用]"), Utf8Text(u8"准确率"), Utf8Text(u8"类型")});
