@@ -27,10 +27,14 @@ for t in Xvfb dbus-run-session dbus-send /usr/libexec/at-spi-bus-launcher; do
   command -v "$t" >/dev/null || { echo "missing $t (bash scripts/setup.sh)" >&2; exit 2; }
 done
 
-# Everything below runs in a D-Bus session of its own.
+# Everything below runs in a D-Bus session of its own; the bus daemons'
+# chatter stays off the terminal (descriptor 3 carries the script's own
+# standard error through).
 if [ -z "${LT_PEAK_MEMORY_SESSION:-}" ]; then
-  LT_PEAK_MEMORY_SESSION=1 exec dbus-run-session -- "$0" "$build"
+  exec 3>&2
+  LT_PEAK_MEMORY_SESSION=1 exec dbus-run-session -- "$0" "$build" 2>/dev/null
 fi
+exec 2>&3 3>&-
 
 work="$(mktemp -d)"
 pids=()
