@@ -7,7 +7,9 @@
 # (LT_BENCH_STEPS: enter the main window, load 120 draws from the demo service
 # on a free loopback port, 开始计划, show the 统计 page). Once a program says
 # "steps done" its VmHWM is read from /proc and it is ended. Each program runs
-# RUNS times (default 3), alternating; the medians are compared.
+# RUNS times (default 3), alternating; the medians are compared. Before the
+# ratio it lists the mappings (/proc/PID/smaps) where the program holds the
+# most beyond the bare window.
 #
 #   bench/app/peak_memory_bench.sh [BUILD_DIR]     (default build/release)
 set -euo pipefail
@@ -77,7 +79,8 @@ done
 [ -n "$port" ] || { echo "the demo service found no free port" >&2; exit 1; }
 url="http://127.0.0.1:$port"
 
-# Runs one program until it says "steps done" and prints its VmHWM in KiB.
+# Runs one program until it says "steps done" and prints its VmHWM in KiB;
+# its mappings are kept in $work/smaps.NAME (NAME: the program's file name).
 measure() {
   local out="$work/out.$RANDOM"
   "$@" >"$out" 2>"$out.err" &
@@ -93,6 +96,7 @@ measure() {
   fi
   local hwm
   hwm="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")"
+  cp "/proc/$pid/smaps" "$work/smaps.$(basename "$1")"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   echo "$hwm"
@@ -109,6 +113,21 @@ for i in $(seq "$runs"); do
     --main-server "$url/main/" --backup-server "$url/backup/")")
   bare_kib+=("$(measure "$bare")")
 done
+
+# Resident KiB by mapping (file, [heap], [anon] ...) of one smaps copy.
+by_mapping() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {name = (NF >= 6 ? $6 : "[anon]"); sub("^/lib/", "/usr/lib/", name)}
+       /^Rss:/ {rss[name] += $2}
+       END {for (n in rss) print n, rss[n]}' "$1"
+}
+
+# Where the program's memory goes beyond the bare window's (the last run of
+# each): the ten mappings with the largest difference.
+echo "largest differences by mapping (KiB: program, bare window, difference):"
+join -a1 -a2 -e 0 -o 0,1.2,2.2 \
+  <(by_mapping "$work/smaps.$(basename "$program")" | sort) \
+  <(by_mapping "$work/smaps.$(basename "$bare")" | sort) |
+  awk '{printf "  %8d %8d %8d  %s\n", $2, $3, $2 - $3, $1}' | sort -k3,3nr | head -n 10
 
 p="$(printf '%s\n' "${program_kib[@]}" | median)"
 b="$(printf '%s\n' "${bare_kib[@]}" | median)"
