@@ -2,7 +2,8 @@
 # Installs every Debian package the project needs. Quick when all is present.
 set -euo pipefail
 # libgl-dev: Qt Gui's CMake package looks for the OpenGL headers, though the
-# program draws nothing with OpenGL.
+# program draws nothing with OpenGL. dbus, at-spi2-core: the session and
+# accessibility buses the peak-memory benchmark runs the program on.
 PKGS=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
@@ -11,6 +12,7 @@ PKGS=(
   libmuparser-dev nlohmann-json3-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openssl
+  dbus at-spi2-core
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -3,10 +3,12 @@
 #include <QHeaderView>
 
 #include "app/ui/qt_text.h"
+#include "app/ui/section_header.h"
 
 namespace lt::ui {
 
 HistoryGrid::HistoryGrid(QWidget* parent) : QTableView(parent), model_(new HistoryModel(this)) {
+  SectionHeader::InstallOn(this);
   setModel(model_);
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(16);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ui/bench_steps.h"
 #include "app/ui/command_line.h"
 #include "app/ui/main_window.h"
 #include "app/ui/program_language.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   start.welcome.backup_base_url = line.options.backup_server_url;
   window.SetStartSetup(std::move(start));
   window.show();
+  lt::ui::StartBenchStepsIfAsked(&window);
   window.OnMainWindowCreated();
   if (services.EndRequested()) return services.ExitCode();
   return app.exec();

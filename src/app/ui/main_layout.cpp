@@ -27,6 +27,7 @@
 #include "app/ui/lottery_list.h"
 #include "app/ui/main_layout.h"
 #include "app/ui/qt_text.h"
+#include "app/ui/section_header.h"
 #include "app/ui/stats_panel.h"
 #include "app/ui/ui_build.h"
 #include "feed/lottery_catalogue.h"
@@ -174,6 +175,7 @@ void BuildPlanPage(MainControls& c, QWidget* p) {
   c.digits_edit = MakeEdit(p, u8"方案胆数编辑框", u8"5", {200, 96, 56, 20});
 
   c.result_list = Place(new QTreeWidget(p), u8"搜索列表框", {8, 120, 248, 280});
+  SectionHeader::InstallOn(c.result_list);
   c.result_list->setColumnCount(3);
   c.result_list->setHeaderLabels(
       {Utf8Text(u8"当前公式[双击使用]"), Utf8Text(u8"准确率"), Utf8Text(u8"类型")});

@@ -53,7 +53,11 @@ QLabel* MakeLabel(QWidget* parent, std::u8string_view name, std::u8string_view c
 
 QLineEdit* MakeEdit(QWidget* parent, std::u8string_view name, std::u8string_view text,
                     const QRect& place) {
-  auto* box = Place(new QLineEdit(Utf8Text(text), parent), name, place);
+  // The text goes in once the box has its parent's font: a box made with its
+  // text lays it out at once in the default font, whose fallback for Chinese
+  // is another font file, loaded for nothing.
+  auto* box = Place(new QLineEdit(parent), name, place);
+  box->setText(Utf8Text(text));
   box->setCursorPosition(0);
   return box;
 }
