@@ -2,6 +2,7 @@
 // makes of the window, switching to the backup server, re-login, a server
 // that never answers, and that nothing starts a second connection while one
 // is in progress.
+#include <QByteArray>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -380,8 +381,8 @@ class WelcomeConnectionTest : public QObject {
     QTest::addColumn<QString>("poke");
     for (const char* during : {"first connection", "re-login", "server change"}) {
       for (const char* poke : {"list key", "list selected anyway", "enter click", "enter clicked anyway"}) {
-        QTest::addRow("%s, %s", during, poke)
-            << QString::fromLatin1(during) << QString::fromLatin1(poke);
+        const QByteArray name = QByteArray(during) + ", " + QByteArray(poke);
+        QTest::newRow(name.constData()) << QString::fromLatin1(during) << QString::fromLatin1(poke);
       }
     }
   }
