@@ -173,7 +173,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   }
 
   // The option is off at first; on, without a holdout window nothing could
-  // be accepted, so the run holds and says why in 找公式编辑框; off again the
+  // be accepted, so the start is refused with the reason; off again the
   // search accepts as before.
   void theHoldoutOptionReachesTheSearch() {
     const MainControls& c = C();
@@ -184,15 +184,12 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
     QVERIFY(c.holdout_check->isChecked());
     Press();
-    const QString reason = U(u8"开奖记录不足：检验窗口需要87期，现有70期");
-    QVERIFY(WaitUntil([&] { return FromGbk(Text(c.search_formula_edit)) == reason; }));
-    // The workers wait for more draws or other settings: none tries a
-    // candidate.
-    QVERIFY(!ShowsWithin([&] { return window_->Search().CandidatesVerified() > 0; }, 100));
+    QCOMPARE(services_->messages, QStringList{U(u8"开奖记录不足：检验窗口需要87期，现有70期，搜索未开始")});
+    QVERIFY(!window_->Search().Running());
     QCOMPARE(window_->Search().CandidatesTried(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 0);
-    QVERIFY(window_->Search().Running());
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
+    Press();
     QVERIFY(WaitUntil([&] { return LinkCaption() == U(u8"搜索新公式"); }));
     QCOMPARE(ItemCount(c.result_list), 15);
     for (int row = 0; row < 15; ++row) QCOMPARE(Cells(row).holdout, U(u8"—"));
