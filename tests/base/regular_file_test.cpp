@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/gbk.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 namespace lt {
 namespace {

@@ -19,7 +19,7 @@
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 namespace lt {
 namespace {

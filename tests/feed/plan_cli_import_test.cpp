@@ -13,7 +13,7 @@
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 #include "support/plan_cli_run.h"
 

@@ -40,26 +40,26 @@ int main(int argc, char** argv) {
   if (argc < 2) return Refuse("no command given", "plan-cli");
   const std::string first = argv[1];
   if (first == "--help" || first == "-h" || first == "help") {
-    const lt::cli::CommandSpec* spec = argc >= 3 ? lt::cli::FindCommand(argv[2]) : nullptr;
-    if (first == "help" && argc >= 3 && spec == nullptr) return Refuse(std::string("unknown command ") + argv[2], "plan-cli");
-    std::fputs((spec != nullptr ? lt::cli::CommandHelp(*spec) : lt::cli::ProgramHelp()).c_str(), stdout);
+    const lt::cli::CommandSpec* command_entry = argc >= 3 ? lt::cli::FindCommand(argv[2]) : nullptr;
+    if (first == "help" && argc >= 3 && command_entry == nullptr) return Refuse(std::string("unknown command ") + argv[2], "plan-cli");
+    std::fputs((command_entry != nullptr ? lt::cli::CommandHelp(*command_entry) : lt::cli::ProgramHelp()).c_str(), stdout);
     return 0;
   }
   if (first == "--version") {
     std::printf("plan-cli %s\n", lt::cli::ProgramVersion());
     return 0;
   }
-  const lt::cli::CommandSpec* spec = lt::cli::FindCommand(first);
+  const lt::cli::CommandSpec* command_entry = lt::cli::FindCommand(first);
   const auto command = commands.find(first);
-  if (spec == nullptr || command == commands.end()) {
+  if (command_entry == nullptr || command == commands.end()) {
     return Refuse((first.starts_with("-") ? "unknown option " : "unknown command ") + first, "plan-cli");
   }
 
   std::vector<std::string> arguments;
   std::string error;
-  switch (lt::cli::ParseArguments(*spec, argc - 1, argv + 1, &arguments, &error)) {
+  switch (lt::cli::ParseArguments(*command_entry, argc - 1, argv + 1, &arguments, &error)) {
     case lt::cli::Parsed::kHelp:
-      std::fputs(lt::cli::CommandHelp(*spec).c_str(), stdout);
+      std::fputs(lt::cli::CommandHelp(*command_entry).c_str(), stdout);
       return 0;
     case lt::cli::Parsed::kError:
       return Refuse(first + ": " + error, "plan-cli " + first);

@@ -26,7 +26,7 @@
 #include "app/ui/report_export.h"
 #include "base/gbk.h"
 #include "support/feed_fakes.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 #include "main_window_fixture.h"
 #include "ui_test_support.h"
 
