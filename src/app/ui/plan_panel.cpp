@@ -92,6 +92,7 @@ void PlanPanel::RunPlanOnce() {
   const PlanRunResult result = lt::RunPlan(*history, input);
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
+  last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
   SetText(c_.report_box, result.report);
   if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
     c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
