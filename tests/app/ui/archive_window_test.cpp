@@ -271,11 +271,16 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     auto* item = new QTreeWidgetItem(c.result_list, {QStringLiteral("C*D+E")});
     c.result_list->setCurrentItem(item);
     Choose(Exporter()->MakeResultMenu(c.result_list), u8"跟踪此公式");
+    // A double-click puts a found formula in use: tracked as well.
+    auto* chosen = new QTreeWidgetItem(c.result_list, {QStringLiteral("A-E")});
+    c.result_list->setCurrentItem(chosen);
+    window_->OnResultDoubleClicked();
+    QCOMPARE(Text(c.formula_edit), std::string("A-E"));
     SettleArchive();
     TrackPanel* page = window_->Tracking();
     QVERIFY(page != nullptr);
-    QCOMPARE(page->List()->topLevelItemCount(), 2);
-    QCOMPARE(page->Rows().size(), std::size_t{2});
+    QCOMPARE(page->List()->topLevelItemCount(), 3);
+    QCOMPARE(page->Rows().size(), std::size_t{3});
     for (const TrackedRow& row : page->Rows()) {
       QCOMPARE(row.tracked.since_issue, std::string("20180407-1200"));
       QCOMPARE(row.forward.finished(), 0);
@@ -299,7 +304,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     SettleArchive();
     QCOMPARE(GridIssues(next.grid), IssuesBetween(1210, 1081));
     page = window_->Tracking();
-    QCOMPARE(page->Rows().size(), std::size_t{2});
+    QCOMPARE(page->Rows().size(), std::size_t{3});
     for (const TrackedRow& row : page->Rows()) QCOMPARE(row.forward.finished(), 10);
 
     // The forward record is the plan run's walk from the tracking issue.
@@ -310,8 +315,9 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     page->List()->setCurrentItem(page->List()->findItems(QStringLiteral("A+B"), Qt::MatchExactly, 1).first());
     Choose(page->MakeRowMenu(page->List()), u8"停止跟踪");
     SettleArchive();
-    QCOMPARE(page->List()->topLevelItemCount(), 1);
+    QCOMPARE(page->List()->topLevelItemCount(), 2);
     QCOMPARE(page->Rows().front().tracked.key.formula, std::string("C*D+E"));
+    QCOMPARE(page->Rows().back().tracked.key.formula, std::string("A-E"));
   }
 
  private:
