@@ -128,8 +128,11 @@ void ArchiveBinding::TurnOn(std::filesystem::path file, bool for_this_run) {
 void ArchiveBinding::TurnOff() {
   if (!service_ || for_this_run_) return;
   window_->Feed().SetArchive(nullptr);
+  // What is queued runs first and its results are still posted: a load
+  // waiting for the archive's history gets it.
+  service_->WaitIdle(std::chrono::minutes(1));
   service_->StopPosting();
-  service_.reset();  // runs what is queued, then closes the file
+  service_.reset();
   PutArchiveAway(path_);
   path_.clear();
   open_problem_.clear();
@@ -206,8 +209,9 @@ bool ArchiveBinding::WaitIdle(std::chrono::milliseconds timeout) {
 }
 
 void ArchiveBinding::ShowView(const std::string& lottery, const ArchiveView& view) {
-  // Only what belongs to the lottery shown reaches the line and the grid.
-  if (lottery != window_->Feed().state().lottery_code) return;
+  // Only what belongs to the lottery shown reaches the line and the grid,
+  // and nothing once the archive is off.
+  if (!service_ || lottery != window_->Feed().state().lottery_code) return;
   QString text = open_problem_.isEmpty() ? ViewText(view) : open_problem_;
   ShowArchiveText(text);
   window_->Controls().grid->Model()->SetIssueTips(ConflictTips(view.conflicts));

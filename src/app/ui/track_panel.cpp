@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/ui/qt_text.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr int kRowIndexRole = Qt::UserRole;
 // What a column sorts by when it is not its text.
 constexpr int kSortRole = Qt::UserRole + 1;
+// The widest the formula and settings columns start.
+constexpr int kWideColumnLimit = 110;
 
 // Sorts by the sort key where a column has one (numbers), else by the text.
 class TrackItem : public QTreeWidgetItem {
@@ -110,6 +113,7 @@ void TrackPanel::ShowRows(std::vector<TrackedRow> rows) {
     item->setData(kLottery, kRowIndexRole, static_cast<qulonglong>(i));
     item->setText(kLottery, LotteryText(tracked.key.lottery));
     item->setText(kFormula, FromGbk(tracked.key.formula));
+    item->setToolTip(kFormula, FromGbk(tracked.key.formula));
     item->setText(kSettings, SettingsText(tracked.key));
     QString since = FromGbk(tracked.since_issue);
     if (!tracked.since_time.empty()) since += QLatin1Char(' ') + FromGbk(tracked.since_time);
@@ -139,7 +143,14 @@ void TrackPanel::ShowRows(std::vector<TrackedRow> rows) {
     SetNumber(item, kGaps, gaps, static_cast<double>(row.gaps.gaps));
   }
   list_->setSortingEnabled(true);
-  for (int column = 0; column < kColumnCount; ++column) list_->resizeColumnToContents(column);
+  // A long formula is cut short (the whole one is in its tooltip), so the
+  // figures stay in sight on the narrow page.
+  for (int column = 0; column < kColumnCount; ++column) {
+    list_->resizeColumnToContents(column);
+    if (column == kFormula || column == kSettings) {
+      list_->setColumnWidth(column, std::min(list_->columnWidth(column), kWideColumnLimit));
+    }
+  }
 }
 
 const TrackedRow* TrackPanel::CurrentRow() const {

@@ -211,7 +211,17 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(next.loading_label->isHidden(), 15000);
     QVERIFY(window_->Archive()->IsOn());
     QCOMPARE(TabTexts(next.tabs).last(), U(u8"跟踪"));
+    SettleArchive();
+    // Turned off while a load's draws are with the archive: the load still
+    // ends, with the draws shown.
+    service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1260, 30)));
+    window_->OnReloadLinkPressed();
+    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    RunQueuedCalls();  // the reply goes to the archive
     Choose(Importer()->MakeMenu(next.grid), u8"关闭本地存档");
+    QTRY_VERIFY_WITH_TIMEOUT(next.loading_label->isHidden(), 15000);
+    QCOMPARE(Caption(next.record_count_label), std::string("34"));
+    QCOMPARE(next.status_line->PartText(HistoryStatusLine::Kind::kArchive), QString());
     QVERIFY(!window_->Archive()->IsOn());
     QCOMPARE(TabTexts(next.tabs).size(), 3);
     QVERIFY(!QFile::exists(QStringLiteral("draws.db")));
