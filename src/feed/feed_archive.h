@@ -16,11 +16,11 @@ class FeedArchive {
  public:
   virtual ~FeedArchive() = default;
   // A load of `lottery_code` finished on the user-interface thread: `draws`
-  // are the reply's (none when the load failed). The archive stores them and
+  // are the reply's (empty when the load failed; shared, not copied). The archive stores them and
   // later calls `done` on the user-interface thread with the history to
   // show (newest first; none when the archive cannot give one); the feed
   // drops it when another load started meanwhile.
-  virtual void TakeLoad(const std::string& lottery_code, const DrawList& draws,
+  virtual void TakeLoad(const std::string& lottery_code, HistorySnapshot draws,
                         std::function<void(DrawList history)> done) = 0;
   // Live draws of `lottery_code` just put into the history, oldest first.
   virtual void TakeLive(const std::string& lottery_code, const DrawList& draws) = 0;

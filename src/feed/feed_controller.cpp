@@ -157,9 +157,10 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     if (archive) {
       // The archive stores the reply's draws and gives the history to show;
       // the grid stays hidden behind the loading label meanwhile.
-      DrawList draws = result.problem.empty() ? *result.history : DrawList();
+      HistorySnapshot draws =
+          result.problem.empty() ? result.history : std::make_shared<const DrawList>();
       std::weak_ptr<Impl> weak = weak_from_this();
-      archive->TakeLoad(state.lottery_code, draws,
+      archive->TakeLoad(state.lottery_code, std::move(draws),
                         [weak, generation, result = std::make_shared<LoadResult>(std::move(result))](
                             DrawList archived) {
                           if (auto self = weak.lock()) {

@@ -32,9 +32,9 @@ class FakeArchive : public FeedArchive {
     DrawList draws;
     std::function<void(DrawList)> done;
   };
-  void TakeLoad(const std::string& lottery_code, const DrawList& draws,
+  void TakeLoad(const std::string& lottery_code, HistorySnapshot draws,
                 std::function<void(DrawList)> done) override {
-    loads.push_back({lottery_code, draws, std::move(done)});
+    loads.push_back({lottery_code, *draws, std::move(done)});
   }
   void TakeLive(const std::string& lottery_code, const DrawList& draws) override {
     live.emplace_back(lottery_code, draws);

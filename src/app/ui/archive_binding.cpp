@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "app/ui/feed_panel.h"
@@ -141,18 +142,24 @@ void ArchiveBinding::TurnOff() {
   emit switched(false);
 }
 
-void ArchiveBinding::TakeLoad(const std::string& lottery_code, const DrawList& draws,
+void ArchiveBinding::TakeLoad(const std::string& lottery_code, HistorySnapshot draws,
                               std::function<void(DrawList history)> done) {
   if (!service_) {
-    done(draws);
+    done(*draws);
     return;
   }
-  service_->Take(lottery_code, draws, DrawSource::kLoad,
-                 [this, lottery_code, done = std::move(done)](const ArchiveView& view) {
-                   ShowView(lottery_code, view);
-                   done(view.history);
-                   if (view.records_changed > 0) emit trackedChanged();
-                 });
+  // The draws are shared with the feed, and the history comes back moved:
+  // the user-interface thread copies nothing.
+  service_->Post([this, lottery_code, draws = std::move(draws),
+                  done = std::move(done)](DrawArchive& archive) -> std::function<void()> {
+    auto view = std::make_shared<ArchiveView>(TakeDraws(archive, lottery_code, *draws, DrawSource::kLoad));
+    return [this, lottery_code, view, done] {
+      ShowView(lottery_code, *view);
+      const bool changed = view->records_changed > 0;
+      done(std::move(view->history));
+      if (changed) emit trackedChanged();
+    };
+  });
 }
 
 void ArchiveBinding::TakeLive(const std::string& lottery_code, const DrawList& draws) {

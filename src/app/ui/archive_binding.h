@@ -55,7 +55,7 @@ class ArchiveBinding : public QObject, public FeedArchive {
 
   // FeedArchive: a load's draws (stored, then the history to show comes
   // back) and live draws.
-  void TakeLoad(const std::string& lottery_code, const DrawList& draws,
+  void TakeLoad(const std::string& lottery_code, HistorySnapshot draws,
                 std::function<void(DrawList history)> done) override;
   void TakeLive(const std::string& lottery_code, const DrawList& draws) override;
   // Draws imported from a file, stored under the lottery the user named.

@@ -55,6 +55,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
 }
 
 void HistoryModel::SetIssueTips(std::map<std::string, QString> tips) {
+  if (tips == issue_tips_) return;
   issue_tips_ = std::move(tips);
   if (!rows_->empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ToolTipRole});
 }
