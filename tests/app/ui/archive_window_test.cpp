@@ -188,6 +188,29 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     QVERIFY(!c.grid->model()->index(0, 1).data(Qt::ToolTipRole).isValid());
   }
 
+  // A file that is not an archive is refused and left as it was; the
+  // window goes on with the reply and says why on the status line.
+  void foreignFileIsRefusedAndLeftAlone() {
+    const QByteArray bytes("issue,code\n20180407-0001,12345\n");
+    {
+      QFile file(QStringLiteral("notes.db"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    }
+    service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 20)));
+    const MainControls& c = Start("notes.db");
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    SettleArchive();
+    QCOMPARE(GridIssues(c.grid), IssuesBetween(1200, 1181));
+    const QString line = c.status_line->PartText(HistoryStatusLine::Kind::kArchive);
+    QVERIFY2(line.contains(U(u8"不是本程序的存档")), qPrintable(line));
+    window_.reset();
+    QFile file(QStringLiteral("notes.db"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    QCOMPARE(FilesStarting(QStringLiteral("notes.db")), QStringList{QStringLiteral("notes.db")});
+  }
+
   // 开启本地存档 makes draws.db beside the settings file and keeps the archive
   // on in the next run; 关闭本地存档 renames it and the page goes.
   void menuTurnsTheArchiveOnAndOff() {
