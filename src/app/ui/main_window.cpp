@@ -156,6 +156,11 @@ void MainWindow::TrackFormula(const std::string& formula) {
   settings.formula = formula.empty() ? publish_->Formula() : formula;
   const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings);
   if (!walk || settings.formula.empty()) return;
+  // The backtest at this moment: the run just made for the formula in use
+  // (a refused run tracks nothing), the same run for a pinned one.
+  const bool in_use = formula.empty();
+  const std::optional<PlanCounts> backtest = in_use ? plan_->LastRunCounts() : plan_->Backtest(formula);
+  if (in_use && !backtest) return;
   TrackedKey key;
   key.lottery = feed_->Feed().state().lottery_code;
   key.formula = settings.formula;
@@ -163,9 +168,7 @@ void MainWindow::TrackFormula(const std::string& formula) {
   key.position = settings.position;
   key.periods = walk->periods;
   key.count = walk->count;
-  // The backtest at this moment is the run's when it is of this formula.
-  archive_->Track(std::move(key), history->front(),
-                  formula.empty() || formula == publish_->Formula() ? plan_->LastRunCounts() : std::nullopt);
+  archive_->Track(std::move(key), history->front(), backtest);
 }
 
 void MainWindow::UseTrackedFormula(const TrackedKey& key) {

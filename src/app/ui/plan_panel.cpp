@@ -104,6 +104,15 @@ void PlanPanel::RunPlanOnce() {
   SetFiguresStale(false);
 }
 
+std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
+  PlanRunInput input = ReadPlanRunInput();
+  input.settings.formula = formula;
+  const HistorySnapshot history = grid_->Model()->Snapshot();
+  const PlanRunResult result = lt::RunPlan(*history, input);
+  if (!result.walked) return std::nullopt;
+  return PlanCounts{result.right, result.wrong};
+}
+
 void PlanPanel::OnHistoryChanged() {
   if (!run_history_) return;
   const HistorySnapshot now = grid_->Model()->Snapshot();

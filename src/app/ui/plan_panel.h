@@ -69,6 +69,10 @@ class PlanPanel : public QObject {
   // The right and wrong plans of the last run; none before a run that
   // walked.
   std::optional<PlanCounts> LastRunCounts() const { return last_counts_; }
+  // The right and wrong plans a run with `formula` in place of the one in
+  // use would have over the grid's rows (nothing is shown); none when such a
+  // run would be refused.
+  std::optional<PlanCounts> Backtest(const std::string& formula) const;
 
  public slots:
   // To be called whenever the grid's history may have changed (a load, a

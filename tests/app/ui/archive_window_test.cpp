@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -92,6 +94,14 @@ QStringList TabTexts(const QTabWidget* tabs) {
 // Files of the working directory whose names start with `prefix`.
 QStringList FilesStarting(const QString& prefix) {
   return QDir().entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+}
+
+// The right and wrong plans the report names ("计划条数：N，正确R，错误W").
+PlanCounts ReportCounts(const MainControls& c) {
+  const QRegularExpression counts(U(u8"正确(\\d+)，错误(\\d+)"));
+  const QRegularExpressionMatch match = counts.match(FromGbk(Text(c.report_box)));
+  if (!match.hasMatch()) return {-1, -1};
+  return {match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
 }  // namespace
@@ -319,7 +329,13 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
       QCOMPARE(row.forward.finished(), 0);
       QVERIFY(!row.tracked.state.pending.empty());
     }
-    QVERIFY(page->Rows()[0].tracked.backtest.has_value());
+    // Each with the backtest the plan run gives it at that moment.
+    for (const TrackedRow& row : page->Rows()) {
+      SetText(c.formula_edit, row.tracked.key.formula);
+      window_->RunPlan();
+      QVERIFY(row.tracked.backtest.has_value());
+      QCOMPARE(*row.tracked.backtest, ReportCounts(c));
+    }
     QVERIFY(!page->List()->accessibleName().isEmpty());
 
     // Two live draws: one plan of one period each judged.
