@@ -221,6 +221,46 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(FilesStarting(QStringLiteral("notes.db")), QStringList{QStringLiteral("notes.db")});
   }
 
+  // A damaged archive is kept aside byte for byte, the user is told where,
+  // and a new one takes the load.
+  void damagedFileIsKeptAsideAndTheUserTold() {
+    {
+      DrawArchive archive;
+      QVERIFY(archive.Open("run.db").ok());
+      DrawList many;
+      for (const ServiceDraw& draw : MakeDraws(1400, 1400, "20180407-")) {
+        many.push_back({draw.issue, ReplaceAll(draw.code, ",", ""), ""});
+      }
+      archive.Store(kStartCode, many, DrawSource::kLoad);
+    }
+    QByteArray bytes;
+    {
+      QFile file(QStringLiteral("run.db"));
+      QVERIFY(file.open(QIODevice::ReadWrite));
+      bytes = file.readAll();
+      // Every page from the third on overwritten (the page size is in the
+      // file's header, big-endian at offset 16).
+      const qsizetype page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+      QVERIFY(page >= 512 && bytes.size() > 4 * page);
+      for (qsizetype at = 2 * page; at < bytes.size(); ++at) bytes[at] = static_cast<char>(0xA5);
+      file.seek(0);
+      file.write(bytes);
+    }
+    service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 20)));
+    const MainControls& c = Start("run.db");
+    QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
+    SettleArchive();
+    QCOMPARE(services_->messages.size(), 1);
+    QVERIFY2(services_->messages[0].contains(U(u8"已损坏")), qPrintable(services_->messages[0]));
+    QCOMPARE(GridIssues(c.grid), IssuesBetween(1200, 1181));
+    const QStringList kept = FilesStarting(QStringLiteral("run.db.damaged-"));
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(services_->messages[0].contains(kept[0]));
+    QFile copy(kept[0]);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll() == bytes);
+  }
+
   // 开启本地存档 makes draws.db beside the settings file and keeps the archive
   // on in the next run; 关闭本地存档 renames it and the page goes.
   void menuTurnsTheArchiveOnAndOff() {
