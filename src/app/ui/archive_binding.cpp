@@ -173,7 +173,8 @@ void ArchiveBinding::TakeLive(const std::string& lottery_code, const DrawList& d
 void ArchiveBinding::TakeImport(const std::string& lottery_code, const DrawList& draws) {
   if (!service_) return;
   service_->Take(lottery_code, draws, DrawSource::kImport, [this](const ArchiveView& view) {
-    if (!view.error.empty()) ShowArchiveText(ViewText(view));
+    // An archive that could not be opened is named on the line already.
+    if (service_ && open_problem_.isEmpty() && !view.error.empty()) ShowArchiveText(ViewText(view));
     if (view.records_changed > 0) emit trackedChanged();
   });
 }
