@@ -8,6 +8,11 @@
 // refilling the verification-start list with 10,003 items, the labels, the
 // repaint). Waiting for the network is not counted.
 //
+// The same load with the local draw archive on: the 10,000 records are stored
+// (into a fresh archive each time) on the archive's own thread and the grid
+// shows the history it gives back; only the user-interface thread's share is
+// timed, set beside the load without the archive.
+//
 // Also measured: a new draw on top of that history (the row, the list item,
 // the labels and the plan run it triggers), and the refill of the
 // verification-start list on the text model against a standard combo box.
@@ -27,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/ui/archive_binding.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/history_model.h"
 #include "app/ui/main_window.h"
@@ -93,6 +99,7 @@ struct Bench {
   lt::ui::MainWindow* window = nullptr;
   std::vector<double> load_ms;
   std::vector<double> load_result_ms;
+  std::vector<double> archive_load_ms;
   std::vector<double> new_draw_ms;
   std::vector<double> refill_standard_ms;
   std::vector<double> refill_text_model_ms;
@@ -126,6 +133,39 @@ void BM_LoadOf10000Records(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(window.Controls().verify_start_combo->count());
 }
 BENCHMARK(BM_LoadOf10000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LoadOf10000RecordsIntoTheArchive(benchmark::State& state) {
+  lt::ui::MainWindow& window = *bench.window;
+  lt::ui::ArchiveBinding& archive = *window.Archive();
+  const lt::FeedState& feed = window.Feed().state();
+  bench.service->SetLive(false);
+  int run = 0;
+  for (auto _ : state) {
+    archive.TurnOn("archive-" + std::to_string(++run) + ".db", false);
+    if (!archive.WaitIdle(kWaitLimit)) {
+      state.SkipWithError("the archive did not open");
+      return;
+    }
+    Flush();
+    bench.app->TakeBusy();
+    const Clock::time_point start = Clock::now();
+    window.OnReloadLinkPressed();
+    const Clock::duration handler = Clock::now() - start;
+    if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
+      state.SkipWithError("the load did not end");
+      return;
+    }
+    Flush();
+    const Clock::duration total = handler + bench.app->TakeBusy();
+    if (feed.history->size() != kRecords) {
+      state.SkipWithError("the load did not show 10000 records");
+      return;
+    }
+    lt::bench::KeepIterationTime(state, total, bench.archive_load_ms);
+    archive.TurnOff();
+  }
+}
+BENCHMARK(BM_LoadOf10000RecordsIntoTheArchive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_NewDrawOnTopOf10000Records(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
@@ -246,6 +286,12 @@ int main(int argc, char** argv) {
   if (!bench.new_draw_ms.empty()) {
     std::printf("new draw on top of %d records on the UI thread, plan run included: %.2f ms\n",
                 kRecords, Median(bench.new_draw_ms));
+  }
+  if (!bench.archive_load_ms.empty() && !bench.load_ms.empty()) {
+    std::printf("load of %d records stored into the local archive, UI thread: %.2f ms (without the archive "
+                "%.2f ms, %.2fx)\n",
+                kRecords, Median(bench.archive_load_ms), Median(bench.load_ms),
+                Median(bench.archive_load_ms) / Median(bench.load_ms));
   }
   if (!bench.load_ms.empty()) {
     std::printf("of which the load's result (history swap, list refill, labels): %.2f ms; "

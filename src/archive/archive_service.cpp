@@ -107,11 +107,15 @@ void ArchiveService::Loop() {
     bool post = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      busy_ = false;
       post = posting_ && result;
-      if (jobs_.empty()) idle_.notify_all();
     }
     if (post) post_(std::move(result));
+    // Idle only once the result is posted: a waiter then finds it queued.
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+      if (jobs_.empty()) idle_.notify_all();
+    }
   }
 }
 

@@ -60,7 +60,8 @@ class ArchiveService {
 
   // No result is posted any more; queued jobs still run.
   void StopPosting();
-  // Waits until every job asked for so far has run; false on time-out.
+  // Waits until every job asked for so far has run and its result has been
+  // handed to the poster; false on time-out.
   bool WaitIdle(std::chrono::milliseconds timeout);
 
  private:

@@ -154,6 +154,45 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
 
   void ApplyLoad(std::uint64_t generation, LoadResult result) {
     if (shut_down || generation != load_generation) return;
+    if (archive) {
+      // The archive stores the reply's draws and gives the history to show;
+      // the grid stays hidden behind the loading label meanwhile.
+      HistorySnapshot draws =
+          result.problem.empty() ? result.history : std::make_shared<const DrawList>();
+      std::weak_ptr<Impl> weak = weak_from_this();
+      archive->TakeLoad(state.lottery_code, std::move(draws),
+                        [weak, generation, result = std::make_shared<LoadResult>(std::move(result))](
+                            DrawList archived) {
+                          if (auto self = weak.lock()) {
+                            self->ApplyArchivedLoad(generation, std::move(*result), std::move(archived));
+                          }
+                        });
+      return;
+    }
+    ApplyReply(std::move(result));
+  }
+
+  // A load as the archive gives it back: its history (the archived draws and
+  // the reply's) replaces the reply's.
+  void ApplyArchivedLoad(std::uint64_t generation, LoadResult result, DrawList archived) {
+    if (shut_down || generation != load_generation) return;
+    if (archived.empty()) {
+      ApplyReply(std::move(result));
+      return;
+    }
+    const bool failed = !result.problem.empty();
+    const std::size_t count = archived.size();
+    result.verification_items = VerificationStartItems(archived);
+    result.history = std::make_shared<const DrawList>(std::move(archived));
+    load_notice = failed ? ArchiveShownText(result.problem, count) : std::move(result.skipped);
+    live_notice.clear();
+    const unsigned changes = Finish(std::move(result));
+    // The service did not answer: the next good live fetch loads again.
+    load_failed = failed;
+    Notify(changes | ShowNotice());
+  }
+
+  void ApplyReply(LoadResult result) {
     if (!result.problem.empty()) {
       Notify(Fail(result.problem));
       return;
@@ -222,11 +261,12 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     return changes | ShowNotice();
   }
 
-  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused) {
+  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused,
+                   std::function<void(const DrawList&)> on_imported) {
     const std::uint64_t generation = ++import_generation;
     std::weak_ptr<Impl> weak = weak_from_this();
-    workers->Start([file = std::move(file), on_refused = std::move(on_refused), weak,
-                    generation]() mutable -> std::function<void()> {
+    workers->Start([file = std::move(file), on_refused = std::move(on_refused), on_imported = std::move(on_imported),
+                    weak, generation]() mutable -> std::function<void()> {
       auto imported = std::make_shared<DrawImport>(ImportDrawFile(file));
       std::optional<LoadResult> result;
       if (imported->ok) {
@@ -234,15 +274,17 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
         result->verification_items = VerificationStartItems(imported->draws);
         result->history = std::make_shared<const DrawList>(std::move(imported->draws));
       }
-      return [weak, generation, imported, result = std::move(result),
-              on_refused = std::move(on_refused)]() mutable {
+      return [weak, generation, imported, result = std::move(result), on_refused = std::move(on_refused),
+              on_imported = std::move(on_imported)]() mutable {
         auto self = weak.lock();
         if (!self || self->shut_down || generation != self->import_generation) return;
         if (!result) {
           if (on_refused) on_refused(imported->message);
           return;
         }
+        const HistorySnapshot draws = result->history;
         self->ApplyImport(std::move(*result));
+        if (on_imported && !self->shut_down) on_imported(*draws);
       };
     });
   }
@@ -339,6 +381,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     }
     ShowNewestDraw();
     Notify(FeedChange::kDrawInserted | FeedChange::kVerificationInserted | FeedChange::kNewestDraw | ShowNotice());
+    if (archive && !shut_down) archive->TakeLive(state.lottery_code, placement.newer);
     if (options.run_plan && !shut_down) options.run_plan();
   }
 
@@ -348,6 +391,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   }
 
   Options options;
+  FeedArchive* archive = nullptr;  // the local draw archive while it is on
   FeedState state;
   mutable std::mutex history_mutex;  // guards state.history against readers on other threads
   std::shared_ptr<WorkerGroup> workers;
@@ -430,9 +474,10 @@ void FeedController::StartLoad() {
 }
 
 void FeedController::StartImport(std::filesystem::path file,
-                                 std::function<void(const std::string&)> on_refused) {
+                                 std::function<void(const std::string&)> on_refused,
+                                 std::function<void(const DrawList&)> on_imported) {
   if (impl_->shut_down) return;
-  impl_->StartImport(std::move(file), std::move(on_refused));
+  impl_->StartImport(std::move(file), std::move(on_refused), std::move(on_imported));
 }
 
 void FeedController::OnDrawTimerTick() {
@@ -453,6 +498,8 @@ void FeedController::StopLiveFetch() {
   if (impl_->shut_down) return;
   impl_->StopLiveFetch();
 }
+
+void FeedController::SetArchive(FeedArchive* archive) { impl_->archive = archive; }
 
 void FeedController::Shutdown() {
   Impl& impl = *impl_;

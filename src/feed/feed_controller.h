@@ -22,6 +22,7 @@
 
 #include "base/draw_record.h"
 #include "feed/draw_service.h"
+#include "feed/feed_archive.h"
 #include "feed/http_file_read.h"
 #include "feed/worker_group.h"
 
@@ -142,7 +143,10 @@ class FeedController {
   // file changes nothing; `on_refused` gets the importer's message (GBK) on
   // the user-interface thread. A load, a lottery pick or another import
   // started meanwhile drops this import's result, its refusal included.
-  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused);
+  // `on_imported`, when given, gets the draws of a good file once they are
+  // shown (newest first).
+  void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused,
+                   std::function<void(const DrawList&)> on_imported = {});
   // A tick of the draw timer: the indicator follows the clock second; every
   // third tick starts a live fetch. Ignored while the timer is stopped.
   //
@@ -159,6 +163,14 @@ class FeedController {
   void OnVerificationSelectionChanged(int index);
   // Stops the running live fetch (the settings save at shutdown does this).
   void StopLiveFetch();
+  // Turns the local draw archive on (null: off; not owned, it must outlive
+  // its use here). While it is on, a load's draws (none for a failed one)
+  // go through it and the history it gives back is shown: a failed load
+  // that the archive has draws for shows those, says so on the status line
+  // and leaves the next good live fetch to load again. Live draws are handed
+  // to it once inserted. A load in progress is taken by the archive set when
+  // it ends.
+  void SetArchive(FeedArchive* archive);
   // Makes every running load and fetch stale, stops posting and ignores all
   // further calls. After it returns no worker calls the poster again.
   void Shutdown();

@@ -75,6 +75,11 @@ std::string NothingLoadedText(const std::string& problem) {
   return Gbk(u8"开奖记录载入失败（") + problem + Gbk(u8"），没有可显示的记录");
 }
 
+std::string ArchiveShownText(const std::string& problem, std::size_t count) {
+  return Gbk(u8"开奖记录载入失败（") + problem + Gbk(u8"），显示的是本地存档中的") + std::to_string(count) +
+         Gbk(u8"期开奖记录");
+}
+
 std::string SwitchFailedText(const std::string& picked, const std::string& problem, const std::string& shown,
                              bool imported) {
   const std::string rows = imported ? Gbk(u8"导入的开奖记录") : Quoted(shown) + Gbk(u8"的开奖记录");

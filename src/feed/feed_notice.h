@@ -2,6 +2,7 @@
 // failed, what a load skipped, and which lottery is still shown.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "feed/history_scan.h"
@@ -30,6 +31,8 @@ std::string NothingLoadedText(const std::string& problem);
 // draws when `imported`.
 std::string SwitchFailedText(const std::string& picked, const std::string& problem, const std::string& shown,
                              bool imported);
+// A failed load of a lottery whose `count` archived draws are shown instead.
+std::string ArchiveShownText(const std::string& problem, std::size_t count);
 // `count` failed live fetches in a row, the last for `problem`; `last_good`
 // is the clock time of the last good fetch or load ("HH:MM:SS"), empty when
 // there was none.

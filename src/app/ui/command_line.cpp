@@ -79,7 +79,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
       QStringLiteral("settings"),
       QStringLiteral("The settings file to use instead of ./bz.ini (created when missing)."),
       QStringLiteral("FILE"));
-  parser.addOptions({draw_service, main_server, backup_server, settings});
+  const QCommandLineOption archive(
+      QStringLiteral("archive"),
+      QStringLiteral("Keep every draw seen in this local archive (SQLite; created when missing) for\n"
+                     "this run, with the tracked formulas and their forward records."),
+      QStringLiteral("FILE"));
+  parser.addOptions({draw_service, main_server, backup_server, settings, archive});
   // The window toolkit's own options ("-platform offscreen", "-style ...")
   // are left in the arguments for the application object to take.
   for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "style",
@@ -133,6 +138,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (values.first().isEmpty()) return Refused("--settings needs a file name");
     line.options.settings_file = QFile::encodeName(values.first()).toStdString();
     line.options.settings_given = true;
+  }
+  if (parser.isSet(archive)) {
+    const QStringList values = parser.values(archive);
+    if (values.size() > 1) return Refused("--archive is given more than once");
+    if (values.first().isEmpty()) return Refused("--archive needs a file name");
+    line.options.archive_file = QFile::encodeName(values.first()).toStdString();
   }
   return line;
 }

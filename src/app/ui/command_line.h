@@ -17,6 +17,9 @@ struct ProgramOptions {
   std::string backup_server_url;  // ends with "/"
   std::string settings_file;      // a path in the local file-name encoding
   bool settings_given = false;    // named by --settings
+  // The local draw archive for this run (--archive); empty: the one beside
+  // the settings file when it was turned on, else none.
+  std::string archive_file;
 
   ProgramOptions();
 };

@@ -6,16 +6,23 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/ui/archive_binding.h"
 #include "app/ui/history_grid.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/window_services.h"
 #include "feed/draw_csv.h"
 #include "feed/file_bytes.h"
+#include "feed/lottery_catalogue.h"
 
 namespace lt::ui {
 
@@ -51,6 +58,17 @@ QMenu* DrawImportExport::MakeMenu(QWidget* parent) const {
   const bool has_rows = !window_->Feed().History()->empty();
   export_csv->setEnabled(has_rows);
   copy->setEnabled(has_rows && c.grid->isVisible() && c.grid->selectionModel()->hasSelection());
+  // The local draw archive beside the settings file; one named on the
+  // command line is for that run only and has no entry.
+  ArchiveBinding* archive = window_->Archive();
+  if (!archive->ForThisRun()) {
+    menu->addSeparator();
+    if (archive->IsOn()) {
+      menu->addAction(Utf8Text(u8"关闭本地存档"), window_, &MainWindow::TurnArchiveOff);
+    } else {
+      menu->addAction(Utf8Text(u8"开启本地存档"), window_, &MainWindow::TurnArchiveOn);
+    }
+  }
   return menu;
 }
 
@@ -66,12 +84,33 @@ void DrawImportExport::ImportFile() {
       window_, Utf8Text(u8"导入开奖记录"),
       {Utf8Text(u8"开奖记录 (*.csv *.txt *.tsv *.json)"), Utf8Text(u8"所有文件 (*)")});
   if (!file) return;
+  // With the archive on the draws are kept under the lottery the user names;
+  // without a name nothing is imported.
+  ArchiveBinding* archive = window_->Archive();
+  std::function<void(const DrawList&)> on_imported;
+  if (archive->IsOn()) {
+    QStringList names;
+    std::vector<std::string> codes;
+    for (const LotteryKind& kind : LotteryCatalogue()) {
+      names << FromGbk(kind.display_name);
+      codes.push_back(kind.code);
+    }
+    const std::optional<int> picked = services->ChooseItem(
+        window_, Utf8Text(u8"导入开奖记录"), Utf8Text(u8"这些开奖记录属于哪个彩种？（存入本地存档）"), names);
+    if (!picked || *picked < 0 || static_cast<std::size_t>(*picked) >= codes.size()) return;
+    QPointer<ArchiveBinding> guarded(archive);
+    on_imported = [guarded, code = codes[static_cast<std::size_t>(*picked)]](const DrawList& draws) {
+      if (guarded) guarded->TakeImport(code, draws);
+    };
+  }
   MainWindow* window = window_;
-  window_->Feed().StartImport(PathOf(*file), [window, name = QFileInfo(*file).fileName()](
-                                                   const std::string& message) {
-    window->Services()->ShowMessage(
-        window, Utf8Text(u8"无法导入开奖记录“") + name + Utf8Text(u8"”：\n") + FromGbk(message));
-  });
+  window_->Feed().StartImport(
+      PathOf(*file),
+      [window, name = QFileInfo(*file).fileName()](const std::string& message) {
+        window->Services()->ShowMessage(
+            window, Utf8Text(u8"无法导入开奖记录“") + name + Utf8Text(u8"”：\n") + FromGbk(message));
+      },
+      std::move(on_imported));
 }
 
 void DrawImportExport::ExportCsv() {

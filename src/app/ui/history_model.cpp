@@ -44,9 +44,20 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
       if (index.column() == 2) return ColourFromValue(DrawTimeColour(code));
       return QVariant();
     }
+    case Qt::ToolTipRole: {
+      if (issue_tips_.empty()) return QVariant();
+      const auto tip = issue_tips_.find((*rows_)[static_cast<std::size_t>(index.row())].issue);
+      return tip == issue_tips_.end() ? QVariant() : QVariant(tip->second);
+    }
     default:
       return QVariant();
   }
+}
+
+void HistoryModel::SetIssueTips(std::map<std::string, QString> tips) {
+  if (tips == issue_tips_) return;
+  issue_tips_ = std::move(tips);
+  if (!rows_->empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ToolTipRole});
 }
 
 QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -56,6 +56,9 @@ class HistoryModel : public QAbstractTableModel {
 
   void AppendHeading(const QString& heading);
   const QStringList& Headings() const { return headings_; }
+  // The tooltips of the rows by issue (the archive's conflicts): a row whose
+  // issue is named shows its text over every cell.
+  void SetIssueTips(std::map<std::string, QString> tips);
   void SetHeadingAlignment(int column, Qt::Alignment alignment);
 
  private:
@@ -63,6 +66,7 @@ class HistoryModel : public QAbstractTableModel {
   DrawList& WritableRows();
 
   HistorySnapshot rows_;
+  std::map<std::string, QString> issue_tips_;
   QStringList headings_;
   std::map<int, Qt::Alignment> heading_alignment_;
 };

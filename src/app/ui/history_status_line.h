@@ -19,8 +19,9 @@ class HistoryStatusLine : public QLabel {
 
  public:
   // Who speaks: the draw feed (loads and live fetches), or the figures
-  // (report, 统计 page, search list) built from earlier draws.
-  enum class Kind { kFeed, kFigures };
+  // (report, 统计 page, search list) built from earlier draws, or the local
+  // draw archive (gaps, conflicts, a file it cannot use).
+  enum class Kind { kFeed, kFigures, kArchive };
 
   explicit HistoryStatusLine(QWidget* parent = nullptr);
 
@@ -39,7 +40,7 @@ class HistoryStatusLine : public QLabel {
   // `text` fitted into the line's two lines, the second elided.
   QString Fitted(const QString& text) const;
 
-  std::array<QString, 2> parts_;
+  std::array<QString, 3> parts_;
 };
 
 }  // namespace lt::ui

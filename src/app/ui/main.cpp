@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   window.SetFeedSetup(std::move(feed));
   lt::ui::StartSetup start;
   start.settings_file = line.options.settings_file;
+  start.archive_file = line.options.archive_file;
   start.welcome.main_base_url = line.options.main_server_url;
   start.welcome.backup_base_url = line.options.backup_server_url;
   window.SetStartSetup(std::move(start));

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "app/core/settings_records.h"
+#include "app/ui/archive_binding.h"
 #include "app/ui/controls.h"
 #include "app/ui/draw_import_export.h"
 #include "app/ui/history_grid.h"
@@ -24,10 +25,14 @@
 #include "app/ui/report_export.h"
 #include "app/ui/search_panel.h"
 #include "app/ui/stats_panel.h"
+#include "app/ui/track_panel.h"
+#include "app/ui/ui_build.h"
 #include "app/ui/welcome_window.h"
 #include "app/ui/window_services.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
+#include "archive/archive_file.h"
+#include "plan/plan_walk.h"
 
 namespace lt::ui {
 
@@ -52,6 +57,10 @@ MainWindow::MainWindow(WindowServices* services, QWidget* parent)
   // results out.
   new DrawImportExport(this);
   new ReportExport(this);
+  archive_ = new ArchiveBinding(this);
+  connect(archive_, &ArchiveBinding::switched, this, &MainWindow::ShowTrackingPage);
+  // A formula put in use by the start button is tracked while the archive is on.
+  connect(c_.run_button, &QPushButton::clicked, this, [this] { TrackFormula(); });
 }
 
 MainWindow::~MainWindow() {
@@ -92,6 +101,7 @@ void MainWindow::MakePanels() {
   connect(search_.get(), &SearchPanel::formulaChosen, this, [this](const std::string& formula) {
     publish_->SetFormula(formula);
     plan_->RunPlan();
+    TrackFormula();
   });
 }
 
@@ -111,8 +121,85 @@ void MainWindow::OnMainWindowCreated() {
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
     OnPlanTypeClicked(PlanType::kDingwei);
   }
+  StartArchive();
   RestoreConfiguration();
   RunWelcomeWindow();
+}
+
+void MainWindow::StartArchive() {
+  // The archive named for this run, else the one beside the settings file
+  // once the user turned it on; none otherwise.
+  if (!start_.archive_file.empty()) {
+    archive_->TurnOn(std::filesystem::path(start_.archive_file), true);
+    return;
+  }
+  const std::filesystem::path beside = ArchivePathBeside(start_.settings_file);
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) archive_->TurnOn(beside, false);
+}
+
+void MainWindow::TurnArchiveOn() {
+  if (archive_->IsOn()) return;
+  archive_->TurnOn(ArchivePathBeside(start_.settings_file), false);
+  // The draws shown go into the new archive with the next load.
+  feed_->OnReloadLinkPressed();
+}
+
+void MainWindow::TurnArchiveOff() { archive_->TurnOff(); }
+
+void MainWindow::ShowTrackingPage(bool on) {
+  if (on == (track_panel_ != nullptr)) return;
+  if (!on) {
+    QWidget* page = track_panel_->parentWidget()->parentWidget();
+    c_.tabs->removeTab(c_.tabs->indexOf(page));
+    delete page;
+    track_panel_ = nullptr;
+    return;
+  }
+  auto* page = new TabPage(c_.tabs);
+  page->setObjectName(Utf8Text(u8"跟踪"));
+  c_.tabs->addTab(page, Utf8Text(u8"跟踪"));
+  track_panel_ = Place(new TrackPanel(archive_, [this](const TrackedKey& key) { UseTrackedFormula(key); },
+                                      page->Canvas()),
+                       u8"跟踪面板", {8, 24, 248, 424});
+}
+
+void MainWindow::TrackFormula(const std::string& formula) {
+  if (!archive_->IsOn()) return;
+  const HistorySnapshot history = feed_->Feed().History();
+  if (history->empty()) return;
+  PlanSettings settings;
+  settings.periods = Text(c_.periods_edit);
+  settings.count = Text(c_.digits_edit);
+  settings.type = plan_->CheckedType();
+  settings.position = EditText(c_.position_combo);
+  settings.formula = formula.empty() ? publish_->Formula() : formula;
+  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings);
+  if (!walk || settings.formula.empty()) return;
+  // The backtest at this moment: the run just made for the formula in use
+  // (a refused run tracks nothing), the same run for a pinned one.
+  const bool in_use = formula.empty();
+  const std::optional<PlanCounts> backtest = in_use ? plan_->LastRunCounts() : plan_->Backtest(formula);
+  if (in_use && !backtest) return;
+  TrackedKey key;
+  key.lottery = feed_->Feed().state().lottery_code;
+  key.formula = settings.formula;
+  key.type = settings.type;
+  key.position = settings.position;
+  key.periods = walk->periods;
+  key.count = walk->count;
+  archive_->Track(std::move(key), history->front(), backtest);
+}
+
+void MainWindow::UseTrackedFormula(const TrackedKey& key) {
+  if (key.type != plan_->CheckedType()) OnPlanTypeClicked(key.type);
+  for (int i = 0; i < ItemCount(c_.position_combo); ++i) {
+    if (ItemText(c_.position_combo, i) == key.position) SetSelection(c_.position_combo, i);
+  }
+  SetText(c_.periods_edit, std::to_string(key.periods));
+  SetText(c_.digits_edit, std::to_string(key.count));
+  publish_->SetFormula(key.formula);
+  plan_->RunPlan();
 }
 
 bool MainWindow::OpenSettingsFile(std::string* problem) {
@@ -166,7 +253,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // What the panels do, reachable from the window for the program's tools and
 // tests.
-void MainWindow::SetFeedSetup(FeedSetup setup) { feed_->SetSetup(std::move(setup)); }
+void MainWindow::SetFeedSetup(FeedSetup setup) {
+  feed_->SetSetup(std::move(setup));
+  if (archive_ && archive_->IsOn()) feed_->Feed().SetArchive(archive_);
+}
 FeedController& MainWindow::Feed() const { return feed_->Feed(); }
 PlanType MainWindow::CheckedPlanType() const { return plan_->CheckedType(); }
 const std::vector<std::string>& MainWindow::PlanTypeParts() const { return plan_->PlanTypeParts(); }

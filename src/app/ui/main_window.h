@@ -30,9 +30,15 @@ namespace lt {
 class SearchEngine;
 }
 
+namespace lt {
+struct TrackedKey;
+}
+
 namespace lt::ui {
 
+class ArchiveBinding;
 class PlanPanel;
+class TrackPanel;
 class PublishPanel;
 class SearchPanel;
 class WindowServices;
@@ -42,6 +48,9 @@ class WindowServices;
 // defaults are ./bz.ini and the build's servers.
 struct StartSetup {
   std::string settings_file = "bz.ini";
+  // The local draw archive of this run; empty: draws.db beside the settings
+  // file when the user turned the archive on, else none.
+  std::string archive_file;
   WelcomeServers welcome;
 };
 
@@ -75,6 +84,21 @@ class MainWindow : public QWidget {
   // The labels of the plan window the last run reported.
   const std::string& WindowStartLabel() const;
   const std::string& WindowEndLabel() const;
+  // The local draw archive (IsOn tells whether it is on) and, while it is
+  // on, the 跟踪 page.
+  ArchiveBinding* Archive() const { return archive_; }
+  TrackPanel* Tracking() const { return track_panel_; }
+  // Tracks the formula in use with the plan settings shown (or `formula`
+  // with them), from the newest draw; nothing while the archive is off or
+  // the settings would be refused.
+  void TrackFormula(const std::string& formula = std::string());
+  // Puts a tracked formula in use: its plan type, position, periods, count
+  // and formula, then runs the plan.
+  void UseTrackedFormula(const TrackedKey& key);
+  // The 开启本地存档 and 关闭本地存档 entries: the archive beside the
+  // settings file.
+  void TurnArchiveOn();
+  void TurnArchiveOff();
   // The welcome window while it is open, else nullptr.
   WelcomeWindow* Welcome() const { return welcome_; }
 
@@ -115,6 +139,8 @@ class MainWindow : public QWidget {
   bool OpenSettingsFile(std::string* problem);
   void RestoreConfiguration();
   void RunWelcomeWindow();
+  void StartArchive();
+  void ShowTrackingPage(bool on);
 
   WindowServices* services_;
   StartSetup start_;
@@ -127,6 +153,8 @@ class MainWindow : public QWidget {
   std::unique_ptr<FeedPanel> feed_;
   std::unique_ptr<PlanPanel> plan_;
   std::unique_ptr<PublishPanel> publish_;
+  ArchiveBinding* archive_ = nullptr;
+  TrackPanel* track_panel_ = nullptr;  // on the 跟踪 page while the archive is on
 };
 
 }  // namespace lt::ui

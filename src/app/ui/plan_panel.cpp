@@ -92,6 +92,7 @@ void PlanPanel::RunPlanOnce() {
   const PlanRunResult result = lt::RunPlan(*history, input);
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
+  last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
   SetText(c_.report_box, result.report);
   if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
     c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
@@ -101,6 +102,15 @@ void PlanPanel::RunPlanOnce() {
     run_history_.reset();
   }
   SetFiguresStale(false);
+}
+
+std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
+  PlanRunInput input = ReadPlanRunInput();
+  input.settings.formula = formula;
+  const HistorySnapshot history = grid_->Model()->Snapshot();
+  const PlanRunResult result = lt::RunPlan(*history, input);
+  if (!result.walked) return std::nullopt;
+  return PlanCounts{result.right, result.wrong};
 }
 
 void PlanPanel::OnHistoryChanged() {

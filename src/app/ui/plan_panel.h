@@ -9,11 +9,13 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ui/main_controls.h"
 #include "plan/plan_run.h"
+#include "plan/plan_stats.h"
 #include "plan/plan_type.h"
 
 namespace lt {
@@ -64,6 +66,13 @@ class PlanPanel : public QObject {
   // the 统计 page were computed from (the draws, not the times); false
   // before any run and after a refused one.
   bool FiguresStale() const { return figures_stale_; }
+  // The right and wrong plans of the last run; none before a run that
+  // walked.
+  std::optional<PlanCounts> LastRunCounts() const { return last_counts_; }
+  // The right and wrong plans a run with `formula` in place of the one in
+  // use would have over the grid's rows (nothing is shown); none when such a
+  // run would be refused.
+  std::optional<PlanCounts> Backtest(const std::string& formula) const;
 
  public slots:
   // To be called whenever the grid's history may have changed (a load, a
@@ -96,6 +105,7 @@ class PlanPanel : public QObject {
   // refused run.
   HistorySnapshot run_history_;
   bool figures_stale_ = false;
+  std::optional<PlanCounts> last_counts_;
 };
 
 }  // namespace lt::ui

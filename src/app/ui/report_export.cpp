@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTreeWidgetItem>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "app/ui/controls.h"
+#include "app/ui/archive_binding.h"
 #include "app/ui/main_window.h"
 #include "app/ui/qt_text.h"
 #include "app/ui/window_services.h"
@@ -75,6 +77,17 @@ QMenu* ReportExport::MakeResultMenu(QWidget* parent) {
   QAction* all = menu->addAction(Utf8Text(u8"复制全部行"), this, [this] { CopyResultRows(false); });
   selected->setEnabled(!list->selectedItems().isEmpty());
   all->setEnabled(list->topLevelItemCount() > 0);
+  // With the archive on, the formula of the current row can be pinned: its
+  // forward record starts at the newest draw.
+  if (window_->Archive()->IsOn()) {
+    menu->addSeparator();
+    const QTreeWidgetItem* current = list->currentItem();
+    QAction* track = menu->addAction(Utf8Text(u8"跟踪此公式"), this, [this] {
+      const QTreeWidgetItem* item = window_->Controls().result_list->currentItem();
+      if (item) window_->TrackFormula(ToGbk(item->text(0)));
+    });
+    track->setEnabled(current != nullptr);
+  }
   return menu;
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -20,6 +21,20 @@ std::optional<WindowServices::SaveChoice> WindowServices::ChooseSaveFile(QWidget
                                                                          const QStringList&,
                                                                          const QString&) {
   return std::nullopt;
+}
+
+std::optional<int> WindowServices::ChooseItem(QWidget*, const QString&, const QString&, const QStringList&) {
+  return std::nullopt;
+}
+
+std::optional<int> QtWindowServices::ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                                                const QStringList& items) {
+  bool ok = false;
+  const QString item = QInputDialog::getItem(parent, title, label, items, 0, false, &ok);
+  if (!ok) return std::nullopt;
+  const qsizetype index = items.indexOf(item);
+  if (index < 0) return std::nullopt;
+  return static_cast<int>(index);
 }
 
 void WindowServices::ShowMessageWithDetail(QWidget* parent, const QString& text, const QString& detail) {

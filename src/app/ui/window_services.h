@@ -44,6 +44,10 @@ class WindowServices {
   virtual std::optional<SaveChoice> ChooseSaveFile(QWidget* parent, const QString& title,
                                                    const QStringList& filters,
                                                    const QString& suggested_name);
+  // A list to pick one item of (`label` says what for): the index picked,
+  // nothing when cancelled or without a desktop to ask.
+  virtual std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                                        const QStringList& items);
 };
 
 class QtWindowServices : public WindowServices {
@@ -58,6 +62,8 @@ class QtWindowServices : public WindowServices {
   std::optional<SaveChoice> ChooseSaveFile(QWidget* parent, const QString& title,
                                            const QStringList& filters,
                                            const QString& suggested_name) override;
+  std::optional<int> ChooseItem(QWidget* parent, const QString& title, const QString& label,
+                                const QStringList& items) override;
 
   // Set once EndProgram has been called; the entry then returns this code
   // without entering the event loop.

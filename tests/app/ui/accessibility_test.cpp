@@ -14,9 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 
+#include "app/ui/archive_binding.h"
 #include "app/ui/link_label.h"
 #include "app/ui/main_window.h"
 #include "app/ui/welcome_window.h"
@@ -77,6 +81,7 @@ const std::map<QString, QString>& Uncaptioned() {
       {U(u8"找公式编辑框"), U(u8"找公式")}, {U(u8"编辑框1"), U(u8"软件公告")},
       {U(u8"编辑框2"), U(u8"联系方式")},   {U(u8"表格"), U(u8"历史开奖记录")},
       {U(u8"搜索列表框"), U(u8"搜索结果")}, {U(u8"彩种列表框"), U(u8"彩种列表")},
+      {U(u8"跟踪列表框"), U(u8"跟踪的公式及其前向记录")},
   };
   return names;
 }
@@ -200,6 +205,20 @@ class AccessibilityTest : public QObject {
     QCOMPARE(AccessibleName(Find(&window, u8"彩种列表框")), U(u8"彩种列表"));
     // The old fault: edit boxes announced by their group box's title.
     QVERIFY(AccessibleName(Find(&window, u8"计划公式编辑框")) != U(u8"发布设置"));
+  }
+
+  // With the local draw archive on, the 跟踪 page's list is named too.
+  void trackingPageIsNamed() {
+    TempWorkDir dir;
+    FakeServices services;
+    MainWindow window(&services);
+    window.Archive()->TurnOn(std::filesystem::path("draws.db"), true);
+    QVERIFY(window.Tracking() != nullptr);
+    window.show();
+    window.Controls().tabs->setCurrentIndex(3);
+    CheckEveryControlIsNamed(&window);
+    QCOMPARE(AccessibleName(Find(&window, u8"跟踪列表框")), U(u8"跟踪的公式及其前向记录"));
+    QVERIFY(window.Archive()->WaitIdle(std::chrono::seconds(15)));
   }
 
   void welcomeWindowControlsAreNamedAfterTheirCaptions() {

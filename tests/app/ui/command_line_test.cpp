@@ -135,6 +135,13 @@ class CommandLineTest : public QObject {
         << QStringList{QStringLiteral("--draw-service=")} << QStringLiteral("empty");
     QTest::newRow("empty settings name")
         << QStringList{QStringLiteral("--settings"), QString()} << QStringLiteral("--settings");
+    QTest::newRow("empty archive name")
+        << QStringList{QStringLiteral("--archive="), QStringLiteral("--settings=x.ini")}
+        << QStringLiteral("--archive");
+    QTest::newRow("archive given twice")
+        << QStringList{QStringLiteral("--archive"), QStringLiteral("a.db"), QStringLiteral("--archive"),
+                       QStringLiteral("b.db")}
+        << QStringLiteral("--archive is given more than once");
     QTest::newRow("address given twice")
         << QStringList{QStringLiteral("--draw-service"), QStringLiteral("http://a/"),
                        QStringLiteral("--draw-service"), QStringLiteral("http://b/")}
@@ -152,6 +159,16 @@ class CommandLineTest : public QObject {
     QCOMPARE(line.exit_code, 2);
     QVERIFY(line.out.empty());
     QVERIFY2(QString::fromStdString(line.error).contains(named), line.error.c_str());
+  }
+
+  // The archive is off unless the run names one; the name is kept as the
+  // local file-name encoding has it.
+  void archiveFileIsTakenForTheRun() {
+    QVERIFY(Parse({}).options.archive_file.empty());
+    const CommandLine line = Parse({QStringLiteral("--archive"), U(u8"/tmp/存档/draws.db")});
+    QVERIFY2(line.run, line.error.c_str());
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(line.options.archive_file)), U(u8"/tmp/存档/draws.db"));
+    QVERIFY(QString::fromStdString(Parse({QStringLiteral("--help")}).out).contains(QStringLiteral("--archive")));
   }
 
   void helpAndVersionEndTheRunWithZero() {

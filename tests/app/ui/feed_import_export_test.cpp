@@ -234,7 +234,8 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     service_->SetReply(kStartCode, "");
     const MainControls& c = StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
-    QCOMPARE(EnabledEntries(Menu()), QStringList{U(u8"导入开奖记录…")});
+    // (and turning the local draw archive on, which needs no draws)
+    QCOMPARE(EnabledEntries(Menu()), (QStringList{U(u8"导入开奖记录…"), U(u8"开启本地存档")}));
   }
 
   void reportIsCopiedAndSavedInTheChosenEncoding() {

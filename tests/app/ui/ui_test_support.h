@@ -53,9 +53,17 @@ class FakeServices : public WindowServices {
     save_filters = filters;
     return save_answer;
   }
+  std::optional<int> ChooseItem(QWidget*, const QString& title, const QString&, const QStringList& items) override {
+    item_dialog_titles.append(title);
+    item_lists.append(items);
+    return item_answer;
+  }
 
   QStringList messages;
   QStringList message_details;  // one per message, empty when it had none
+  QStringList item_dialog_titles;
+  QList<QStringList> item_lists;
+  std::optional<int> item_answer;
   std::vector<QWidget*> message_parents;
   std::optional<std::uint32_t> colour_answer;
   std::vector<std::uint32_t> colour_dialog_currents;
