@@ -22,10 +22,19 @@ class RowRemovalAnnouncer : public QObject {
   }
 
  private:
+  // Announced as its first child being created: the bridge to the desktop's
+  // accessibility bus sends that as children-changed on the view itself,
+  // with the view's new child count. (Qt's own "children reordered" notice
+  // goes out with a signature readers reject, and lists every child.) The
+  // first child is the header's first cell or the first row, so a list left
+  // empty (no children at all) has none to name and is not announced.
   void Announce() {
     pending_ = false;
     if (view_ == nullptr || !QAccessible::isActive()) return;
-    QAccessibleEvent event(view_.data(), QAccessible::ObjectReorder);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view_.data());
+    if (face == nullptr || face->childCount() == 0) return;
+    QAccessibleEvent event(view_.data(), QAccessible::ObjectCreated);
+    event.setChild(0);
     QAccessible::updateAccessibility(&event);
   }
 

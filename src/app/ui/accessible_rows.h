@@ -6,10 +6,10 @@
 // view's child count before a list was cleared or refilled (a new search, a
 // plan-type click, a reloaded grid) keeps asking for cells past the new end,
 // and Qt answers each ask with a log line ("Invalid index"). After rows went,
-// the view announces that its children changed, which makes a reader count
-// them again. One announcement per event-loop turn: a clear followed by a
-// refill in one go sends one, with the final count, and none is sent while
-// no reader listens.
+// the view announces that its children changed (children-changed on the
+// view, with the new count), which makes a reader count them again. One
+// announcement per event-loop turn: a clear followed by a refill in one go
+// sends one, with the final count, and none is sent while no reader listens.
 
 class QAbstractItemView;
 

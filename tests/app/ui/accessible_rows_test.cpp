@@ -63,10 +63,15 @@ class CachingReader {
   }
 
  private:
+  // What the desktop bridge sends as children-changed: a created child's
+  // parent changed its children.
   static void OnEvent(QAccessibleEvent* event) {
-    if (current_ == nullptr || event->type() != QAccessible::ObjectReorder) return;
-    current_->counts_.erase(event->object());
-    ++current_->announcements_[event->object()];
+    if (current_ == nullptr || event->type() != QAccessible::ObjectCreated) return;
+    QAccessibleInterface* created = event->accessibleInterface();
+    QAccessibleInterface* parent = created == nullptr ? nullptr : created->parent();
+    if (parent == nullptr) return;
+    current_->counts_.erase(parent->object());
+    ++current_->announcements_[parent->object()];
   }
 
   static inline CachingReader* current_ = nullptr;
