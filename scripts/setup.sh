@@ -3,7 +3,8 @@
 set -euo pipefail
 # libgl-dev: Qt Gui's CMake package looks for the OpenGL headers, though the
 # program draws nothing with OpenGL. dbus, at-spi2-core: the session and
-# accessibility buses the peak-memory benchmark runs the program on.
+# accessibility buses the peak-memory benchmark runs the program on; with
+# python3-pyatspi also the screen-reader check (tools/screen-reader).
 # qt6-base-private-dev: a widget test switches the accessibility layer on.
 PKGS=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
@@ -13,7 +14,7 @@ PKGS=(
   libmuparser-dev nlohmann-json3-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openssl
-  dbus at-spi2-core
+  dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${PKGS[@]}"; do
