@@ -3,16 +3,18 @@
 set -euo pipefail
 # libgl-dev: Qt Gui's CMake package looks for the OpenGL headers, though the
 # program draws nothing with OpenGL. dbus, at-spi2-core: the session and
-# accessibility buses the peak-memory benchmark runs the program on.
+# accessibility buses the peak-memory benchmark runs the program on; with
+# python3-pyatspi also the screen-reader check (tools/screen-reader).
+# qt6-base-private-dev: a widget test switches the accessibility layer on.
 PKGS=(
   build-essential cmake ninja-build clang libclang-rt-14-dev pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libmuparser-dev nlohmann-json3-dev libsqlite3-dev
   fonts-noto-cjk fonts-arphic-ukai
   xvfb xauth xdotool imagemagick openssl
-  dbus at-spi2-core
+  dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -4,14 +4,18 @@
 #include "app/ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <system_error>
 
 #include "app/core/settings_records.h"
+#include "app/ui/accessible_rows.h"
 #include "app/ui/archive_binding.h"
 #include "app/ui/controls.h"
 #include "app/ui/draw_import_export.h"
@@ -103,6 +107,13 @@ void MainWindow::MakePanels() {
     plan_->RunPlan();
     TrackFormula();
   });
+  // Screen readers count a list's rows again once rows went (the models are
+  // all set by now).
+  for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(c_.grid), static_cast<QAbstractItemView*>(c_.result_list),
+                                  static_cast<QAbstractItemView*>(c_.lottery_list), c_.position_combo->view(),
+                                  c_.verify_start_combo->view()}) {
+    AnnounceRowRemovals(list);
+  }
 }
 
 void MainWindow::OnMainWindowCreated() {
