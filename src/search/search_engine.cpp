@@ -182,12 +182,12 @@ SearchOutcome SearchEngine::Start() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& slot = slots_[i];
     if (slot.alive) continue;  // still finishing: it carries on as the new search
-    // A worker that has ended holds no lock any more and only returns; the
-    // join is immediate.
-    if (slot.thread.joinable()) slot.thread.join();
     slot.alive = true;
     ++alive_;
-    slot.thread = std::thread(&SearchEngine::Loop, this, i);
+    // The threads are made by the first start and then wait between runs:
+    // a search at the initial settings may last well under a millisecond,
+    // and starting threads for each would be a good part of it.
+    if (!slot.thread.joinable()) slot.thread = std::thread(&SearchEngine::Loop, this, i);
   }
   wake_.notify_all();
   return outcome;
@@ -296,11 +296,14 @@ void SearchEngine::Loop(std::size_t slot_index) {
     std::uint64_t version = 0;
     std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
         slots_[slot_index].alive = false;
         if (--alive_ == 0) idle_.notify_all();
-        return;
+        // Idle until a start marks the worker busy again, or the engine goes.
+        wake_.wait(lock, [&] { return slots_[slot_index].alive || closing_; });
+        if (closing_) return;
+        continue;
       }
       generation = shared_->generation.load();
       version = published_;
