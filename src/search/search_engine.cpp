@@ -269,8 +269,15 @@ void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version
   });
 }
 
-void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last) {
-  std::lock_guard lock(candidate_mutex_);
+void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last, bool candidate) {
+  // The box shows one candidate in many: while another worker is setting
+  // its own, a candidate need not wait. Other texts always wait.
+  std::unique_lock lock(candidate_mutex_, std::defer_lock);
+  if (!candidate) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    return;
+  }
   // Once a run has filled the list, its box keeps the formula that did, not
   // a candidate another worker drew meanwhile.
   if (candidate_final_ == generation) return;
@@ -291,11 +298,16 @@ void SearchEngine::Loop(std::size_t slot_index) {
   std::chrono::steady_clock::time_point mismatch_since;
   std::uint64_t mismatch_generation = 0;
   bool mismatch = false;
+  std::uint64_t generation = 0;
+  std::uint64_t version = 0;
+  std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
+  // The previous round judged a candidate of the run still current: the
+  // next may start without taking the engine's lock (which the other
+  // workers and the window take as well). A start bumps the generation and
+  // a stop clears running_, so either sends the worker the long way.
+  bool judged = false;
   for (;;) {
-    std::uint64_t generation = 0;
-    std::uint64_t version = 0;
-    std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
-    {
+    if (!(judged && running_.load() && shared_->generation.load() == generation)) {
       std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
         slots_[slot_index].alive = false;
@@ -309,6 +321,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
       version = published_;
       tried_counter = run_tried_;
     }
+    judged = false;
 
     // Settings and history of one publication; the history stays for the
     // whole candidate, so a draw the feed adds meanwhile does not shift the
@@ -348,7 +361,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     }
 
     formula = source_ ? source_() : generator->GenerateFormula();
-    ShowText(generation, formula);
+    ShowText(generation, formula, /*last=*/false, /*candidate=*/true);
 
     const std::int64_t walk_start = SteadyNanoseconds();
     const int start_row = SearchStartRow(start_selection);
@@ -358,6 +371,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
         JudgeCandidate(PlanFormula(formula), *history, start_row, current,
                        [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
+    judged = true;
     if (counts.aborted) continue;
     const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
     if (counts.hopeless) continue;
@@ -420,15 +434,31 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
 
 void SearchEngine::PostRow(std::uint64_t generation, SearchRow row) {
   if (!post_) return;
-  post_([shared = shared_, generation, row = std::move(row)] {
+  // Rows found while an earlier one still waits for the window's thread go
+  // with it: one queued call brings all of them.
+  bool post = false;
+  {
+    std::lock_guard lock(shared_->list_mutex);
+    if (shared_->pending_generation != generation) shared_->pending.clear();
+    shared_->pending_generation = generation;
+    shared_->pending.push_back(std::move(row));
+    post = !shared_->delivery_posted;
+    shared_->delivery_posted = true;
+  }
+  if (!post) return;
+  post_([shared = shared_] {
+    std::vector<SearchRow> rows;
     {
       std::lock_guard lock(shared->list_mutex);
-      if (shared->generation.load() != generation) return;
-      // From now on the row is one the list shows.
-      --shared->in_flight;
-      ++shared->shown;
+      shared->delivery_posted = false;
+      rows.swap(shared->pending);
+      if (shared->generation.load() != shared->pending_generation) return;
+      // From now on the rows are ones the list shows.
+      shared->in_flight -= static_cast<int>(rows.size());
+      shared->shown += static_cast<int>(rows.size());
     }
-    if (shared->events.row_found) shared->events.row_found(row);
+    if (!shared->events.row_found) return;
+    for (const SearchRow& found : rows) shared->events.row_found(found);
   });
 }
 
