@@ -404,6 +404,7 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   SearchOutcome full_outcome{SearchStatus::kFull};
   full_outcome.ended = true;
   bool full = false;
+  bool post = false;
   {
     std::lock_guard lock(mutex_);
     if (generation != shared_->generation.load() || !accepting_.load()) return;
@@ -421,6 +422,14 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
       last_outcome_ = full_outcome;
       full = true;
     }
+    // Queued for the window in the order accepted: a row found while an
+    // earlier one still waits goes with it, and the end of the run brings
+    // every row accepted before it, whichever worker posts first.
+    if (shared_->pending_generation != generation) shared_->pending.clear();
+    shared_->pending_generation = generation;
+    post = post_ && !shared_->delivery_posted;
+    if (post) shared_->delivery_posted = true;
+    shared_->pending.push_back(full ? row : std::move(row));
   }
   if (full) {
     ShowText(generation, row.formula, /*last=*/true);
@@ -428,43 +437,29 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   }
   // Posted outside the lock, so a poster that runs tasks at once may call
   // back into the engine. A task checks the generation again when it runs.
-  PostRow(generation, std::move(row));
+  if (post) post_([shared = shared_] { DeliverRows(*shared); });
   if (full) PostEnd(generation, full_outcome);
 }
 
-void SearchEngine::PostRow(std::uint64_t generation, SearchRow row) {
-  if (!post_) return;
-  // Rows found while an earlier one still waits for the window's thread go
-  // with it: one queued call brings all of them.
-  bool post = false;
+void SearchEngine::DeliverRows(Shared& shared) {
+  std::vector<SearchRow> rows;
   {
-    std::lock_guard lock(shared_->list_mutex);
-    if (shared_->pending_generation != generation) shared_->pending.clear();
-    shared_->pending_generation = generation;
-    shared_->pending.push_back(std::move(row));
-    post = !shared_->delivery_posted;
-    shared_->delivery_posted = true;
+    std::lock_guard lock(shared.list_mutex);
+    shared.delivery_posted = false;
+    rows.swap(shared.pending);
+    if (shared.generation.load() != shared.pending_generation) return;
+    // From now on the rows are ones the list shows.
+    shared.in_flight -= static_cast<int>(rows.size());
+    shared.shown += static_cast<int>(rows.size());
   }
-  if (!post) return;
-  post_([shared = shared_] {
-    std::vector<SearchRow> rows;
-    {
-      std::lock_guard lock(shared->list_mutex);
-      shared->delivery_posted = false;
-      rows.swap(shared->pending);
-      if (shared->generation.load() != shared->pending_generation) return;
-      // From now on the rows are ones the list shows.
-      shared->in_flight -= static_cast<int>(rows.size());
-      shared->shown += static_cast<int>(rows.size());
-    }
-    if (!shared->events.row_found) return;
-    for (const SearchRow& found : rows) shared->events.row_found(found);
-  });
+  if (!shared.events.row_found) return;
+  for (const SearchRow& found : rows) shared.events.row_found(found);
 }
 
 void SearchEngine::PostEnd(std::uint64_t generation, SearchOutcome outcome) {
   if (!post_) return;
   post_([shared = shared_, generation, outcome] {
+    DeliverRows(*shared);
     if (shared->generation.load() == generation && shared->events.run_ended) shared->events.run_ended(outcome);
   });
 }

@@ -239,7 +239,9 @@ class SearchEngine {
   void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, SearchRow row);
-  void PostRow(std::uint64_t generation, SearchRow row);
+  // On the window's thread: hands the queued rows of the current run to
+  // row_found, oldest first, and drops those of an older one.
+  static void DeliverRows(Shared& shared);
   void PostEnd(std::uint64_t generation, SearchOutcome outcome);
 
   Poster post_;

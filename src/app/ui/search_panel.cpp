@@ -275,7 +275,11 @@ void SearchPanel::OnSearchLinkPressed() {
       ShowTriedCount();
       c_.search_formula_edit->setToolTip(QString());
       candidate_timer_->start();
-      break;
+      // The run may already have ended on its workers (a low target fills
+      // the list within microseconds); the caption says so once its end
+      // and its rows have reached the window.
+      SetCaption(c_.search_link, Gbk(u8"停止搜索"));
+      return;
     case SearchStatus::kNoHistory:
       services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
       break;
