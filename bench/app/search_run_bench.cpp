@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,9 @@
 
 namespace lt::bench {
 namespace {
+
+constexpr const char* kWithRestarts = "restarts incl./s";
+constexpr const char* kWithRestartsPerCpu = "restarts incl./cpu-s";
 
 // The main window with a case's history in its grid and the verification
 // start list a load leaves, and the case's search settings in its controls.
@@ -56,14 +60,20 @@ class SearchWindow {
     ui::SetText(c.digits_edit, inputs.count);
     ui::SetText(c.accuracy_edit, inputs.target);
     if (ui::EditText(c.position_combo) != inputs.position) std::fprintf(stderr, "position is not 十位\n");
-    // A run that has listed its 15 formulas ends; the next is started as
-    // soon as its end has reached the window, as if the user pressed the
-    // link again at once.
+    // A run that has listed its 15 formulas ends there: its time is over
+    // once its last row is in the list. The next is started as soon as the
+    // window has shown the end (the rows, the caption, the candidate box),
+    // as if the user pressed the link again at once: a zero timer fires
+    // once the queued calls and the repaint they asked for are done.
+    restart_timer_.setSingleShot(true);
+    restart_timer_.setInterval(0);
+    QObject::connect(&restart_timer_, &QTimer::timeout, [this] {
+      if (restart_ && !window_.Search().Running()) Press();
+    });
     QObject::connect(c.result_list->model(), &QAbstractItemModel::rowsInserted, [this] {
       if (ui::ItemCount(window_.Controls().result_list) < kSearchRowLimit) return;
-      QTimer::singleShot(0, [this] {
-        if (restart_ && !window_.Search().Running()) Press();
-      });
+      CloseRun();
+      restart_timer_.start();
     });
   }
   ~SearchWindow() {
@@ -77,48 +87,98 @@ class SearchWindow {
   // started again whenever it ends.
   void Run(int ms) {
     restart_ = true;
-    if (!window_.Search().Running()) Press();
+    if (window_.Search().Running()) {
+      OpenRun();  // the run goes on from the previous slice
+    } else {
+      Press();
+    }
     QEventLoop loop;
     QTimer presser;  // in case an end came without a full list
     QObject::connect(&presser, &QTimer::timeout, [this] {
-      if (!window_.Search().Running()) Press();
+      if (!window_.Search().Running()) {
+        CloseRun();
+        Press();
+      }
     });
     presser.start(1);
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    CloseRun();
     restart_ = false;
   }
 
   std::int64_t Presses() const { return presses_; }
+  // Time, process CPU time and candidates verified while searches ran: from
+  // each press of the link to the run's last row in the list (or the end of
+  // the slice while it still runs).
+  double RunSeconds() const { return run_seconds_; }
+  double RunCpuSeconds() const { return run_cpu_; }
+  std::uint64_t RunCandidates() const { return run_candidates_; }
 
  private:
   void Press() {
+    OpenRun();
     window_.OnSearchLinkPressed();
     ++presses_;
+    if (!window_.Search().Running()) open_ = false;
+  }
+  void OpenRun() {
+    open_ = true;
+    opened_ = std::chrono::steady_clock::now();
+    opened_cpu_ = ProcessCpuSeconds();
+    opened_candidates_ = window_.Search().CandidatesVerified();
+  }
+  void CloseRun() {
+    if (!open_) return;
+    open_ = false;
+    run_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
+    run_cpu_ += ProcessCpuSeconds() - opened_cpu_;
+    run_candidates_ += window_.Search().CandidatesVerified() - opened_candidates_;
   }
 
   QuietServices services_;
   ui::MainWindow window_;
   bool restart_ = false;
   std::int64_t presses_ = 0;
+  QTimer restart_timer_;
+  bool open_ = false;
+  std::chrono::steady_clock::time_point opened_;
+  double opened_cpu_ = 0;
+  std::uint64_t opened_candidates_ = 0;
+  double run_seconds_ = 0;
+  double run_cpu_ = 0;
+  std::uint64_t run_candidates_ = 0;
 };
 
 // The argument is the case (search_bench_fixture.h). Over the 120 draws
 // about one candidate in ten reaches the target, so every 15 of them end
-// the search, which is started again at once: the figure includes the
-// found rows with their figures, the list updates and the restarts. Over
-// the 10,000 draws none does and one search runs throughout.
+// the search, which is started again at once. The figures count the time
+// while a search runs, from the press of the link to its last row in the
+// list: the press itself (publication, clearing the list, waking the
+// workers), the found rows with their figures and whatever the window
+// paints meanwhile. The repaint that shows a run's end and the wait for the
+// next press fall between runs; the figures "with restarts" count them too.
+// Over the 10,000 draws none reaches the target and one search runs
+// throughout.
 void BM_SearchRunInWindow(benchmark::State& state) {
   SearchWindow search(SearchCaseOf(static_cast<int>(state.range(0))));
   search.Run(20);  // the worker is up and the first paints are done
   const std::uint64_t before = search.Window().Search().CandidatesVerified();
   const std::int64_t presses = search.Presses();
+  const double run_seconds = search.RunSeconds();
+  const double run_cpu = search.RunCpuSeconds();
+  const std::uint64_t run_candidates = search.RunCandidates();
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) search.Run(20);
   const double cpu = ProcessCpuSeconds() - cpu_before;
   const auto candidates = static_cast<double>(search.Window().Search().CandidatesVerified() - before);
-  state.counters[kCandidatesPerSecond] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
-  state.counters[kCandidatesPerCpuSecond] = cpu > 0 ? candidates / cpu : 0.0;
+  const auto in_runs = static_cast<double>(search.RunCandidates() - run_candidates);
+  const double seconds = search.RunSeconds() - run_seconds;
+  const double seconds_cpu = search.RunCpuSeconds() - run_cpu;
+  state.counters[kCandidatesPerSecond] = seconds > 0 ? in_runs / seconds : 0.0;
+  state.counters[kCandidatesPerCpuSecond] = seconds_cpu > 0 ? in_runs / seconds_cpu : 0.0;
+  state.counters[kWithRestarts] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
+  state.counters[kWithRestartsPerCpu] = cpu > 0 ? candidates / cpu : 0.0;
   state.counters["starts/s"] =
       benchmark::Counter(static_cast<double>(search.Presses() - presses), benchmark::Counter::kIsRate);
 }
@@ -187,7 +247,14 @@ int main(int argc, char** argv) {
     }
     if (search > 0) {
       std::printf("  search run in the window%s: %.0f candidates/s (%.0f per CPU second)\n",
-                  initial ? " (started again after each 15 formulas)" : "", search, search_cpu);
+                  initial ? ", while a search runs" : "", search, search_cpu);
+    }
+    const double restarts = reporter.Figure("BM_SearchRunInWindow" + arg, lt::bench::kWithRestarts);
+    const double restarts_cpu = reporter.Figure("BM_SearchRunInWindow" + arg, lt::bench::kWithRestartsPerCpu);
+    if (initial && restarts > 0) {
+      std::printf("  the same with the repaint after each run and the restarts (after each 15 formulas): "
+                  "%.0f candidates/s (%.0f per CPU second)\n",
+                  restarts, restarts_cpu);
     }
     if (text_cpu > 0 && search_cpu > 0) {
       // What the ratio below comes to with every core free for the search:

@@ -129,9 +129,8 @@ void FigureReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     std::string name = run.run_name.function_name;
     if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-    for (const char* counter : {kCandidatesPerSecond, kCandidatesPerCpuSecond}) {
-      const auto it = run.counters.find(counter);
-      if (it == run.counters.end()) continue;
+    for (auto it = run.counters.begin(); it != run.counters.end(); ++it) {
+      const std::string& counter = it->first;
       // With repetitions the median stands for the benchmark; a single run
       // stands for itself until a median arrives.
       const std::string key = name + "|" + counter;

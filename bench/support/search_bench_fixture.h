@@ -63,7 +63,7 @@ void BM_BareScoringLoop(benchmark::State& state);
 // of the search's throughput.
 void BM_TextPathScoringLoop(benchmark::State& state);
 
-// Console output that also keeps each benchmark's candidates/s figure (the
+// Console output that also keeps each benchmark's counters (the
 // median when the benchmarks run with repetitions).
 class FigureReporter : public benchmark::ConsoleReporter {
  public:

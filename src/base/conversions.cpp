@@ -41,7 +41,7 @@ constexpr std::string_view kNotANumber = "-1.#IND";
 // Writes "%.<P>g" for a value given as its P significant digits (already
 // rounded) and decimal exponent e (value = d.ddd x 10^e), with an exponent of
 // at least three digits.
-std::string FormatSignificant(bool negative, const char* digits, int precision, int e) {
+std::string FormatSignificantImpl(bool negative, const char* digits, int precision, int e) {
   int n = precision;
   while (n > 1 && digits[n - 1] == '0') --n;  // trailing zeros never print
   char out[64];
@@ -295,7 +295,11 @@ std::string DoubleToText(double x) {
   char digits[24];
   int e = 0;
   SplitScientific(buf, r.ptr, digits, &e);
-  return FormatSignificant(x < 0, digits, 13, e);
+  return FormatSignificantImpl(x < 0, digits, 13, e);
+}
+
+std::string FormatSignificant(bool negative, const char* digits, int precision, int e) {
+  return FormatSignificantImpl(negative, digits, precision, e);
 }
 
 std::string FloatToText(float x) {
@@ -327,7 +331,7 @@ std::string FloatToText(float x) {
       ++e;
     }
   }
-  return FormatSignificant(x < 0, digits, 6, e);
+  return FormatSignificantImpl(x < 0, digits, 6, e);
 }
 
 std::string IntToText(std::int64_t n) {

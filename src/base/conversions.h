@@ -22,6 +22,11 @@ double TextToNumber(std::string_view text);
 
 // "%.13g" with at least three exponent digits; never "-0".
 std::string DoubleToText(double x);
+// The text "%.<precision>g" writes (exponent of at least three digits) for a
+// value given by its `precision` significant digits, already rounded, and
+// its decimal exponent e (value = d.ddd x 10^e): DoubleToText's layout, for
+// callers that have the digits another way.
+std::string FormatSignificant(bool negative, const char* digits, int precision, int e);
 // Single precision, six significant digits ("%.6g", three exponent digits).
 std::string FloatToText(float x);
 std::string IntToText(std::int64_t n);

@@ -42,44 +42,75 @@ std::string MarkerText(std::uint32_t r) {
 
 }  // namespace
 
+namespace {
+
+// The 13 significant digits m of a non-whole x with 1e-9 <= |x| < 1e13, as
+// DoubleToText writes them, and the scale k with m ~ |x| 10^k; false where
+// this cannot be told without writing the text. For such x the scale 10^k
+// (k <= 21) is exact, y = |x| 10^k is off by at most 0.001 and m = y
+// rounded. Near a half (a tie or too close to tell) and near a decade the
+// answer is false.
+bool SignificantDigits(double x, std::int64_t* m, int* k) {
+  const double a = std::fabs(x);
+  if (!(a >= 1e-9 && a < 1e13)) return false;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                       1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
+  // The decade of a by comparison (log10 costs more than the rest): e with
+  // 10^e <= a < 10^(e+1), up to the rounding of the powers, which only
+  // matters next to a decade, where the check below gives up.
+  static constexpr double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                        1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
+  int e = a >= 1.0 ? 0 : -9;
+  while (e < 12 && a >= kDecades[e + 9]) ++e;
+  const int scale = 12 - e;
+  if (scale < 0 || scale > 21) return false;
+  const double y = a * kPowers[scale];
+  if (!(y >= 1.000001e12 && y < 9.99999e12)) return false;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;
+  if (std::fabs(fraction - 0.5) <= 0.01) return false;
+  *m = static_cast<std::int64_t>(fraction > 0.5 ? whole + 1 : whole);
+  *k = scale;
+  return true;
+}
+
+}  // namespace
+
 double RoundTripNumber(double x) {
   if (x == 0) return 0.0;  // "0"
-  const double a = std::fabs(x);
   // A whole number below 1e13 is written as that integer and read back
   // exactly.
-  if (a < 1e13 && std::trunc(x) == x) return x;
+  if (std::fabs(x) < 1e13 && std::trunc(x) == x) return x;
   // Otherwise the text holds the 13 significant digits m of x and reads back
-  // as the double nearest to m / 10^k. For 1e-9 <= |x| < 1e13 the scale 10^k
-  // (k <= 21) is exact, y = |x| 10^k is off by at most 0.001 and m = y
-  // rounded; m / 10^k, a correctly rounded division of exact operands, is
-  // that nearest double. Near a half (a tie or too close to tell) and near a
-  // decade the text is written and read.
-  if (a >= 1e-9 && a < 1e13) {
+  // as the double nearest to m / 10^k: a correctly rounded division of exact
+  // operands. Where the digits cannot be told so, the text is written and
+  // read.
+  std::int64_t m = 0;
+  int k = 0;
+  if (SignificantDigits(x, &m, &k)) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
                                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21};
-    // The decade of a by comparison (log10 costs more than the rest): e
-    // with 10^e <= a < 10^(e+1), up to the rounding of the powers, which
-    // only matters next to a decade, where the check below sends x to the
-    // text.
-    static constexpr double kDecades[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
-                                          1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
-    int e = a >= 1.0 ? 0 : -9;
-    while (e < 12 && a >= kDecades[e + 9]) ++e;
-    const int k = 12 - e;
-    if (k >= 0 && k <= 21) {
-      const double y = a * kPowers[k];
-      if (y >= 1.000001e12 && y < 9.99999e12) {
-        const double whole = std::floor(y);
-        const double fraction = y - whole;
-        if (std::fabs(fraction - 0.5) > 0.01) {
-          const double m = fraction > 0.5 ? whole + 1 : whole;
-          const double value = m / kPowers[k];
-          return x < 0 ? -value : value;
-        }
-      }
-    }
+    const double value = static_cast<double>(m) / kPowers[k];
+    return x < 0 ? -value : value;
   }
   return TextToNumber(DoubleToText(x));
+}
+
+std::string NumberText(double x) {
+  std::int64_t m = 0;
+  int k = 0;
+  // Whole numbers and the values whose digits cannot be told without it go
+  // the way DoubleToText goes; the rest skip its general conversion, which
+  // costs most of a quotient's plan.
+  if (x == 0 || !(std::fabs(x) < 1e13) || std::trunc(x) == x || !SignificantDigits(x, &m, &k)) {
+    return DoubleToText(x);
+  }
+  char digits[13];
+  for (int i = 12; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  return FormatSignificant(x < 0, digits, 13, 12 - k);
 }
 
 // Runs the evaluator's own reduction on stand-in values: every value, name
@@ -344,7 +375,7 @@ const std::string& CompiledFormula::Text(std::uint32_t r) {
         reg.text[slots_[s].offset] = digits_[slots_[s].letter];
       }
     } else {
-      reg.text = DoubleToText(reg.raw);
+      reg.text = NumberText(reg.raw);
     }
     reg.has_text = true;
   }

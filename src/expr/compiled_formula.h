@@ -139,4 +139,8 @@ class CompiledFormula {
 // reads back as.
 double RoundTripNumber(double x);
 
+// DoubleToText(x), byte for byte, without its general conversion where the
+// digits can be told more cheaply (most quotients).
+std::string NumberText(double x);
+
 }  // namespace lt

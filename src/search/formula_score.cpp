@@ -17,17 +17,10 @@ bool AccuracyReaches(float accuracy, double target) {
   return static_cast<double>(accuracy) - target >= -kCompareTolerance;
 }
 
-void TargetReach::Find(int cap, int misses, double target) {
+int TargetReach::Find(int cap, int misses, double target) {
   // The accuracy never falls as the hits grow, so the hits that reach the
-  // target are all those from the fewest on: a binary search. Once there
-  // is a miss it never rises with more misses either, so after more misses
-  // against the same target no fewer hits than before will do. (Without a
-  // miss, no hit at all gives no accuracy, while one miss gives 0.)
+  // target are all those from the fewest on: a binary search.
   int low = 0;
-  if (target == target_ && misses_ >= 1 && misses > misses_) low = std::min(needed_, cap + 1);
-  misses_ = misses;
-  target_ = target;
-  cap_ = cap;
   int high = cap + 1;  // cap + 1: no count up to cap reaches it
   while (low < high) {
     const int mid = low + (high - low) / 2;
@@ -37,7 +30,7 @@ void TargetReach::Find(int cap, int misses, double target) {
       low = mid + 1;
     }
   }
-  needed_ = low;
+  return low;
 }
 
 }  // namespace lt

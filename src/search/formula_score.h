@@ -8,6 +8,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/conversions.h"
 #include "base/draw_record.h"
@@ -45,29 +46,41 @@ bool AccuracyReaches(float accuracy, double target);
 // could still reach a target: AccuracyReaches(SearchAccuracy(h, misses),
 // target) for some h <= hits_at_most. The accuracy only grows with the hits
 // (the division, the rounding and the narrowing keep the order), so that is
-// the test for h = hits_at_most. One per walk: the fewest hits that reach
-// the target is kept for the misses and target of the previous call, so a
-// row costs a comparison, and found again only when they change (or a
-// larger bound is asked after none was found). Any order of calls gives
-// the right answer.
+// the test for h = hits_at_most. The fewest hits that reach the target is
+// kept for every count of misses until the target changes, so a row costs
+// a comparison and every candidate of a search (all judged against the same
+// target) shares the answers: one object serves all the walks of a thread.
+// Found again only for a new target, or when a larger bound is asked after
+// none was found up to the bound it was found with. Any order of calls
+// gives the right answer.
 class TargetReach {
  public:
   bool Reachable(int hits_at_most, int misses, double target) {
-    if (misses != misses_ || !(target == target_) || (needed_ > cap_ && hits_at_most > cap_)) {
-      Find(hits_at_most, misses, target);
+    if (!(target == target_)) {
+      by_misses_.clear();
+      target_ = target;
     }
-    return hits_at_most >= needed_;
+    const auto m = static_cast<std::size_t>(misses < 0 ? 0 : misses);
+    if (m >= by_misses_.size()) by_misses_.resize(m + 1);
+    Entry& e = by_misses_[m];
+    if (e.cap < 0 || (e.needed > e.cap && hits_at_most > e.cap)) {
+      e.needed = Find(hits_at_most, misses, target);
+      e.cap = hits_at_most;
+    }
+    return hits_at_most >= e.needed;
   }
 
  private:
-  // needed_ := the fewest hits in [0, cap] that reach the target with
-  // `misses`, or cap + 1 when none does.
-  void Find(int cap, int misses, double target);
+  // The fewest hits in [0, cap] that reach the target with `misses`, or
+  // cap + 1 when none does.
+  static int Find(int cap, int misses, double target);
 
-  int misses_ = -1;
+  struct Entry {
+    int cap = -1;  // the bound `needed` was found with; -1: not yet
+    int needed = 0;
+  };
   double target_ = 0;
-  int cap_ = -1;
-  int needed_ = 0;
+  std::vector<Entry> by_misses_;
 };
 
 namespace score_detail {
@@ -91,7 +104,9 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
     counts.aborted = true;
     return counts;
   };
-  [[maybe_unused]] TargetReach reach;
+  // The answers hold for every walk against the same target: kept by the
+  // thread for its next candidates.
+  [[maybe_unused]] thread_local TargetReach reach;
   // Every row from l down to 1 may still be a hit of its own.
   auto hopeless = [&](int l, const SearchSettings& s) {
     if constexpr (kGiveUp) {

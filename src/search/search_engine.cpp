@@ -182,12 +182,12 @@ SearchOutcome SearchEngine::Start() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& slot = slots_[i];
     if (slot.alive) continue;  // still finishing: it carries on as the new search
-    // A worker that has ended holds no lock any more and only returns; the
-    // join is immediate.
-    if (slot.thread.joinable()) slot.thread.join();
     slot.alive = true;
     ++alive_;
-    slot.thread = std::thread(&SearchEngine::Loop, this, i);
+    // The threads are made by the first start and then wait between runs:
+    // a search at the initial settings may last well under a millisecond,
+    // and starting threads for each would be a good part of it.
+    if (!slot.thread.joinable()) slot.thread = std::thread(&SearchEngine::Loop, this, i);
   }
   wake_.notify_all();
   return outcome;
@@ -269,8 +269,15 @@ void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version
   });
 }
 
-void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last) {
-  std::lock_guard lock(candidate_mutex_);
+void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last, bool candidate) {
+  // The box shows one candidate in many: while another worker is setting
+  // its own, a candidate need not wait. Other texts always wait.
+  std::unique_lock lock(candidate_mutex_, std::defer_lock);
+  if (!candidate) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    return;
+  }
   // Once a run has filled the list, its box keeps the formula that did, not
   // a candidate another worker drew meanwhile.
   if (candidate_final_ == generation) return;
@@ -291,21 +298,30 @@ void SearchEngine::Loop(std::size_t slot_index) {
   std::chrono::steady_clock::time_point mismatch_since;
   std::uint64_t mismatch_generation = 0;
   bool mismatch = false;
+  std::uint64_t generation = 0;
+  std::uint64_t version = 0;
+  std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
+  // The previous round judged a candidate of the run still current: the
+  // next may start without taking the engine's lock (which the other
+  // workers and the window take as well). A start bumps the generation and
+  // a stop clears running_, so either sends the worker the long way.
+  bool judged = false;
   for (;;) {
-    std::uint64_t generation = 0;
-    std::uint64_t version = 0;
-    std::shared_ptr<std::atomic<std::uint64_t>> tried_counter;
-    {
-      std::lock_guard lock(mutex_);
+    if (!(judged && running_.load() && shared_->generation.load() == generation)) {
+      std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
         slots_[slot_index].alive = false;
         if (--alive_ == 0) idle_.notify_all();
-        return;
+        // Idle until a start marks the worker busy again, or the engine goes.
+        wake_.wait(lock, [&] { return slots_[slot_index].alive || closing_; });
+        if (closing_) return;
+        continue;
       }
       generation = shared_->generation.load();
       version = published_;
       tried_counter = run_tried_;
     }
+    judged = false;
 
     // Settings and history of one publication; the history stays for the
     // whole candidate, so a draw the feed adds meanwhile does not shift the
@@ -345,7 +361,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     }
 
     formula = source_ ? source_() : generator->GenerateFormula();
-    ShowText(generation, formula);
+    ShowText(generation, formula, /*last=*/false, /*candidate=*/true);
 
     const std::int64_t walk_start = SteadyNanoseconds();
     const int start_row = SearchStartRow(start_selection);
@@ -355,6 +371,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
         JudgeCandidate(PlanFormula(formula), *history, start_row, current,
                        [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
+    judged = true;
     if (counts.aborted) continue;
     const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
     if (counts.hopeless) continue;
@@ -387,6 +404,7 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   SearchOutcome full_outcome{SearchStatus::kFull};
   full_outcome.ended = true;
   bool full = false;
+  bool post = false;
   {
     std::lock_guard lock(mutex_);
     if (generation != shared_->generation.load() || !accepting_.load()) return;
@@ -404,6 +422,14 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
       last_outcome_ = full_outcome;
       full = true;
     }
+    // Queued for the window in the order accepted: a row found while an
+    // earlier one still waits goes with it, and the end of the run brings
+    // every row accepted before it, whichever worker posts first.
+    if (shared_->pending_generation != generation) shared_->pending.clear();
+    shared_->pending_generation = generation;
+    post = post_ && !shared_->delivery_posted;
+    if (post) shared_->delivery_posted = true;
+    shared_->pending.push_back(full ? row : std::move(row));
   }
   if (full) {
     ShowText(generation, row.formula, /*last=*/true);
@@ -411,27 +437,29 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   }
   // Posted outside the lock, so a poster that runs tasks at once may call
   // back into the engine. A task checks the generation again when it runs.
-  PostRow(generation, std::move(row));
+  if (post) post_([shared = shared_] { DeliverRows(*shared); });
   if (full) PostEnd(generation, full_outcome);
 }
 
-void SearchEngine::PostRow(std::uint64_t generation, SearchRow row) {
-  if (!post_) return;
-  post_([shared = shared_, generation, row = std::move(row)] {
-    {
-      std::lock_guard lock(shared->list_mutex);
-      if (shared->generation.load() != generation) return;
-      // From now on the row is one the list shows.
-      --shared->in_flight;
-      ++shared->shown;
-    }
-    if (shared->events.row_found) shared->events.row_found(row);
-  });
+void SearchEngine::DeliverRows(Shared& shared) {
+  std::vector<SearchRow> rows;
+  {
+    std::lock_guard lock(shared.list_mutex);
+    shared.delivery_posted = false;
+    rows.swap(shared.pending);
+    if (shared.generation.load() != shared.pending_generation) return;
+    // From now on the rows are ones the list shows.
+    shared.in_flight -= static_cast<int>(rows.size());
+    shared.shown += static_cast<int>(rows.size());
+  }
+  if (!shared.events.row_found) return;
+  for (const SearchRow& found : rows) shared.events.row_found(found);
 }
 
 void SearchEngine::PostEnd(std::uint64_t generation, SearchOutcome outcome) {
   if (!post_) return;
   post_([shared = shared_, generation, outcome] {
+    DeliverRows(*shared);
     if (shared->generation.load() == generation && shared->events.run_ended) shared->events.run_ended(outcome);
   });
 }

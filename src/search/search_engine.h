@@ -209,6 +209,11 @@ class SearchEngine {
     std::mutex list_mutex;
     int shown = 0;
     int in_flight = 0;
+    // Found rows waiting for the window's thread, of this generation, and
+    // whether a call that delivers them is queued.
+    std::vector<SearchRow> pending;
+    std::uint64_t pending_generation = 0;
+    bool delivery_posted = false;
   };
   // One publication: settings and the history they go with.
   struct State {
@@ -230,10 +235,13 @@ class SearchEngine {
   // `timeout`.
   void WaitForChange(std::uint64_t generation, std::uint64_t version, std::chrono::steady_clock::duration timeout);
   // Sets the text for 找公式编辑框; `last` keeps it for the rest of the run.
-  void ShowText(std::uint64_t generation, const std::string& text, bool last = false);
+  // A `candidate` is skipped while another thread sets the text.
+  void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, SearchRow row);
-  void PostRow(std::uint64_t generation, SearchRow row);
+  // On the window's thread: hands the queued rows of the current run to
+  // row_found, oldest first, and drops those of an older one.
+  static void DeliverRows(Shared& shared);
   void PostEnd(std::uint64_t generation, SearchOutcome outcome);
 
   Poster post_;

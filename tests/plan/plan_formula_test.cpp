@@ -136,7 +136,9 @@ TEST(PlanFormulaTest, OneObjectGivesTheSameForRepeatedAndInterleavedDraws) {
   }
 }
 
-TEST(RoundTripNumberTest, EqualsReadingTheWrittenText) {
+// Values of every size, quotients of the sizes formulas make, and values on
+// and next to halves and decades of the 13th significant digit.
+std::vector<double> ComputedValues() {
   std::mt19937_64 random(7);
   std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 1e13, -1e13, 9999999999999.0, 1e13 + 1, 0.1, 2.0 / 3.0,
                                 1e-320, 1e308, -1e-5, 1.0 / 0.0, -1.0 / 0.0, 0.0 / 0.0, 0.99999999999999};
@@ -158,10 +160,20 @@ TEST(RoundTripNumberTest, EqualsReadingTheWrittenText) {
       values.push_back(std::nextafter(x, 1e300));
     }
   }
-  for (double x : values) {
+  return values;
+}
+
+TEST(RoundTripNumberTest, EqualsReadingTheWrittenText) {
+  for (double x : ComputedValues()) {
     const double expected = TextToNumber(DoubleToText(x));
     const double got = RoundTripNumber(x);
     EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected)) << DoubleToText(x);
+  }
+}
+
+TEST(NumberTextTest, WritesWhatDoubleToTextWrites) {
+  for (double x : ComputedValues()) {
+    ASSERT_EQ(NumberText(x), DoubleToText(x)) << x;
   }
 }
 

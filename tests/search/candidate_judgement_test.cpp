@@ -72,6 +72,18 @@ TEST(TargetReach, AgreesWithTryingEveryHitCount) {
       }
     }
   }
+  // One object shared by many walks, as a search's thread keeps it: asked in
+  // any order, across targets and back, it answers as a fresh one does.
+  TargetReach shared;
+  Dice dice(25);
+  for (int k = 0; k < 20000; ++k) {
+    const double target = targets[dice.Roll(static_cast<int>(std::size(targets)))];
+    const int misses = dice.Roll(30);
+    const int most = dice.Roll(300);
+    TargetReach fresh;
+    ASSERT_EQ(shared.Reachable(most, misses, target), fresh.Reachable(most, misses, target))
+        << target << " " << misses << " " << most;
+  }
   // A larger bound after a small one that reached nothing is searched again.
   TargetReach reach;
   EXPECT_FALSE(reach.Reachable(8, 1, 90));

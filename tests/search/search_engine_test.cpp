@@ -687,6 +687,40 @@ TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
   }
 }
 
+TEST(SearchEngine, TheEndOfARunBringsEveryRowAcceptedBeforeIt) {
+  // A worker may post its row after another has posted the end. The window
+  // here runs the posted calls latest first: the end still never shows
+  // before a row the run accepted.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    std::mutex mutex;
+    std::vector<SearchEngine::Task> tasks;
+    std::vector<std::string> seen;  // "row" and "end", as the window saw them
+    SearchEvents events{[&seen](const SearchRow&) { seen.push_back("row"); },
+                        [&seen](const SearchOutcome&) { seen.push_back("end"); }};
+    std::atomic<int> calls{0};
+    SearchEngine engine(
+        [&](SearchEngine::Task task) {
+          std::lock_guard lock(mutex);
+          tasks.push_back(std::move(task));
+        },
+        events, [&calls] { return GatedCandidates::Formula(++calls); }, 4);
+    engine.PublishSettings(Inputs("10", "0"));
+    engine.PublishHistory(MakeHistory(120));
+    ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    std::vector<SearchEngine::Task> posted;
+    {
+      std::lock_guard lock(mutex);
+      posted.swap(tasks);
+    }
+    for (auto task = posted.rbegin(); task != posted.rend(); ++task) (*task)();
+    ASSERT_EQ(seen.size(), 16u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "row"), 15);
+    EXPECT_EQ(seen.back(), "end");
+  }
+}
+
 TEST(SearchEngine, SettingsChangesReachEveryWorker) {
   CountingRun run(4);
   ASSERT_EQ(PublishAndPress(run, Inputs("10", "101")).status, SearchStatus::kRunning);

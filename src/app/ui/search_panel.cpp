@@ -201,7 +201,27 @@ QString SearchPanel::TriedExplanation() {
   return Utf8Text(u8"本次搜索已验证的候选公式数和每秒验证的个数；校正概率按找到公式时的这个数计算。");
 }
 
+void SearchPanel::HoldPaint() {
+  if (paint_held_) return;
+  paint_held_ = true;
+  for (QWidget* w : {static_cast<QWidget*>(c_.result_list), static_cast<QWidget*>(c_.search_formula_edit),
+                     static_cast<QWidget*>(c_.search_link), static_cast<QWidget*>(c_.tried_label)}) {
+    w->setUpdatesEnabled(false);
+  }
+}
+
+void SearchPanel::ReleasePaint() {
+  if (!paint_held_) return;
+  paint_held_ = false;
+  // Each repaints what changed meanwhile.
+  for (QWidget* w : {static_cast<QWidget*>(c_.result_list), static_cast<QWidget*>(c_.search_formula_edit),
+                     static_cast<QWidget*>(c_.search_link), static_cast<QWidget*>(c_.tried_label)}) {
+    w->setUpdatesEnabled(true);
+  }
+}
+
 void SearchPanel::ShowSearchCandidate() {
+  ReleasePaint();
   std::string candidate;
   if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
   ShowTriedCount();
@@ -233,6 +253,7 @@ void SearchPanel::OnSearchLinkPressed() {
   // A running search can always be stopped; the rows found so far stay.
   if (search_->Running()) {
     search_->Stop();
+    ReleasePaint();
     ShowSearchRunState();
     return;
   }
@@ -246,6 +267,7 @@ void SearchPanel::OnSearchLinkPressed() {
   const SearchOutcome outcome = search_->Start();
   switch (outcome.status) {
     case SearchStatus::kRunning:
+      HoldPaint();
       run_start_ = clock_();
       run_end_.reset();
       DeleteAllItems(c_.result_list);
@@ -253,7 +275,11 @@ void SearchPanel::OnSearchLinkPressed() {
       ShowTriedCount();
       c_.search_formula_edit->setToolTip(QString());
       candidate_timer_->start();
-      break;
+      // The run may already have ended on its workers (a low target fills
+      // the list within microseconds); the caption says so once its end
+      // and its rows have reached the window.
+      SetCaption(c_.search_link, Gbk(u8"停止搜索"));
+      return;
     case SearchStatus::kNoHistory:
       services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
       break;
@@ -280,6 +306,7 @@ void SearchPanel::OnSearchRowFound(const SearchRow& row) {
 }
 
 void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {
+  ReleasePaint();
   ShowSearchCandidate();  // the last candidate verified
   // Workers still finishing may yet count a candidate as tried; the timer
   // stops itself once they are done.

@@ -85,6 +85,12 @@ class SearchPanel : public QObject {
   void ShowTriedCount();
   static QString TriedExplanation();
   void OnSearchRowFound(const SearchRow& row);
+  // The search's controls keep what they show on screen until the run ends
+  // or its first display period has passed: a run at the initial settings
+  // often ends within a millisecond, and painting its start would cost
+  // more than the run.
+  void HoldPaint();
+  void ReleasePaint();
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
   SearchControls c_;
@@ -106,6 +112,7 @@ class SearchPanel : public QObject {
   std::optional<std::chrono::steady_clock::time_point> run_end_;
   // The extra columns of 搜索列表框 (search_list_figures.cpp).
   std::unique_ptr<SearchListFigures> list_figures_;
+  bool paint_held_ = false;
 };
 
 }  // namespace lt::ui
