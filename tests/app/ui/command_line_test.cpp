@@ -204,7 +204,7 @@ class CommandLineTest : public QObject {
       ++options;
       QVERIFY2(text.contains(QString(option).replace(QLatin1Char('-'), QStringLiteral("\\-"))), qPrintable(option));
     }
-    QCOMPARE(options, 7);  // help, help-all, version, three addresses, settings
+    QCOMPARE(options, 8);  // help, help-all, version, three addresses, settings, archive
   }
 
   // The settings file and the announcement servers of the start setup are
