@@ -1,10 +1,14 @@
 // Feeds arbitrary bytes to the settings store as the file "bz.ini": opens it,
 // reads every field and, steered by the last input byte, writes one field.
 // Besides the sanitizers it checks the store's promises about the file:
-// a refused file is left byte for byte as it was, an accepted one changes at
-// most its record count and its length, and a write never changes the length.
+// a refused file is left byte for byte as it was and nothing is written
+// beside it; an accepted whole one is left as it was; one with fewer whole
+// records than it states is first copied byte for byte beside itself, then
+// keeps its header (but the count) and its whole records and ends after the
+// records it states now; a write never changes the length.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   lt::SettingsStore store;
-  if (!store.Open(path)) {
+  const bool opened_ok = store.Open(path);
+  // The only file beside bz.ini is the copy of a damaged one, removed again.
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    if (entry.path() == path) continue;
+    Check(opened_ok && entry.path() == store.damaged_copy());
+    Check(entry.path().filename().string().starts_with("bz.ini.damaged"));
+    Check(ReadAll(entry.path()) == input);
+    std::filesystem::remove(entry.path());
+  }
+  if (!opened_ok) {
     Check(!store.IsOpen());
     Check(store.ReadField(1).empty());
     Check(!store.WriteField(1, "x"));
@@ -55,17 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  // Accepted: at most the record count was lowered and the file cut behind
-  // the last whole record.
   const std::string opened = ReadAll(path);
   const std::int64_t expected_size =
       store.data_start() + static_cast<std::int64_t>(store.record_count()) * store.record_length();
-  Check(opened.size() <= input.size());
-  Check(static_cast<std::int64_t>(opened.size()) >= expected_size);
-  if (opened.size() != input.size()) Check(static_cast<std::int64_t>(opened.size()) == expected_size);
-  for (std::size_t i = 0; i < opened.size(); ++i) {
-    if (i >= 16 && i < 20) continue;
-    Check(opened[i] == input[i]);
+  Check(static_cast<std::int64_t>(input.size()) >= store.data_start());
+  if (store.damaged_copy().empty()) {
+    Check(opened == input);
+    Check(static_cast<std::int64_t>(opened.size()) >= expected_size);
+  } else {
+    // Repaired: the header (but its record count) and the whole records
+    // kept, the file ending after the records it now states.
+    Check(static_cast<std::int64_t>(opened.size()) == expected_size);
+    const std::int64_t whole = (static_cast<std::int64_t>(input.size()) - store.data_start()) / store.record_length();
+    const std::int64_t kept = store.data_start() + std::min<std::int64_t>(whole, store.record_count()) * store.record_length();
+    for (std::int64_t i = 0; i < kept; ++i) {
+      if (i >= 16 && i < 20) continue;
+      Check(opened[static_cast<std::size_t>(i)] == input[static_cast<std::size_t>(i)]);
+    }
   }
 
   for (int field = 0; field <= 7; ++field) {

@@ -3,6 +3,7 @@
 // rules, and the CSV export of an imported history imports back to the same
 // history, full times included.
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const lt::DrawRecord& draw : imported.draws) {
     if (!lt::IsDrawIssue(draw.issue) || !lt::IsDrawCode(draw.code)) std::abort();
     if (!draw.time.empty() && draw.time.size() != 5) std::abort();
+  }
+  // Newest first: no draw stands before one the order of draws puts after it
+  // (every pair of a short list; neighbours of a long one).
+  const std::size_t n = imported.draws.size();
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    for (std::size_t j = i + 1; j < (n <= 64 ? n : i + 2); ++j) {
+      const auto order = lt::OrderDraws(imported.draws[i], imported.draws[j]);
+      if (order && *order == std::strong_ordering::less) std::abort();
+    }
   }
   const lt::DrawImport again = lt::ImportDraws(lt::DrawsToCsv(imported.draws));
   if (!again.ok || !Same(again.draws, imported.draws)) std::abort();

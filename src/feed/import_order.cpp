@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/draw_order.h"
@@ -47,32 +48,51 @@ bool IssueBefore(std::string_view a, std::string_view b) {
   return a.size() - i < b.size() - j;
 }
 
-// Calls visit(earlier, later, later_is_newer) for every neighbour pair of
-// the same kind that the order of draws can tell apart, in increasing order
-// of `later`.
+// Calls visit(earlier, later, later_is_newer) for neighbour pairs the order
+// of draws can tell apart, in increasing order of `later`, chosen so that
+// every pair the order can compare agrees with the list when these do:
+// - draws with a full time are compared by it, each with the nearest earlier
+//   one; the times order them all;
+// - a draw with a digit-and-dash issue is compared by issue with the nearest
+//   earlier draw without a full time whose issue has the same length; a draw
+//   without a full time also with the timed draws of that length since then
+//   that have the smallest and the largest issue. Two timed draws are never
+//   compared by issue: their times order them, and where times and issues
+//   disagree the issue pairs with the draws between them show it.
 template <class Visit>
 void VisitNeighbours(const DrawList& draws, Visit&& visit) {
+  struct IssueRun {
+    int last_untimed = -1;
+    int low = -1;   // the timed draw with the smallest issue since last_untimed
+    int high = -1;  // ... with the largest
+  };
   int last_timed = -1;
-  std::array<int, kMaxIssueBytes + 1> last_of_length;
-  last_of_length.fill(-1);
+  std::array<IssueRun, kMaxIssueBytes + 1> runs;
   const auto compare = [&](int earlier, int later) {
     if (earlier < 0) return;
     const std::optional<std::strong_ordering> order =
         OrderDraws(draws[static_cast<std::size_t>(earlier)], draws[static_cast<std::size_t>(later)]);
     if (order && *order != std::strong_ordering::equal) visit(earlier, later, *order == std::strong_ordering::less);
   };
+  const auto issue = [&](int index) -> const std::string& { return draws[static_cast<std::size_t>(index)].issue; };
   for (int i = 0; i < static_cast<int>(draws.size()); ++i) {
     const DrawRecord& draw = draws[static_cast<std::size_t>(i)];
-    int compared = -1;
-    if (DrawTimeKey(draw.full_time)) {
+    const bool timed = DrawTimeKey(draw.full_time).has_value();
+    if (timed) {
       compare(last_timed, i);
-      compared = last_timed;
       last_timed = i;
     }
     if (draw.issue.size() <= kMaxIssueBytes && DigitsAndDashes(draw.issue)) {
-      int& last = last_of_length[draw.issue.size()];
-      if (last != compared) compare(last, i);
-      last = i;
+      IssueRun& run = runs[draw.issue.size()];
+      compare(run.last_untimed, i);
+      if (timed) {
+        if (run.low < 0 || draw.issue < issue(run.low)) run.low = i;
+        if (run.high < 0 || draw.issue > issue(run.high)) run.high = i;
+      } else {
+        compare(run.low, i);
+        if (run.high != run.low) compare(run.high, i);
+        run = IssueRun{i, -1, -1};
+      }
     }
   }
 }

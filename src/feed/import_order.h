@@ -32,11 +32,13 @@ struct OrderCheck {
 };
 
 // Checks that the draws, in list order, are newest first or oldest first.
-// Each draw is compared with the nearest earlier draw of its kind: the
-// nearest earlier draw with a full time (when it has one), and the nearest
-// earlier draw whose issue is of the same length and made of digits and
-// dashes (when its own is). Within each kind any two draws can be ordered,
-// so these neighbours decide the order of every pair the order can compare.
+// Each draw is compared with a few earlier draws: by full time with the
+// nearest earlier draw that has one (when it has one), and by issue (when
+// its issue is made of digits and dashes) with the nearest earlier draw of
+// the same issue length without a full time; a draw without a full time
+// also with the timed draws of its issue length since then that have the
+// smallest and the largest issue. These pairs decide the order of every pair
+// the order can compare, also where times and issues disagree.
 // Pairs the order cannot compare (issues of different lengths or with
 // letters, without full times) are left as they stand: such a list is taken
 // as it is. The list's order is the one most neighbour pairs show (the first

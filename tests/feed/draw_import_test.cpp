@@ -154,6 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "20240105-0001,12345,2024-01-05 10:02\n20240105-0000,12345\n",
                 3, u8"第3行：期号“20240105-0001”比第2行的期号“20240105-0002”新，与文件从新到旧的顺序不符"
                    u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
+        // Times and issues that disagree can leave the draws in no order at
+        // all: the draw without a time is newer than the first by issue and
+        // older than the second, which the times put after the first.
+        BadFile{"TimesAndIssuesInNoOrder",
+                "20240105-0001,12345,2024-01-05 10:03\n20240105-0003,12345,2024-01-05 10:01\n20240105-0002,12345\n",
+                3, u8"第3行：期号“20240105-0002”比第1行的期号“20240105-0001”新，与文件从新到旧的顺序不符"
+                   u8"（开奖记录须按开奖先后排列，从新到旧或从旧到新）"},
         BadFile{"ShuffledReply",
                 "[\n{\"issue\":\"3\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:03:00\"},\n"
                 "{\"issue\":\"1\",\"code\":\"1,2,3,4,5\",\"time\":\"2024-01-05 10:01:00\"},\n"
