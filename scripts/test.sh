@@ -3,7 +3,7 @@
 #  1. the release build with the windows (Qt Test offscreen) and all GoogleTest suites,
 #     then its Debian packages (cpack) and the packages' control fields;
 #  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
-#  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic) with ThreadSanitizer;
+#  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic, archive) with ThreadSanitizer;
 #  4. a short run of every libFuzzer target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +35,7 @@ ctest --preset asan -j "$JOBS"
 step "threaded suites with ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$JOBS"
-ctest --preset tsan -j "$JOBS" -L 'transport|feed|search|net|plan|core'
+ctest --preset tsan -j "$JOBS" -L 'transport|feed|search|net|plan|core|archive'
 
 step "fuzz targets, ${FUZZ_SECONDS}s each"
 cmake --preset fuzz >/dev/null
