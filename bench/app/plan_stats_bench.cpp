@@ -20,6 +20,7 @@
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
+#include "support/median_reporter.h"
 #include "support/run_benchmarks.h"
 #include "support/window_bench.h"
 
@@ -115,26 +116,6 @@ void BM_PlanRunInWindow(benchmark::State& state) {
 BENCHMARK(BM_PlanRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_PlanRunWithStatistics)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_PlanRunInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
-
-// Console output that keeps the median real time of each benchmark, in ms.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the benchmark's unit, ms
-      }
-    }
-  }
-  double Median(const std::string& name) const {
-    const auto it = medians_.find(name);
-    return it == medians_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
 
 }  // namespace
 }  // namespace lt::bench

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/ui/stats_chart.h"
+#include "support/median_reporter.h"
 #include "support/run_benchmarks.h"
 #include "support/window_bench.h"
 
@@ -67,26 +68,6 @@ BENCHMARK(BM_ChartPaint100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Mi
 BENCHMARK(BM_ChartPaint100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_ChartPaint100000Grown)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_ChartSetRun100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
-
-// Console output that keeps the median real time of each benchmark, in ms.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  double Median(const std::string& name) const {
-    const auto it = medians_.find(name);
-    return it == medians_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
 
 }  // namespace
 }  // namespace lt::bench

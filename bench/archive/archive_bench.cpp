@@ -14,6 +14,7 @@
 #include "archive/draw_archive.h"
 #include "archive/tracked_formulas.h"
 #include "base/gbk.h"
+#include "support/median_reporter.h"
 #include "support/run_benchmarks.h"
 
 namespace lt::bench {
@@ -132,26 +133,6 @@ void BM_ForwardRecordsAfterADraw(benchmark::State& state) {
 BENCHMARK(BM_Store100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_ReadNewest10000Of1000000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
 BENCHMARK(BM_ForwardRecordsAfterADraw)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3);
-
-// Console output that keeps the median real time of each benchmark, in ms.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  double Median(const std::string& name) const {
-    const auto it = medians_.find(name);
-    return it == medians_.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
 
 }  // namespace
 }  // namespace lt::bench
