@@ -178,6 +178,7 @@ void SearchPanel::ScheduleSearchPublish() {
 }
 
 void SearchPanel::ReportListedRows() {
+  if (adding_found_row_) return;
   if (search_) search_->SetListedRows(ItemCount(c_.result_list));
 }
 
@@ -297,7 +298,12 @@ void SearchPanel::OnSearchLinkPressed() {
 }
 
 void SearchPanel::OnSearchRowFound(const SearchRow& row) {
+  // The engine counted this row as shown when it handed it over, together
+  // with the others of its batch; reporting the list's count row by row in
+  // between would tell it fewer rows than it has handed over.
+  adding_found_row_ = true;
   const int item = InsertItem(c_.result_list, row.formula, 0);
+  adding_found_row_ = false;
   SetItemText(c_.result_list, item, 1, row.accuracy_text);
   SetItemText(c_.result_list, item, 2, row.position);
   list_figures_->ShowFound(item, row.figures);

@@ -101,6 +101,8 @@ class SearchPanel : public QObject {
 
   std::unique_ptr<SearchEngine> search_;
   std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
+  // While a found row goes into the list (its count is the engine's already).
+  bool adding_found_row_ = false;
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
   bool search_publish_pending_ = false; // a change not yet published
   std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
