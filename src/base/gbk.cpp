@@ -8,9 +8,12 @@
 #include "base/gb18030_tables.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace lt {
 
