@@ -17,16 +17,6 @@
 namespace lt {
 namespace {
 
-using CancelFlag = std::shared_ptr<std::atomic<bool>>;
-
-CancelFlag NewCancelFlag() { return std::make_shared<std::atomic<bool>>(false); }
-
-void Cancel(const CancelFlag& flag) {
-  if (flag) flag->store(true, std::memory_order_relaxed);
-}
-
-bool Cancelled(const CancelFlag& flag) { return flag->load(std::memory_order_relaxed); }
-
 // A load's result, prepared on the worker so that the user-interface thread
 // only swaps it in. `problem` is empty for a good load.
 struct LoadResult {
@@ -62,7 +52,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
         return HttpFileRead(url, http, cancel);
       };
     }
-    workers = WorkerGroup::Create(options.post);
+    jobs = UiJobs::Create(options.post);
     state.lottery_name = InitialLotteryName();
     state.lottery_code = Gbk(u8"标签");
     state.switch_link_caption = Gbk(u8"切换彩种");
@@ -115,25 +105,24 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   }
 
   unsigned StartLoad() {
-    ++load_generation;
-    ++import_generation;  // an import still being read is dropped
+    load_lane.DropAll();
+    import_lane.DropAll();  // an import still being read is dropped
     // Fetches started before this load must not write into the history it
     // rebuilds, nor into the next lottery's.
-    fetch_floor = fetch_counter;
-    Cancel(load_cancel);
-    Cancel(fetch_cancel);
+    fetch_lane.DropAll();
     state.timer_running = false;
     state.loading = true;
     state.lottery_code = LookupLotteryCode(state.lottery_name);
 
-    load_cancel = NewCancelFlag();
-    const std::uint64_t generation = load_generation;
+    const JobTicket ticket = load_lane.Start();
+    const std::uint64_t generation = ticket.generation;
     std::weak_ptr<Impl> weak = weak_from_this();
-    const bool started = workers->Start(
-        [url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
-         cancel = load_cancel, weak, generation]() -> std::function<void()> {
-          HttpFileReply reply = fetch(url, cancel.get());
-          if (Cancelled(cancel)) return {};
+    const bool started = jobs->Run(
+        load_lane, ticket,
+        [url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch, ticket, weak,
+         generation]() -> std::function<void()> {
+          HttpFileReply reply = fetch(url, ticket.CancelFlag());
+          if (ticket.Cancelled()) return {};
           auto result = std::make_shared<LoadResult>();
           HistoryScan scan = ScanHistory(reply.body);
           reply.body = std::string();
@@ -152,8 +141,9 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     return changes;
   }
 
+  // Runs only while the load is current (the job runner judges it).
   void ApplyLoad(std::uint64_t generation, LoadResult result) {
-    if (shut_down || generation != load_generation) return;
+    if (shut_down) return;
     if (archive) {
       // The archive stores the reply's draws and gives the history to show;
       // the grid stays hidden behind the loading label meanwhile.
@@ -175,7 +165,9 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   // A load as the archive gives it back: its history (the archived draws and
   // the reply's) replaces the reply's.
   void ApplyArchivedLoad(std::uint64_t generation, LoadResult result, DrawList archived) {
-    if (shut_down || generation != load_generation) return;
+    // The archive answers later, by a way of its own: the load's lane judges
+    // it again.
+    if (shut_down || !load_lane.Current(generation)) return;
     if (archived.empty()) {
       ApplyReply(std::move(result));
       return;
@@ -263,10 +255,11 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
 
   void StartImport(std::filesystem::path file, std::function<void(const std::string&)> on_refused,
                    std::function<void(const DrawList&)> on_imported) {
-    const std::uint64_t generation = ++import_generation;
+    import_lane.DropAll();
     std::weak_ptr<Impl> weak = weak_from_this();
-    workers->Start([file = std::move(file), on_refused = std::move(on_refused), on_imported = std::move(on_imported),
-                    weak, generation]() mutable -> std::function<void()> {
+    jobs->Run(import_lane, import_lane.Start(),
+              [file = std::move(file), on_refused = std::move(on_refused), on_imported = std::move(on_imported),
+               weak]() mutable -> std::function<void()> {
       auto imported = std::make_shared<DrawImport>(ImportDrawFile(file));
       std::optional<LoadResult> result;
       if (imported->ok) {
@@ -274,10 +267,10 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
         result->verification_items = VerificationStartItems(imported->draws);
         result->history = std::make_shared<const DrawList>(std::move(imported->draws));
       }
-      return [weak, generation, imported, result = std::move(result), on_refused = std::move(on_refused),
+      return [weak, imported, result = std::move(result), on_refused = std::move(on_refused),
               on_imported = std::move(on_imported)]() mutable {
         auto self = weak.lock();
-        if (!self || self->shut_down || generation != self->import_generation) return;
+        if (!self || self->shut_down) return;
         if (!result) {
           if (on_refused) on_refused(imported->message);
           return;
@@ -292,8 +285,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   // The imported draws go in as a load's do; the load still running (if
   // any) and the live fetches become stale, and the monitor stays off.
   void ApplyImport(LoadResult result) {
-    ++load_generation;
-    Cancel(load_cancel);
+    load_lane.DropAll();
     StopLiveFetch();
     unsigned changes = Finish(std::move(result));
     rows_imported = true;
@@ -304,15 +296,15 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   }
 
   void StartLiveFetch() {
-    Cancel(fetch_cancel);  // a fetch still waiting is replaced by this one
-    fetch_cancel = NewCancelFlag();
-    const std::uint64_t generation = ++fetch_counter;
+    // A fetch still waiting is cancelled by this one; one whose result is on
+    // its way is still taken unless this one's comes first.
+    const JobTicket ticket = fetch_lane.Start();
     std::weak_ptr<Impl> weak = weak_from_this();
-    workers->Start([url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch,
-                    cancel = fetch_cancel, weak, generation,
-                    history = state.history]() -> std::function<void()> {
-      HttpFileReply reply = fetch(url, cancel.get());
-      if (Cancelled(cancel)) return {};
+    jobs->Run(fetch_lane, ticket,
+              [url = DrawRequestUrl(options.base_url, state.lottery_code), fetch = options.fetch, ticket, weak,
+               history = state.history]() -> std::function<void()> {
+      HttpFileReply reply = fetch(url, ticket.CancelFlag());
+      if (ticket.Cancelled()) return {};
       auto result = std::make_shared<FetchResult>();
       HistoryScan scan = ScanHistory(reply.body);
       reply.body = std::string();
@@ -324,8 +316,8 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
         result->placed_on = history;
         result->draws = std::move(scan.draws);
       }
-      return [weak, generation, result] {
-        if (auto self = weak.lock()) self->ApplyFetch(generation, std::move(*result));
+      return [weak, ticket, result] {
+        if (auto self = weak.lock()) self->ApplyFetch(ticket, std::move(*result));
       };
     });
   }
@@ -334,10 +326,9 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   // was started before the last load, switch or stop, or before a fetch whose
   // result has already been taken, is dropped. Which draws are new is
   // decided against the history at this moment.
-  void ApplyFetch(std::uint64_t generation, FetchResult result) {
+  void ApplyFetch(const JobTicket& ticket, FetchResult result) {
     if (shut_down || state.loading) return;
-    if (generation <= fetch_floor || generation <= last_fetch_taken) return;
-    last_fetch_taken = generation;
+    if (!fetch_lane.Take(ticket)) return;
 
     if (!result.problem.empty()) {
       if (++failed_fetches >= kFailedFetchesShown) {
@@ -385,24 +376,19 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     if (options.run_plan && !shut_down) options.run_plan();
   }
 
-  void StopLiveFetch() {
-    Cancel(fetch_cancel);
-    fetch_floor = fetch_counter;
-  }
+  void StopLiveFetch() { fetch_lane.DropAll(); }
 
   Options options;
   FeedArchive* archive = nullptr;  // the local draw archive while it is on
   FeedState state;
   mutable std::mutex history_mutex;  // guards state.history against readers on other threads
-  std::shared_ptr<WorkerGroup> workers;
+  std::shared_ptr<UiJobs> jobs;
   TickCounter ticks;
-  std::uint64_t load_generation = 0;
-  std::uint64_t import_generation = 0;  // imports before this one are dropped
-  std::uint64_t fetch_counter = 0;     // generation of the newest fetch started
-  std::uint64_t fetch_floor = 0;       // fetches up to this one are stale
-  std::uint64_t last_fetch_taken = 0;  // the newest fetch whose result was taken
-  CancelFlag load_cancel;
-  CancelFlag fetch_cancel;
+  // The feed's kinds of work: a job's result is taken only while its lane
+  // holds it current (see ui_jobs.h).
+  JobLane load_lane;
+  JobLane import_lane;
+  JobLane fetch_lane;  // results taken in the order the fetches began
   bool shut_down = false;
   bool notifying = false;
 
@@ -505,13 +491,12 @@ void FeedController::Shutdown() {
   Impl& impl = *impl_;
   if (impl.shut_down) return;
   impl.shut_down = true;
-  ++impl.load_generation;
-  ++impl.import_generation;
-  Cancel(impl.load_cancel);
+  impl.load_lane.DropAll();
+  impl.import_lane.DropAll();
   impl.StopLiveFetch();
-  impl.workers->Close();
+  impl.jobs->Close();
 }
 
-std::shared_ptr<WorkerGroup> FeedController::workers() const { return impl_->workers; }
+std::shared_ptr<UiJobs> FeedController::workers() const { return impl_->jobs; }
 
 }  // namespace lt

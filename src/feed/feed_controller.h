@@ -24,7 +24,7 @@
 #include "feed/draw_service.h"
 #include "feed/feed_archive.h"
 #include "feed/http_file_read.h"
-#include "feed/worker_group.h"
+#include "base/ui_jobs.h"
 
 namespace lt {
 
@@ -175,9 +175,9 @@ class FeedController {
   // further calls. After it returns no worker calls the poster again.
   void Shutdown();
 
-  // The controller's worker threads; stays valid after the controller is
-  // gone (WaitIdle lets tests and the exit path wait for stragglers).
-  std::shared_ptr<WorkerGroup> workers() const;
+  // The controller's jobs; stays valid after the controller is gone
+  // (WaitIdle lets tests and the exit path wait for stragglers).
+  std::shared_ptr<UiJobs> workers() const;
 
  private:
   struct Impl;

@@ -74,7 +74,7 @@ class FeedArchiveTest : public ::testing::Test {
     controller_->SetArchive(&archive_);
   }
   void TearDown() override {
-    std::shared_ptr<WorkerGroup> workers = controller_->workers();
+    std::shared_ptr<UiJobs> workers = controller_->workers();
     controller_.reset();
     service_.reset();
     EXPECT_TRUE(workers->WaitIdle(30s));

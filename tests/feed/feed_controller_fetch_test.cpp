@@ -100,7 +100,7 @@ class FeedControllerFetchTest : public ::testing::Test {
     controller_ = std::make_unique<FeedController>(std::move(options));
   }
   void TearDown() override {
-    std::shared_ptr<WorkerGroup> workers = controller_->workers();
+    std::shared_ptr<UiJobs> workers = controller_->workers();
     controller_.reset();
     EXPECT_TRUE(workers->WaitIdle(30s));
   }

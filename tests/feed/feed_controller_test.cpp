@@ -46,7 +46,7 @@ class FeedControllerTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::shared_ptr<WorkerGroup> workers = controller_->workers();
+    std::shared_ptr<UiJobs> workers = controller_->workers();
     controller_.reset();
     service_.reset();
     EXPECT_TRUE(workers->WaitIdle(30s));
@@ -61,7 +61,7 @@ class FeedControllerTest : public ::testing::Test {
 
   void MakeController(const std::string& base_url, const HttpReadOptions& http) {
     if (controller_) {
-      std::shared_ptr<WorkerGroup> workers = controller_->workers();
+      std::shared_ptr<UiJobs> workers = controller_->workers();
       controller_.reset();
       ASSERT_TRUE(workers->WaitIdle(30s));
     }
@@ -848,7 +848,7 @@ TEST_F(FeedControllerTest, ShutdownWhileALoadWaitsDropsItsResult) {
   service_->Hold("HASHFFC");
   controller_->OnLotterySelected(Name(u8"哈希分分彩"));
   ASSERT_TRUE(service_->WaitForRequests(1));
-  std::shared_ptr<WorkerGroup> workers = controller_->workers();
+  std::shared_ptr<UiJobs> workers = controller_->workers();
   controller_.reset();
   const std::size_t changes_at_shutdown = changes_.size();
   service_->Release("HASHFFC");

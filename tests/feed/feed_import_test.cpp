@@ -45,7 +45,7 @@ class FeedImportTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::shared_ptr<WorkerGroup> workers = controller_->workers();
+    std::shared_ptr<UiJobs> workers = controller_->workers();
     controller_.reset();
     service_->ReleaseAll();
     EXPECT_TRUE(workers->WaitIdle(30s));

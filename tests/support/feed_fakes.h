@@ -17,7 +17,7 @@
 
 #include "base/draw_record.h"
 #include "feed/feed_controller.h"
-#include "feed/worker_group.h"
+#include "base/ui_jobs.h"
 #include "support/local_server.h"
 #include "support/ui_queue.h"
 

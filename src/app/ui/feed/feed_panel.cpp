@@ -106,7 +106,7 @@ void FeedPanel::MakeFeed(FeedSetup setup) {
 
 void FeedPanel::ShutDown() {
   if (!feed_) return;
-  const std::shared_ptr<WorkerGroup> workers = feed_->workers();
+  const std::shared_ptr<UiJobs> workers = feed_->workers();
   // Every load and fetch becomes stale and is cancelled; nothing more is
   // posted to the panel.
   feed_.reset();

@@ -528,7 +528,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QVERIFY(service_->WaitForRequests(2));
 
     window_->SaveSettings();
-    const std::shared_ptr<WorkerGroup> workers = window_->Feed().workers();
+    const std::shared_ptr<UiJobs> workers = window_->Feed().workers();
     window_.reset();
     service_->Release(kStartCode);
     QVERIFY(workers->WaitIdle(15s));
