@@ -53,10 +53,11 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
       };
     }
     jobs = UiJobs::Create(options.post);
+    source = options.history ? options.history : std::make_shared<HistorySource>();
     state.lottery_name = InitialLotteryName();
     state.lottery_code = Gbk(u8"标签");
     state.switch_link_caption = Gbk(u8"切换彩种");
-    state.history = std::make_shared<const DrawList>();
+    state.history = source->Current();
     state.issue_label = "20180407-1256";
     state.digit_labels = {"1", "2", "3", "4", "5"};
     state.count_label = "0";
@@ -66,7 +67,14 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   }
 
   void Notify(unsigned changes) {
-    if (changes == 0 || !options.on_changed) return;
+    if (changes == 0) return;
+    // Everyone takes the new history from the source; the controls follow.
+    if (changes & FeedChange::kHistoryRebuilt) {
+      source->Announce(state.history, HistoryChange::kReplaced);
+    } else if (changes & FeedChange::kDrawInserted) {
+      source->Announce(state.history, HistoryChange::kNewestAdded);
+    }
+    if (!options.on_changed) return;
     // While the binding mirrors the state into the controls, the selection
     // signals a list box raises as it is refilled are not the user's.
     const bool outer = !notifying;
@@ -75,10 +83,8 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     if (outer) notifying = false;
   }
 
-  void SetHistory(HistorySnapshot history) {
-    std::lock_guard lock(history_mutex);
-    state.history = std::move(history);
-  }
+  // Announced with the change bit the caller reports (Notify).
+  void SetHistory(HistorySnapshot history) { state.history = std::move(history); }
 
   // The status line from its parts; the change bit when it changed.
   unsigned ShowNotice() {
@@ -381,7 +387,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   Options options;
   FeedArchive* archive = nullptr;  // the local draw archive while it is on
   FeedState state;
-  mutable std::mutex history_mutex;  // guards state.history against readers on other threads
+  std::shared_ptr<HistorySource> source;  // where each new history is announced
   std::shared_ptr<UiJobs> jobs;
   TickCounter ticks;
   // The feed's kinds of work: a job's result is taken only while its lane
@@ -418,10 +424,9 @@ FeedController::~FeedController() { Shutdown(); }
 
 const FeedState& FeedController::state() const { return impl_->state; }
 
-HistorySnapshot FeedController::History() const {
-  std::lock_guard lock(impl_->history_mutex);
-  return impl_->state.history;
-}
+HistorySnapshot FeedController::History() const { return impl_->source->Current(); }
+
+const std::shared_ptr<HistorySource>& FeedController::Source() const { return impl_->source; }
 
 void FeedController::OnSwitchLinkPressed() {
   if (impl_->shut_down) return;

@@ -23,6 +23,7 @@
 #include "base/draw_record.h"
 #include "feed/draw_service.h"
 #include "feed/feed_archive.h"
+#include "feed/history_source.h"
 #include "feed/http_file_read.h"
 #include "base/ui_jobs.h"
 
@@ -54,7 +55,7 @@ struct FeedState {
   bool lottery_list_visible = false; // 彩种列表框
   bool loading = true;               // the loading label is shown and the grid hidden
   bool timer_running = false;        // the draw timer ticks every 1000 ms
-  HistorySnapshot history;           // the grid's rows, element 0 = row 1; never null
+  HistorySnapshot history;           // the draws shown, element 0 = row 1; never null (announced)
   std::string issue_label;           // 期号标签
   std::array<std::string, 5> digit_labels;  // 标1 .. 标5
   std::string count_label;           // 记数标签
@@ -87,6 +88,10 @@ class FeedController {
     // How the loads and live fetches read the service; HttpFileRead with
     // `http` when empty. Tests put a fetch here that answers without sockets.
     DrawFetch fetch;
+    // Where each new history is announced (kHistoryRebuilt: kReplaced,
+    // kDrawInserted: kNewestAdded), before on_changed hears of it; the
+    // feed starts from its current snapshot. One of its own when empty.
+    std::shared_ptr<HistorySource> history;
     // Called on the user-interface thread after the state changed, with the
     // FeedChange bits of what changed.
     std::function<void(unsigned changes)> on_changed;
@@ -108,8 +113,10 @@ class FeedController {
   FeedController& operator=(const FeedController&) = delete;
 
   const FeedState& state() const;
-  // The current history; callable from any thread (the formula search).
+  // The current history (the source's snapshot); callable from any thread.
   HistorySnapshot History() const;
+  // The source the feed announces its histories to.
+  const std::shared_ptr<HistorySource>& Source() const;
 
   // 切换彩种超级链接框 pressed: show the lottery list.
   void OnSwitchLinkPressed();

@@ -123,9 +123,9 @@ Verb VerbOf(std::string_view method) {
   return Verb::kUnknown;
 }
 
-// The values shared between one HttpRequest call and its RequestThread. Each
-// call has its own set; after a time-out the caller drops it and the thread
-// that still holds it writes nothing more that anyone reads.
+// The values shared between one request and its thread. Each request has
+// its own set; after it is abandoned the thread that still holds it writes
+// nothing more that anyone reads.
 struct RequestSlots {
   // Copied in before the thread starts, read-only afterwards.
   std::string url;
@@ -140,11 +140,11 @@ struct RequestSlots {
   std::atomic<bool> abort{false};  // cancels the transfer
 
   std::mutex mutex;
-  std::condition_variable done_cv;
-  bool done = false;       // the thread has ended its request (guarded)
+  bool ended = false;      // the thread has ended its request (guarded)
   bool abandoned = false;  // the caller has given up (guarded)
-  std::string result;      // guarded
-  std::function<void()> wake;  // guarded; cleared by the caller before it returns
+  bool holds_slot = true;  // the routine's one request slot is still held (guarded)
+  bool slot_freed_at_end = true;  // the thread frees the slot (Start); Request frees it itself
+  RequestRoutine::Done done;  // guarded; dropped once abandoned
 };
 
 // Appends each non-blank line of a header text, without its line end, to
@@ -165,7 +165,7 @@ void AppendHeaderLines(std::vector<std::string>& lines, std::string_view text) {
 // The transfer of one request; nullopt when the request is refused before
 // anything is sent (unknown method, a host, port or proxy that cannot be
 // used).
-std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
+std::optional<HttpTransfer> TransferOf(const RequestSlots& s, const CookieStore& cookies) {
   const Verb verb = VerbOf(s.method);
   if (verb == Verb::kUnknown) return std::nullopt;
   const std::string host = UrlHost(s.url);
@@ -191,8 +191,8 @@ std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
 
   std::string header_text = RequestHeaderText(s.url, s.method, s.headers, s.body);
   if (!HasHeaderLine(header_text, "Cookie")) {
-    const std::string cookies = RequestCookies().CookieHeaderValue(host, path);
-    if (!cookies.empty()) header_text += "Cookie: " + cookies + "\r\n";
+    const std::string cookie_line = cookies.CookieHeaderValue(host, path);
+    if (!cookie_line.empty()) header_text += "Cookie: " + cookie_line + "\r\n";
   }
   AppendHeaderLines(t.headers, header_text);
   // The transport adds none of its own Accept or Expect lines, and the length
@@ -220,25 +220,33 @@ std::optional<HttpTransfer> TransferOf(const RequestSlots& s) {
   return t;
 }
 
-// Process-wide bookkeeping. Never destroyed, so that a request thread still
-// ending while the process exits finds it intact.
-struct RequestRegistry {
-  std::atomic<bool> busy{false};
+}  // namespace
+
+// The routine's state. Request threads hold it too, so that one still ending
+// after the routine has gone finds it intact.
+struct RequestRoutine::State {
+  std::atomic<bool> busy{false};  // the one request slot
+  CookieStore cookies;
   std::mutex mutex;
   std::string trust_file;  // guarded by mutex
   std::condition_variable threads_ended;
-  int live_threads = 0;
+  int live_threads = 0;  // guarded by mutex
 };
 
-RequestRegistry& Registry() {
-  static RequestRegistry* registry = new RequestRegistry;
-  return *registry;
+namespace {
+
+// Frees the routine's request slot held by `slots`, once. Called with the
+// slots' mutex held.
+void FreeSlot(RequestRoutine::State& state, RequestSlots& slots) {
+  if (!slots.holds_slot) return;
+  slots.holds_slot = false;
+  state.busy.store(false);
 }
 
-void RequestThread(std::shared_ptr<RequestSlots> slots) {
+void RequestThread(std::shared_ptr<RequestRoutine::State> state, std::shared_ptr<RequestSlots> slots) {
   {
     HttpOutcome outcome;
-    if (const std::optional<HttpTransfer> transfer = TransferOf(*slots)) {
+    if (const std::optional<HttpTransfer> transfer = TransferOf(*slots, state->cookies)) {
       outcome = PerformHttp(*transfer, &slots->abort);
     }
     std::lock_guard lock(slots->mutex);
@@ -246,19 +254,96 @@ void RequestThread(std::shared_ptr<RequestSlots> slots) {
       // Each response's cookies belong to the host that sent it: a redirect
       // target's cookies are not the first host's.
       for (const HttpOutcome::ResponseHead& head : outcome.responses) {
-        if (head.complete && !head.too_long) RequestCookies().StoreFromRawHeaders(ResponseHost(head.url), head.headers);
+        if (head.complete && !head.too_long) state->cookies.StoreFromRawHeaders(ResponseHost(head.url), head.headers);
       }
-      if (outcome.complete) slots->result = std::move(outcome.body);
-      slots->done = true;
-      if (slots->wake) slots->wake();
-      slots->done_cv.notify_all();
+      slots->ended = true;
+      if (slots->slot_freed_at_end) FreeSlot(*state, *slots);
+      // Under the lock: Abandon returns only once this call has ended.
+      if (slots->done) slots->done(outcome.complete ? std::move(outcome.body) : std::string());
+      slots->done = nullptr;
     }
   }
   slots.reset();
-  RequestRegistry& r = Registry();
-  std::lock_guard lock(r.mutex);
-  --r.live_threads;
-  r.threads_ended.notify_all();
+  std::lock_guard lock(state->mutex);
+  --state->live_threads;
+  state->threads_ended.notify_all();
+}
+
+class PendingSlots : public PendingRequest {
+ public:
+  PendingSlots(std::shared_ptr<RequestRoutine::State> state, std::shared_ptr<RequestSlots> slots)
+      : state_(std::move(state)), slots_(std::move(slots)) {}
+
+  void Abandon() override {
+    {
+      std::lock_guard lock(slots_->mutex);
+      if (slots_->ended || slots_->abandoned) {
+        FreeSlot(*state_, *slots_);
+        return;
+      }
+      slots_->abandoned = true;
+      slots_->done = nullptr;
+      FreeSlot(*state_, *slots_);
+    }
+    // The thread stops its transfer at the next callback and, seeing
+    // `abandoned`, leaves the cookies alone.
+    slots_->abort.store(true);
+  }
+
+  // Whether the request has ended (and `done` has been called).
+  bool Ended() const {
+    std::lock_guard lock(slots_->mutex);
+    return slots_->ended;
+  }
+
+ private:
+  std::shared_ptr<RequestRoutine::State> state_;
+  std::shared_ptr<RequestSlots> slots_;
+};
+
+// Starts the request's thread; null when it is refused before it starts.
+std::shared_ptr<PendingSlots> Launch(const std::shared_ptr<RequestRoutine::State>& state, RequestCall call,
+                                     RequestRoutine::Done done, long transfer_limit_ms, bool slot_freed_at_end) {
+  // Control characters in the URL would end up in the Referer line.
+  const bool url_has_controls = std::any_of(call.url.begin(), call.url.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (url_has_controls) return nullptr;
+  bool idle = false;
+  if (!state->busy.compare_exchange_strong(idle, true)) return nullptr;
+
+  auto slots = std::make_shared<RequestSlots>();
+  slots->url = std::move(call.url);
+  slots->method = std::move(call.method);
+  slots->proxy = std::move(call.proxy);
+  slots->headers = std::move(call.headers);
+  slots->body = std::move(call.body);
+  slots->transfer_limit_ms = transfer_limit_ms;
+  slots->reply_limit = call.reply_limit;
+  slots->slot_freed_at_end = slot_freed_at_end;
+  slots->done = std::move(done);
+  {
+    std::lock_guard lock(state->mutex);
+    slots->trust_file = state->trust_file;
+    ++state->live_threads;
+  }
+  try {
+    std::thread(RequestThread, state, slots).detach();
+  } catch (const std::system_error&) {
+    {
+      std::lock_guard lock(state->mutex);
+      --state->live_threads;
+      state->threads_ended.notify_all();
+    }
+    state->busy.store(false);
+    return nullptr;
+  }
+  return std::make_shared<PendingSlots>(state, std::move(slots));
+}
+
+std::chrono::milliseconds TimeLimit(int timeout_seconds) {
+  const int t = timeout_seconds > 0 ? timeout_seconds : kDefaultRequestTimeoutSeconds;
+  return std::chrono::milliseconds(static_cast<long long>(t) * 1000);
 }
 
 }  // namespace
@@ -310,65 +395,51 @@ std::string RequestHeaderText(std::string_view url, std::string_view method,
   return text;
 }
 
-std::string HttpRequest(std::string_view url, std::string_view method, std::string_view proxy,
-                        std::string_view headers, std::string_view body, int timeout_seconds,
-                        const WaitHook& hook, std::size_t reply_limit) {
-  // Control characters in the URL would end up in the Referer line.
-  const bool url_has_controls = std::any_of(url.begin(), url.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-  });
-  if (url_has_controls) return {};
+RequestRoutine::RequestRoutine() : state_(std::make_shared<State>()) {}
 
-  RequestRegistry& registry = Registry();
-  bool idle = false;
-  if (!registry.busy.compare_exchange_strong(idle, true)) return {};
-  struct Release {
-    RequestRegistry& r;
-    ~Release() { r.busy.store(false); }
-  } release{registry};
+RequestRoutine::~RequestRoutine() = default;
 
-  const int t = timeout_seconds > 0 ? timeout_seconds : kDefaultRequestTimeoutSeconds;
-  const std::chrono::milliseconds limit(static_cast<long long>(t) * 1000);
-
-  auto slots = std::make_shared<RequestSlots>();
-  slots->url = std::string(url);
-  slots->method = std::string(method);
-  slots->proxy = std::string(proxy);
-  slots->headers = std::string(headers);
-  slots->body = std::string(body);
+std::string RequestRoutine::Request(std::string_view url, std::string_view method, std::string_view proxy,
+                                    std::string_view headers, std::string_view body, int timeout_seconds,
+                                    const WaitHook& hook, std::size_t reply_limit) {
+  const std::chrono::milliseconds limit = TimeLimit(timeout_seconds);
+  struct Answer {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool ended = false;
+    std::string body;
+  };
+  auto answer = std::make_shared<Answer>();
+  RequestCall call{std::string(url), std::string(method), std::string(proxy), std::string(headers),
+                   std::string(body), timeout_seconds, reply_limit};
   // The transport gives up by itself a little after the caller would.
-  slots->transfer_limit_ms = static_cast<long>(limit.count()) + 1000;
-  slots->reply_limit = reply_limit;
-  slots->wake = hook.wake;
-  {
-    std::lock_guard lock(registry.mutex);
-    slots->trust_file = registry.trust_file;
-  }
+  const std::shared_ptr<PendingSlots> pending = Launch(
+      state_, std::move(call),
+      [answer, wake = hook.wake](std::string reply) {
+        {
+          std::lock_guard lock(answer->mutex);
+          answer->body = std::move(reply);
+          answer->ended = true;
+        }
+        answer->cv.notify_all();
+        if (wake) wake();
+      },
+      static_cast<long>(limit.count()) + 1000, false);
+  if (!pending) return {};
 
   const auto start = std::chrono::steady_clock::now();
-  {
-    std::lock_guard lock(registry.mutex);
-    ++registry.live_threads;
-  }
-  try {
-    std::thread(RequestThread, slots).detach();
-  } catch (const std::system_error&) {
-    std::lock_guard lock(registry.mutex);
-    --registry.live_threads;
-    registry.threads_ended.notify_all();
-    return {};
-  }
-
   for (;;) {
     {
-      std::unique_lock lock(slots->mutex);
-      if (slots->done) {
-        slots->wake = nullptr;
-        return std::move(slots->result);
+      std::lock_guard lock(answer->mutex);
+      if (answer->ended) {
+        // Frees the slot; returns once the thread's call of `done` (and so
+        // of wake) is over.
+        pending->Abandon();
+        return std::move(answer->body);
       }
     }
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     if (elapsed > limit) break;
     if (hook.cancel && hook.cancel()) break;
     // Wait until just past the time-out at most.
@@ -377,38 +448,37 @@ std::string HttpRequest(std::string_view url, std::string_view method, std::stri
       const auto slice = hook.wake ? kWokenWaitSlice : kUnwokenWaitSlice;
       hook.wait(std::min(remaining, slice));
     } else {
-      std::unique_lock lock(slots->mutex);
-      slots->done_cv.wait_for(lock, remaining, [&] { return slots->done; });
+      std::unique_lock lock(answer->mutex);
+      answer->cv.wait_for(lock, remaining, [&] { return answer->ended; });
     }
   }
 
-  // Time-out or cancelled: abandon the request. Its thread stops its transfer
-  // at the next callback and, seeing `abandoned`, leaves the result and
-  // cookies alone.
-  {
-    std::lock_guard lock(slots->mutex);
-    slots->abandoned = true;
-    slots->wake = nullptr;
-  }
-  slots->abort.store(true);
+  // Time-out or cancelled: abandon the request.
+  pending->Abandon();
   if (hook.wait) hook.wait(std::chrono::milliseconds(0));
   return {};
 }
 
-bool RequestInProgress() { return Registry().busy.load(); }
-
-bool WaitForRequestThreads(std::chrono::milliseconds limit) {
-  RequestRegistry& r = Registry();
-  std::unique_lock lock(r.mutex);
-  return r.threads_ended.wait_for(lock, limit, [&] { return r.live_threads == 0; });
+std::shared_ptr<PendingRequest> RequestRoutine::Start(RequestCall call, Done done) {
+  const long limit = static_cast<long>(TimeLimit(call.timeout_seconds).count());
+  return Launch(state_, std::move(call), std::move(done), limit, true);
 }
 
-void ClearRequestCookies() { RequestCookies().Clear(); }
+bool RequestRoutine::InProgress() const { return state_->busy.load(); }
 
-void SetRequestTrustFile(std::string pem_path) {
-  RequestRegistry& r = Registry();
-  std::lock_guard lock(r.mutex);
-  r.trust_file = std::move(pem_path);
+bool RequestRoutine::WaitForThreads(std::chrono::milliseconds limit) {
+  State& s = *state_;
+  std::unique_lock lock(s.mutex);
+  return s.threads_ended.wait_for(lock, limit, [&] { return s.live_threads == 0; });
+}
+
+CookieStore& RequestRoutine::Cookies() { return state_->cookies; }
+
+void RequestRoutine::ClearCookies() { state_->cookies.Clear(); }
+
+void RequestRoutine::SetTrustFile(std::string pem_path) {
+  std::lock_guard lock(state_->mutex);
+  state_->trust_file = std::move(pem_path);
 }
 
 }  // namespace lt

@@ -1,15 +1,20 @@
 // The HTTP request routine of the server link: one GET or POST over the HTTP
-// transport (transport/http_transport.h), run on a worker thread (RequestThread) while the caller waits without
-// freezing its window. The announcement server's cookies are kept in one
-// in-memory store for the whole process and sent back to the host that set
-// them (after a redirect: the host redirected to).
+// transport (transport/http_transport.h), run on a thread of its own. The
+// caller either waits for it (Request, with a hook that keeps its window
+// alive) or is called back when it ends (Start). The routine's state, the
+// one-request-at-a-time slot, the announcement server's cookies (sent back to
+// the host that set them; after a redirect, the host redirected to) and the
+// trust file, lives in a RequestRoutine object that the program owns.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "net/request_cookies.h"
 
 namespace lt {
 
@@ -33,8 +38,9 @@ std::string UrlPath(std::string_view url);
 // no-cache" and "Pragma: no-cache" so that no cache answers in the server's
 // place; for a POST with a non-empty body also "Content-Type:
 // application/x-www-form-urlencoded". The body's Content-Length is added by
-// the transport; an empty POST body sends neither type nor length. Stored
-// cookies for the host are added as a Cookie line unless the caller gave one.
+// the transport; an empty POST body sends neither type nor length. (The
+// routine adds the stored cookies for the host as a Cookie line unless the
+// caller gave one.)
 std::string RequestHeaderText(std::string_view url, std::string_view method,
                               std::string_view headers, std::string_view body);
 
@@ -43,13 +49,14 @@ std::string RequestHeaderText(std::string_view url, std::string_view method,
 //    events and returns after at most `limit` (a limit of zero processes what
 //    is pending and returns), or earlier once wake() has been called. Returning
 //    early for any other reason is harmless.
-//  - wake() is called from RequestThread when the request has ended. It must
+//  - wake() is called from the request's thread when the request has ended. It must
 //    not block (post a queued call, quit an event loop). It is never called
-//    after HttpRequest has returned.
+//    after Request has returned.
 //  - cancel() runs on the caller's thread before each wait. Once it returns
 //    true the caller no longer wants the answer (its window has been closed,
 //    the program is ending): the request is abandoned at once, as at the
 //    time-out, and the call returns the empty text.
+// A window never waits this way (its event loop would nest): it uses Start.
 // Without wait the caller blocks on a condition variable. With wait but no
 // wake the caller still never misses the end: each wait is then limited to a
 // short slice (kUnwokenWaitSlice) after which the end is checked again.
@@ -63,45 +70,95 @@ inline constexpr std::chrono::milliseconds kUnwokenWaitSlice{20};
 inline constexpr int kDefaultRequestTimeoutSeconds = 90;
 inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
-// Performs one request and returns the complete response body whatever the
-// HTTP status, or the empty text on any failure. Redirects are followed, to
-// http or https; an https server's certificate and host name are checked.
-// Failures: an unknown method (only "",
-// "GET" and "POST"), a host or proxy that cannot be reached, a URL holding
-// control characters, no complete answer within the time-out (zero or less
-// means 90 seconds), or another request still in progress.
-//
-// Only one request is in progress at a time for the whole process: a call
-// made while another one waits (for example from a handler that runs inside
-// the wait) returns the empty text at once and sends nothing.
-//
-// At the time-out, or once the hook cancels it, the request is abandoned: its thread stops its transfer,
-// releases its handles and never touches the result, the cookie store or the
-// hook afterwards; a new request may start at once.
-//
-// `reply_limit` (0: none) keeps only the first that many bytes of a longer
-// body: the transfer ends there, the rest is never read, and the call returns
-// what was kept. Without it a body over the transport's cap fails the call.
-std::string HttpRequest(std::string_view url, std::string_view method = {},
-                        std::string_view proxy = {}, std::string_view headers = {},
-                        std::string_view body = {}, int timeout_seconds = 0,
-                        const WaitHook& hook = {}, std::size_t reply_limit = 0);
+// One request: GET ("" or "GET") or POST, an optional proxy ("host:port"),
+// the caller's header lines, the POST body, the time-out (zero or less means
+// 90 seconds) and a reply limit (0: none; otherwise only the first that many
+// bytes of a longer body are read and kept).
+struct RequestCall {
+  std::string url;
+  std::string method;
+  std::string proxy;
+  std::string headers;
+  std::string body;
+  int timeout_seconds = 0;
+  std::size_t reply_limit = 0;
+};
 
-// True while a call of HttpRequest waits for its answer.
-bool RequestInProgress();
+// A request started by RequestRoutine::Start.
+class PendingRequest {
+ public:
+  virtual ~PendingRequest() = default;
+  // Gives the request up: its thread stops its transfer, never calls `done`
+  // once this has returned, and leaves the cookies alone; the routine may
+  // start a new request at once. Any thread; harmless after the end.
+  virtual void Abandon() = 0;
+};
 
-// Waits up to `limit` until every RequestThread, abandoned ones included, has
-// ended; true when none runs any more. For an orderly shutdown and for tests:
-// the program itself never needs to wait for them.
-bool WaitForRequestThreads(std::chrono::milliseconds limit);
+// The request routine and its state. Requests run on detached threads that
+// keep the state alive, so the object may go away while an abandoned request
+// still winds down.
+class RequestRoutine {
+ public:
+  RequestRoutine();
+  ~RequestRoutine();
+  RequestRoutine(const RequestRoutine&) = delete;
+  RequestRoutine& operator=(const RequestRoutine&) = delete;
 
-// Forgets every stored cookie.
-void ClearRequestCookies();
+  // Performs one request and returns the complete response body whatever
+  // the HTTP status, or the empty text on any failure. Redirects are
+  // followed, to http or https; an https server's certificate and host name
+  // are checked. Failures: an unknown method (only "", "GET" and "POST"), a
+  // host or proxy that cannot be reached, a URL holding control characters,
+  // no complete answer within the time-out, or another request of this
+  // routine still in progress.
+  //
+  // Only one request is in progress at a time: a call made while another one
+  // waits (for example from a handler that runs inside the wait) returns the
+  // empty text at once and sends nothing.
+  //
+  // At the time-out, or once the hook cancels it, the request is abandoned
+  // (see PendingRequest::Abandon) and the call returns the empty text.
+  //
+  // `reply_limit` (0: none) keeps only the first that many bytes of a longer
+  // body: the transfer ends there, the rest is never read, and the call
+  // returns what was kept. Without it a body over the transport's cap fails
+  // the call.
+  std::string Request(std::string_view url, std::string_view method = {}, std::string_view proxy = {},
+                      std::string_view headers = {}, std::string_view body = {}, int timeout_seconds = 0,
+                      const WaitHook& hook = {}, std::size_t reply_limit = 0);
 
-// A PEM file of certificates that requests trust instead of the system's
-// store when a redirect leads to https; empty (the default) for the system's
-// store. For tests, whose local servers have self-signed certificates; the
-// program never sets it. Applies to requests started afterwards.
-void SetRequestTrustFile(std::string pem_path);
+  // The same request without waiting: returns at once, and `done` gets the
+  // body (the empty text on any failure, the time-out included) on the
+  // request's thread when it ends, unless it was abandoned first. The request
+  // counts as in progress until then. Null, and `done` is never called, when
+  // the request is refused before it starts (a URL holding control
+  // characters, another request in progress, no thread to run it).
+  using Done = std::function<void(std::string body)>;
+  std::shared_ptr<PendingRequest> Start(RequestCall call, Done done);
+
+  // True while a request of this routine is in progress.
+  bool InProgress() const;
+
+  // Waits up to `limit` until every request thread of this routine,
+  // abandoned ones included, has ended; true when none runs any more. For an
+  // orderly shutdown and for tests.
+  bool WaitForThreads(std::chrono::milliseconds limit);
+
+  // The cookies the requests store and send back.
+  CookieStore& Cookies();
+  void ClearCookies();
+
+  // A PEM file of certificates that requests trust instead of the system's
+  // store when a redirect leads to https; empty (the default) for the
+  // system's store. For tests, whose local servers have self-signed
+  // certificates; the program never sets it. Applies to requests started
+  // afterwards.
+  void SetTrustFile(std::string pem_path);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 }  // namespace lt

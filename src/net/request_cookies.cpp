@@ -224,11 +224,4 @@ void CookieStore::Clear() {
   cookies_.clear();
 }
 
-CookieStore& RequestCookies() {
-  // Never destroyed: an abandoned request thread may still be winding down
-  // while the process exits.
-  static CookieStore* store = new CookieStore;
-  return *store;
-}
-
 }  // namespace lt

@@ -1,7 +1,7 @@
 // The in-memory cookie store of the server link: cookies set in a response
 // are sent back on later requests to the host that answered (and, with a
-// Domain attribute that covers that host, to the hosts of that domain). One
-// store serves the process; nothing is written to disk.
+// Domain attribute that covers that host, to the hosts of that domain). The
+// request routine owns one; nothing is written to disk.
 #pragma once
 
 #include <cstddef>
@@ -72,8 +72,5 @@ class CookieStore {
   std::vector<Cookie> cookies_;
   unsigned long long next_order_ = 0;
 };
-
-// The process-wide store used by HttpRequest.
-CookieStore& RequestCookies();
 
 }  // namespace lt

@@ -1,69 +1,50 @@
 #include "search/figures_worker.h"
 
+#include <chrono>
 #include <utility>
 
 namespace lt {
 
-FiguresWorker::FiguresWorker(Poster post, Done done) : post_(std::move(post)), shared_(std::make_shared<Shared>()) {
-  shared_->done = std::move(done);
-  thread_ = std::thread(&FiguresWorker::Loop, this);
-}
+namespace {
+
+// A job given up stops between two formulas.
+constexpr std::chrono::milliseconds kGiveUpWait{5000};
+
+}  // namespace
+
+FiguresWorker::FiguresWorker(UiPoster post, Done done)
+    : jobs_(UiJobs::Create(std::move(post))), done_(std::move(done)) {}
 
 FiguresWorker::~FiguresWorker() {
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-    job_.reset();
-  }
   Drop();
-  wake_.notify_all();
-  thread_.join();
+  jobs_->Close();
+  jobs_->WaitIdle(kGiveUpWait);
 }
 
 std::uint64_t FiguresWorker::Request(std::vector<std::string> formulas, SearchInputs inputs,
                                      HistorySnapshot history) {
-  std::uint64_t request = 0;
-  {
-    std::lock_guard lock(mutex_);
-    request = shared_->latest.fetch_add(1) + 1;
-    job_ = Job{request, std::move(formulas), std::move(inputs), std::move(history)};
-  }
-  wake_.notify_all();
-  return request;
+  lane_.DropAll();
+  const JobTicket ticket = lane_.Start();
+  jobs_->Run(lane_, ticket,
+             [this, ticket, formulas = std::move(formulas), inputs = std::move(inputs),
+              history = std::move(history)]() mutable -> std::function<void()> {
+               const SearchSettings settings = MakeSearchSettings(std::move(inputs));
+               Figures figures;
+               figures.reserve(formulas.size());
+               for (const std::string& formula : formulas) {
+                 // A stale job is given up between two formulas.
+                 if (ticket.Cancelled()) return {};
+                 figures.push_back(history ? FiguresOfFormula(*history, formula, settings) : std::nullopt);
+               }
+               // Runs only while this request is the latest (the job runner
+               // judges it on the window's thread).
+               return [this, request = ticket.generation, figures = std::move(figures)] {
+                 if (done_) done_(request, figures);
+               };
+             });
+  return ticket.generation;
 }
 
-void FiguresWorker::Drop() { shared_->latest.fetch_add(1); }
-
-void FiguresWorker::Loop() {
-  for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return closing_ || job_.has_value(); });
-      if (closing_) return;
-      job = std::move(*job_);
-      job_.reset();
-    }
-    const SearchSettings settings = MakeSearchSettings(std::move(job.inputs));
-    Figures figures;
-    figures.reserve(job.formulas.size());
-    bool stale = false;
-    for (const std::string& formula : job.formulas) {
-      // A stale job is given up between two formulas.
-      if (shared_->latest.load() != job.request) {
-        stale = true;
-        break;
-      }
-      figures.push_back(job.history ? FiguresOfFormula(*job.history, formula, settings) : std::nullopt);
-    }
-    if (stale || !post_) continue;
-    post_([shared = shared_, request = job.request, figures = std::move(figures)] {
-      // Checked again on the window's thread: a request or a drop made there
-      // since the answer was posted wins.
-      if (shared->latest.load() == request && shared->done) shared->done(request, figures);
-      shared->answered.fetch_add(1);
-    });
-  }
-}
+void FiguresWorker::Drop() { lane_.DropAll(); }
 
 }  // namespace lt

@@ -77,13 +77,13 @@ int SearchEngine::DefaultWorkers() {
 }
 
 SearchEngine::SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator, int workers)
-    : post_(std::move(post)), shared_(std::make_shared<Shared>()) {
+    : jobs_(UiJobs::Create(std::move(post))), shared_(std::make_shared<Shared>()) {
   shared_->events = std::move(events);
   Init(workers, generator != nullptr ? generator : &ProgramFormulaGenerator());
 }
 
 SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers)
-    : post_(std::move(post)), shared_(std::make_shared<Shared>()), source_(std::move(source)) {
+    : jobs_(UiJobs::Create(std::move(post))), shared_(std::make_shared<Shared>()), source_(std::move(source)) {
   shared_->events = std::move(events);
   Init(workers, nullptr);
 }
@@ -104,6 +104,7 @@ void SearchEngine::Init(int workers, FormulaGenerator* generator) {
 }
 
 SearchEngine::~SearchEngine() {
+  jobs_->Close();
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
@@ -111,7 +112,7 @@ SearchEngine::~SearchEngine() {
     accepting_.store(false);
     // The candidates in hand are given up at once; their rows would be
     // dropped anyway.
-    shared_->generation.fetch_add(1);
+    shared_->runs.DropAll();
   }
   wake_.notify_all();
   for (Slot& slot : slots_) {
@@ -170,7 +171,8 @@ SearchOutcome SearchEngine::Start() {
 
   {
     std::lock_guard list_lock(shared_->list_mutex);
-    shared_->generation.fetch_add(1);
+    shared_->runs.DropAll();
+    shared_->runs.Start();
     shared_->shown = 0;  // the window clears the list
     shared_->in_flight = 0;
   }
@@ -252,7 +254,7 @@ bool SearchEngine::WaitIdleFor(std::chrono::milliseconds timeout) {
 }
 
 bool SearchEngine::StopRequested(std::uint64_t generation, std::int64_t walk_start) const {
-  if (shared_->generation.load() != generation) return true;  // its row would be dropped
+  if (!shared_->runs.Current(generation)) return true;  // its row would be dropped
   if (running_.load()) return false;
   if (!accepting_.load()) return true;  // the run ended by itself
   // Stopped by the user: the candidate in hand may still finish, for a short
@@ -265,7 +267,7 @@ void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version
                                  std::chrono::steady_clock::duration timeout) {
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, timeout, [&] {
-    return published_ != version || !running_.load() || closing_ || shared_->generation.load() != generation;
+    return published_ != version || !running_.load() || closing_ || !shared_->runs.Current(generation);
   });
 }
 
@@ -307,7 +309,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
   // a stop clears running_, so either sends the worker the long way.
   bool judged = false;
   for (;;) {
-    if (!(judged && running_.load() && shared_->generation.load() == generation)) {
+    if (!(judged && running_.load() && shared_->runs.Current(generation))) {
       std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
         slots_[slot_index].alive = false;
@@ -317,7 +319,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
         if (closing_) return;
         continue;
       }
-      generation = shared_->generation.load();
+      generation = shared_->runs.Latest();
       version = published_;
       tried_counter = run_tried_;
     }
@@ -391,7 +393,7 @@ void SearchEngine::EndBySelf(std::uint64_t generation, SearchOutcome outcome) {
   outcome.ended = true;
   {
     std::lock_guard lock(mutex_);
-    if (generation != shared_->generation.load() || !running_.load()) return;
+    if (!shared_->runs.Current(generation) || !running_.load()) return;
     running_.store(false);
     accepting_.store(false);
     last_outcome_ = outcome;
@@ -407,7 +409,7 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   bool post = false;
   {
     std::lock_guard lock(mutex_);
-    if (generation != shared_->generation.load() || !accepting_.load()) return;
+    if (!shared_->runs.Current(generation) || !accepting_.load()) return;
     std::lock_guard list_lock(shared_->list_mutex);
     const int listed = shared_->shown + shared_->in_flight;
     const bool running = running_.load();
@@ -425,9 +427,13 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
     // Queued for the window in the order accepted: a row found while an
     // earlier one still waits goes with it, and the end of the run brings
     // every row accepted before it, whichever worker posts first.
-    if (shared_->pending_generation != generation) shared_->pending.clear();
+    if (shared_->pending_generation != generation) {
+      // Rows of an older run, and its delivery (dropped as stale), go.
+      shared_->pending.clear();
+      shared_->delivery_posted = false;
+    }
     shared_->pending_generation = generation;
-    post = post_ && !shared_->delivery_posted;
+    post = !shared_->delivery_posted;
     if (post) shared_->delivery_posted = true;
     shared_->pending.push_back(full ? row : std::move(row));
   }
@@ -435,9 +441,9 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
     ShowText(generation, row.formula, /*last=*/true);
     wake_.notify_all();
   }
-  // Posted outside the lock, so a poster that runs tasks at once may call
-  // back into the engine. A task checks the generation again when it runs.
-  if (post) post_([shared = shared_] { DeliverRows(*shared); });
+  // Posted outside the engine's lock. The job runner judges the run again
+  // when the task is about to run.
+  if (post) jobs_->Post(shared_->runs, generation, [shared = shared_] { DeliverRows(*shared); });
   if (full) PostEnd(generation, full_outcome);
 }
 
@@ -447,7 +453,6 @@ void SearchEngine::DeliverRows(Shared& shared) {
     std::lock_guard lock(shared.list_mutex);
     shared.delivery_posted = false;
     rows.swap(shared.pending);
-    if (shared.generation.load() != shared.pending_generation) return;
     // From now on the rows are ones the list shows.
     shared.in_flight -= static_cast<int>(rows.size());
     shared.shown += static_cast<int>(rows.size());
@@ -457,10 +462,9 @@ void SearchEngine::DeliverRows(Shared& shared) {
 }
 
 void SearchEngine::PostEnd(std::uint64_t generation, SearchOutcome outcome) {
-  if (!post_) return;
-  post_([shared = shared_, generation, outcome] {
+  jobs_->Post(shared_->runs, generation, [shared = shared_, outcome] {
     DeliverRows(*shared);
-    if (shared->generation.load() == generation && shared->events.run_ended) shared->events.run_ended(outcome);
+    if (shared->events.run_ended) shared->events.run_ended(outcome);
   });
 }
 

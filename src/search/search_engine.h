@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "base/draw_record.h"
+#include "base/ui_jobs.h"
 #include "search/formula_generator.h"
 #include "search/search_figures.h"
 #include "search/search_settings.h"
@@ -105,8 +106,10 @@ class SearchEngine {
  public:
   using Task = std::function<void()>;
   // Queues a task for the window's thread. Called from the workers, several
-  // at a time, so it must be thread safe.
-  using Poster = std::function<void(Task)>;
+  // at a time, so it must be thread safe. What the workers post goes through
+  // the job runner (base/ui_jobs.h): a task of a run that is no longer the
+  // current one is dropped there, on the window's thread.
+  using Poster = UiPoster;
   // Produces the next candidate; by default the generators' GenerateFormula.
   // Called by every worker, so it must be thread safe.
   using CandidateSource = std::function<std::string()>;
@@ -122,8 +125,8 @@ class SearchEngine {
   SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr, int workers = 0);
   // For tests and tools: candidates from `source` instead of generators.
   SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers = 0);
-  // Stops the search, gives up the candidates in hand and waits for the
-  // workers to end.
+  // Stops the search, gives up the candidates in hand, drops what the
+  // workers posted and waits for them to end. Window's thread.
   ~SearchEngine();
 
   SearchEngine(const SearchEngine&) = delete;
@@ -203,14 +206,16 @@ class SearchEngine {
   // What the posted tasks need; it outlives the engine while tasks wait.
   struct Shared {
     SearchEvents events;
-    std::atomic<std::uint64_t> generation{0};
+    // The runs: a start makes every earlier run stale (its rows and its end
+    // are dropped on the window's thread).
+    JobLane runs;
     // The rows of the list (guarded by list_mutex): shown by the window, and
     // found but not yet delivered to it.
     std::mutex list_mutex;
     int shown = 0;
     int in_flight = 0;
     // Found rows waiting for the window's thread, of this generation, and
-    // whether a call that delivers them is queued.
+    // whether a call that delivers them is queued (for this generation).
     std::vector<SearchRow> pending;
     std::uint64_t pending_generation = 0;
     bool delivery_posted = false;
@@ -239,12 +244,12 @@ class SearchEngine {
   void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, SearchRow row);
-  // On the window's thread: hands the queued rows of the current run to
-  // row_found, oldest first, and drops those of an older one.
+  // On the window's thread, for the current run only: hands the queued rows
+  // to row_found, oldest first.
   static void DeliverRows(Shared& shared);
   void PostEnd(std::uint64_t generation, SearchOutcome outcome);
 
-  Poster post_;
+  std::shared_ptr<UiJobs> jobs_;  // posts the workers' results
   std::shared_ptr<Shared> shared_;
   CandidateSource source_;
 

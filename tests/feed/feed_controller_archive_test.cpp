@@ -107,8 +107,17 @@ TEST_F(FeedArchiveTest, ALoadShowsTheHistoryTheArchiveAnswers) {
   EXPECT_TRUE(state().loading);
   EXPECT_TRUE(state().history->empty());
 
+  std::vector<HistorySnapshot> announced;
+  controller_->Source()->Listen([&](const HistorySnapshot& history, HistoryChange change) {
+    EXPECT_EQ(change, HistoryChange::kReplaced);
+    announced.push_back(history);
+  });
   const DrawList union_of_both = ToDraws(MakeDraws(60, 1230, "20180407-"));
   archive_.loads[0].done(union_of_both);
+  // The archive's merge is the history announced and read.
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].get(), controller_->History().get());
+  EXPECT_EQ(IssuesOf(*announced[0]), IssuesOf(union_of_both));
   EXPECT_FALSE(state().loading);
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(union_of_both));
   EXPECT_EQ(state().verification_items.size(), 63u);

@@ -83,6 +83,56 @@ class FeedImportTest : public ::testing::Test {
   std::vector<std::string> refusals_;
 };
 
+// One source of the history: every new history (load, live draw, import) is
+// announced once, before the controls hear of it, and what the listeners get
+// is the very snapshot the feed shows and hands to every reader.
+TEST_F(FeedImportTest, EachNewHistoryIsAnnouncedAsTheOneSnapshotEveryoneReads) {
+  struct Heard {
+    HistorySnapshot history;
+    HistoryChange change;
+    std::size_t changes_before;  // on_changed calls made before it
+  };
+  std::vector<Heard> heard;
+  controller_->Source()->Listen([&](const HistorySnapshot& history, HistoryChange change) {
+    heard.push_back({history, change, changes_.size()});
+  });
+  const auto expect_one_snapshot = [&](HistoryChange change) {
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].change, change);
+    EXPECT_EQ(heard[0].history.get(), controller_->History().get());
+    EXPECT_EQ(heard[0].history.get(), state().history.get());
+    EXPECT_EQ(heard[0].history.get(), controller_->Source()->Current().get());
+    EXPECT_EQ(heard[0].changes_before, changes_.size() - 1);  // just before the controls' change
+    heard.clear();
+  };
+
+  LoadTenDraws();
+  expect_one_snapshot(HistoryChange::kReplaced);
+
+  const std::vector<test::ServiceDraw> draws = MakeDraws(11, 701);
+  service_->SetReply(kCode, ServiceReply(draws));
+  for (int tick = 0; tick < 3; ++tick) controller_->OnDrawTimerTick();
+  Settle();
+  ASSERT_EQ(controller_->History()->size(), 11u);
+  expect_one_snapshot(HistoryChange::kNewestAdded);
+
+  // A fetch that brings nothing new announces nothing.
+  for (int tick = 0; tick < 3; ++tick) controller_->OnDrawTimerTick();
+  Settle();
+  EXPECT_TRUE(heard.empty());
+
+  Import(File("draws.csv", "issue,code,time\n20240301-001,55555,08:01\n"));
+  Settle();
+  ASSERT_EQ(controller_->History()->size(), 1u);
+  expect_one_snapshot(HistoryChange::kReplaced);
+
+  // A refused file announces nothing.
+  Import(File("bad.csv", "nothing here"));
+  Settle();
+  ASSERT_EQ(refusals_.size(), 1u);
+  EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(FeedImportTest, ImportedDrawsReplaceTheHistoryAsALoadsDoAndTheMonitorStaysOff) {
   LoadTenDraws();
   ASSERT_EQ(service_->Requests().size(), 1u);

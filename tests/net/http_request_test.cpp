@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,17 +50,18 @@ class EchoServer : public LocalServer {
 
 class HttpRequestTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearRequestCookies(); }
   void TearDown() override {
-    EXPECT_FALSE(RequestInProgress());
-    EXPECT_TRUE(WaitForRequestThreads(10s));
+    EXPECT_FALSE(routine_.InProgress());
+    EXPECT_TRUE(routine_.WaitForThreads(10s));
   }
+
+  RequestRoutine routine_;
 };
 
 TEST_F(HttpRequestTest, GetSendsTheRoutinesOwnHeaders) {
   EchoServer server;
   const std::string url = server.Url("/list?id=7");
-  EXPECT_EQ(HttpRequest(url), "GET /list?id=7");
+  EXPECT_EQ(routine_.Request(url), "GET /list?id=7");
   ASSERT_EQ(server.log.size(), 1u);
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.version, "HTTP/1.1");
@@ -88,7 +91,7 @@ TEST_F(HttpRequestTest, UrlFormsReachTheSameServer) {
       {"http://" + hp + "/a b#c", "/a%20b%23c"},  // bytes a request line cannot carry
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HttpRequest(c.url), "GET " + c.target) << c.url;
+    EXPECT_EQ(routine_.Request(c.url), "GET " + c.target) << c.url;
     EXPECT_EQ(server.log.Last().target, c.target) << c.url;
   }
 }
@@ -106,7 +109,7 @@ TEST_P(HeaderCompositionTest, AddsOnlyWhatIsMissing) {
   const HeaderCase& c = GetParam();
   EchoServer server;
   const std::string url = server.Url("/h");
-  HttpRequest(url, "", "", c.given);
+  routine_.Request(url, "", "", c.given);
   ASSERT_EQ(server.log.size(), 1u);
   const SeenRequest seen = server.log.Last();
   for (const auto& [name, value] : c.expected) {
@@ -145,7 +148,7 @@ TEST(RequestHeaderText, AppendsTheDefaultLinesInOrder) {
 
 TEST_F(HttpRequestTest, PostWithABodySendsTypeAndLength) {
   EchoServer server;
-  EXPECT_EQ(HttpRequest(server.Url("/form"), "POST", "", "", "user=a&pass=%C4%E3"), "POST /form");
+  EXPECT_EQ(routine_.Request(server.Url("/form"), "POST", "", "", "user=a&pass=%C4%E3"), "POST /form");
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.body, "user=a&pass=%C4%E3");
@@ -159,7 +162,7 @@ TEST_F(HttpRequestTest, PostWithABodySendsTypeAndLength) {
 TEST_F(HttpRequestTest, PostWithALargeBodyIsSentWhole) {
   EchoServer server;
   const std::string body(5000, 'b');
-  HttpRequest(server.Url("/big"), "POST", "", "", body);
+  routine_.Request(server.Url("/big"), "POST", "", "", body);
   EXPECT_EQ(server.log.Last().body, body);
   EXPECT_EQ(server.log.Last().Count("Expect"), 0u);
 }
@@ -174,7 +177,7 @@ TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
     return httplib::Server::HandlerResponse::Handled;
   });
   server.Start();
-  EXPECT_EQ(HttpRequest(server.Url("/empty"), "POST"), "POST /empty");
+  EXPECT_EQ(routine_.Request(server.Url("/empty"), "POST"), "POST /empty");
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.Count("Content-Type"), 0u);
@@ -184,10 +187,10 @@ TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
 TEST_F(HttpRequestTest, OnlyGetAndPostAreSent) {
   EchoServer server;
   for (const char* method : {"PUT", "get", "HEAD", "DELETE", "post"}) {
-    EXPECT_EQ(HttpRequest(server.Url("/m"), method), "") << method;
+    EXPECT_EQ(routine_.Request(server.Url("/m"), method), "") << method;
   }
   EXPECT_EQ(server.log.size(), 0u);
-  EXPECT_EQ(HttpRequest(server.Url("/m"), "GET"), "GET /m");
+  EXPECT_EQ(routine_.Request(server.Url("/m"), "GET"), "GET /m");
 }
 
 TEST_F(HttpRequestTest, ProxyReceivesTheAbsoluteRequest) {
@@ -195,7 +198,7 @@ TEST_F(HttpRequestTest, ProxyReceivesTheAbsoluteRequest) {
   // The target port has no server: only the proxy can answer.
   const std::string url = "http://127.0.0.1:1/notice.txt?v=2";
   for (const std::string& slot : {proxy.HostPort(), " " + proxy.HostPort() + " "}) {
-    EXPECT_EQ(HttpRequest(url, "", slot), "GET " + url) << slot;
+    EXPECT_EQ(routine_.Request(url, "", slot), "GET " + url) << slot;
     const SeenRequest seen = proxy.log.Last();
     EXPECT_EQ(seen.target, url);
     EXPECT_EQ(seen.Header("Host"), "127.0.0.1:1");
@@ -214,8 +217,8 @@ TEST_F(HttpRequestTest, BodyComesBackWhateverTheStatus) {
     res.set_content("oops", "text/plain");
   });
   server.Start();
-  EXPECT_EQ(HttpRequest(server.Url("/missing")), "not here");
-  EXPECT_EQ(HttpRequest(server.Url("/broken")), "oops");
+  EXPECT_EQ(routine_.Request(server.Url("/missing")), "not here");
+  EXPECT_EQ(routine_.Request(server.Url("/broken")), "oops");
 }
 
 TEST_F(HttpRequestTest, RedirectsAreFollowed) {
@@ -227,7 +230,7 @@ TEST_F(HttpRequestTest, RedirectsAreFollowed) {
     res.set_content("moved here", "text/plain");
   });
   server.Start();
-  EXPECT_EQ(HttpRequest(server.Url("/old")), "moved here");
+  EXPECT_EQ(routine_.Request(server.Url("/old")), "moved here");
 }
 
 // A TLS server on 127.0.0.1 with a self-signed certificate made for
@@ -263,7 +266,7 @@ class HttpsNoticeServer {
 class HttpsRedirectTest : public HttpRequestTest {
  protected:
   void TearDown() override {
-    SetRequestTrustFile({});
+    routine_.SetTrustFile({});
     HttpRequestTest::TearDown();
   }
 };
@@ -282,11 +285,11 @@ TEST_F(HttpsRedirectTest, FollowsARedirectToHttpsWithTheCertificateChecked) {
   server.Start();
 
   // The system's store does not know the test's certificates.
-  EXPECT_EQ(HttpRequest(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "");
-  SetRequestTrustFile(trusted.Pem());
-  EXPECT_EQ(HttpRequest(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "secure notice");
-  SetRequestTrustFile(other_host.Pem());
-  EXPECT_EQ(HttpRequest(server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
+  EXPECT_EQ(routine_.Request(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "");
+  routine_.SetTrustFile(trusted.Pem());
+  EXPECT_EQ(routine_.Request(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "secure notice");
+  routine_.SetTrustFile(other_host.Pem());
+  EXPECT_EQ(routine_.Request(server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
 }
 
 TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
@@ -297,7 +300,7 @@ TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
     res.set_content(bytes, "application/octet-stream");
   });
   server.Start();
-  EXPECT_EQ(HttpRequest(server.Url("/bin")), bytes);
+  EXPECT_EQ(routine_.Request(server.Url("/bin")), bytes);
 }
 
 TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
@@ -308,12 +311,12 @@ TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
     closed_port = gone.port();
   }
   const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
-  EXPECT_EQ(HttpRequest(refused), "");
-  EXPECT_EQ(HttpRequest("http://127.0.0.1:70000/"), "");   // no such port
-  EXPECT_EQ(HttpRequest("http://user@127.0.0.1/"), "");     // not a host name
-  EXPECT_EQ(HttpRequest("http://127.0.0.1/\r\nX: 1"), "");  // would forge a header line
-  EXPECT_EQ(HttpRequest(""), "");
-  EXPECT_EQ(HttpRequest(refused, "", "bad@proxy:1"), "");
+  EXPECT_EQ(routine_.Request(refused), "");
+  EXPECT_EQ(routine_.Request("http://127.0.0.1:70000/"), "");   // no such port
+  EXPECT_EQ(routine_.Request("http://user@127.0.0.1/"), "");     // not a host name
+  EXPECT_EQ(routine_.Request("http://127.0.0.1/\r\nX: 1"), "");  // would forge a header line
+  EXPECT_EQ(routine_.Request(""), "");
+  EXPECT_EQ(routine_.Request(refused, "", "bad@proxy:1"), "");
 }
 
 // --- cookies ---------------------------------------------------------------
@@ -341,12 +344,12 @@ class CookieServer : public LocalServer {
 
 TEST_F(HttpRequestTest, CookiesAreSentBackToTheSameHostOnly) {
   CookieServer server;
-  EXPECT_EQ(HttpRequest(server.Url("/two")), "ok /two");
+  EXPECT_EQ(routine_.Request(server.Url("/two")), "ok /two");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
-  HttpRequest(server.Url("/next"));
+  routine_.Request(server.Url("/next"));
   EXPECT_EQ(server.log.Last().Header("Cookie"), "sid=abc; lang=cn");
   // Another host name, the same server: nothing is sent.
-  HttpRequest("http://localhost:" + std::to_string(server.port()) + "/other");
+  routine_.Request("http://localhost:" + std::to_string(server.port()) + "/other");
   EXPECT_EQ(server.log.Last().target, "/other");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
 }
@@ -379,10 +382,10 @@ TEST_F(HttpRequestTest, CookiesSetAfterARedirectBelongToTheHostRedirectedTo) {
   });
   a.Start();
 
-  EXPECT_EQ(HttpRequest(a.Url("/ip.asp?a=sc")), "b /set");
-  EXPECT_EQ(HttpRequest(a.Url("/scbz.txt")), "a /scbz.txt");
+  EXPECT_EQ(routine_.Request(a.Url("/ip.asp?a=sc")), "b /set");
+  EXPECT_EQ(routine_.Request(a.Url("/scbz.txt")), "a /scbz.txt");
   EXPECT_EQ(a.log.Last().Header("Cookie"), "own=a");
-  EXPECT_EQ(HttpRequest(b_url + "/next"), "b /next");
+  EXPECT_EQ(routine_.Request(b_url + "/next"), "b /next");
   EXPECT_EQ(b_log.Last().Header("Cookie"), "visit=ok");
   b.stop();
   b_thread.join();
@@ -395,28 +398,28 @@ TEST_F(HttpRequestTest, AReplyLimitKeepsTheFirstBytes) {
     res.set_content(std::string(3u << 20, 'n'), "text/plain");
   });
   server.Start();
-  EXPECT_EQ(HttpRequest(server.Url("/long"), {}, {}, {}, {}, 0, {}, 4096), std::string(4096, 'n'));
-  EXPECT_EQ(HttpRequest(server.Url("/long")).size(), 3u << 20);
+  EXPECT_EQ(routine_.Request(server.Url("/long"), {}, {}, {}, {}, 0, {}, 4096), std::string(4096, 'n'));
+  EXPECT_EQ(routine_.Request(server.Url("/long")).size(), 3u << 20);
 }
 
 TEST_F(HttpRequestTest, SetCookieWithoutEqualsIsSentAsItsData) {
   CookieServer server;
-  HttpRequest(server.Url("/bare"));
-  HttpRequest(server.Url("/next"));
+  routine_.Request(server.Url("/bare"));
+  routine_.Request(server.Url("/next"));
   EXPECT_EQ(server.log.Last().Header("Cookie"), "justdata");
 }
 
 TEST_F(HttpRequestTest, OverlongResponseHeadersStoreNoCookieButKeepTheBody) {
   CookieServer server;
-  EXPECT_EQ(HttpRequest(server.Url("/long")), "ok /long");
-  HttpRequest(server.Url("/next"));
+  EXPECT_EQ(routine_.Request(server.Url("/long")), "ok /long");
+  routine_.Request(server.Url("/next"));
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
 }
 
 TEST_F(HttpRequestTest, CallersCookieLineIsNotDoubled) {
   CookieServer server;
-  HttpRequest(server.Url("/two"));
-  HttpRequest(server.Url("/next"), "", "", "Cookie: mine=1\r\n");
+  routine_.Request(server.Url("/two"));
+  routine_.Request(server.Url("/next"), "", "", "Cookie: mine=1\r\n");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 1u);
   EXPECT_EQ(server.log.Last().Header("Cookie"), "mine=1");
 }
@@ -497,10 +500,10 @@ class HeldAnswerServer {
 
 // Lets the request the caller gave up on finish: its late answer must neither
 // store its cookie nor call the caller's hook.
-void ExpectTheLateAnswerChangesNothing(HeldAnswerServer& server, const RecordingHook& rec) {
+void ExpectTheLateAnswerChangesNothing(RequestRoutine& routine_, HeldAnswerServer& server, const RecordingHook& rec) {
   server.gate.Open();
-  ASSERT_TRUE(WaitForRequestThreads(10s));
-  EXPECT_EQ(HttpRequest(server.Url("/after")), "after cookie=[]");
+  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[]");
   EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
   std::lock_guard lock(rec.state->mutex);
   EXPECT_EQ(rec.state->wakes, 0);
@@ -509,7 +512,7 @@ void ExpectTheLateAnswerChangesNothing(HeldAnswerServer& server, const Recording
 TEST_F(HttpRequestTest, WakeEndsTheWaitWhenTheAnswerArrives) {
   SlowServer server;
   RecordingHook rec;
-  EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
+  EXPECT_EQ(routine_.Request(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
   std::lock_guard lock(rec.state->mutex);
   EXPECT_EQ(rec.state->wakes, 1);
   ASSERT_FALSE(rec.state->limits.empty());
@@ -526,14 +529,14 @@ TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
   const WaitHook hook = GetParam() == HookKind::kNone ? WaitHook{}
                                                       : rec.Hook(GetParam() == HookKind::kWaitAndWake);
   const auto start = std::chrono::steady_clock::now();
-  const std::string result = HttpRequest(server.Url("/silent"), "", "", "", "", 1, hook);
+  const std::string result = routine_.Request(server.Url("/silent"), "", "", "", "", 1, hook);
   const auto waited = std::chrono::steady_clock::now() - start;
   rec.state->caller_returned = true;
 
   EXPECT_EQ(result, "");
   EXPECT_TRUE(server.gate.WaitForVisitor(0ms));  // the request did reach the server
   EXPECT_GE(waited, 1000ms);
-  EXPECT_FALSE(RequestInProgress());
+  EXPECT_FALSE(routine_.InProgress());
   if (GetParam() != HookKind::kNone) {
     std::lock_guard lock(rec.state->mutex);
     const auto& limits = rec.state->limits;
@@ -547,7 +550,7 @@ TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
 
   // Now the server answers, setting a cookie; the abandoned request must
   // neither store it nor call the hook any more.
-  ExpectTheLateAnswerChangesNothing(server, rec);
+  ExpectTheLateAnswerChangesNothing(routine_, server, rec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hooks, TimeoutTest,
@@ -573,22 +576,22 @@ TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
   hook.wait = [&](std::chrono::milliseconds limit) {
     if (!tried && gate.WaitForVisitor(limit)) {
       tried = true;
-      EXPECT_TRUE(RequestInProgress());
-      nested_results.push_back(HttpRequest(second.Url("/nested")));
-      nested_results.push_back(HttpRequest(second.Url("/nested"), "POST", "", "", "x=1"));
-      std::thread([&] { other_thread_result = HttpRequest(second.Url("/thread")); }).join();
+      EXPECT_TRUE(routine_.InProgress());
+      nested_results.push_back(routine_.Request(second.Url("/nested")));
+      nested_results.push_back(routine_.Request(second.Url("/nested"), "POST", "", "", "x=1"));
+      std::thread([&] { other_thread_result = routine_.Request(second.Url("/thread")); }).join();
       gate.Open();
       return;
     }
     std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(5)));
   };
-  EXPECT_EQ(HttpRequest(first.Url("/first"), "", "", "", "", 30, hook), "first answer");
+  EXPECT_EQ(routine_.Request(first.Url("/first"), "", "", "", "", 30, hook), "first answer");
   EXPECT_TRUE(tried);
   EXPECT_EQ(nested_results, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(other_thread_result, "");
   EXPECT_EQ(second.log.size(), 0u);
   // Once the first has ended, requests go through again.
-  EXPECT_EQ(HttpRequest(second.Url("/later")), "GET /later");
+  EXPECT_EQ(routine_.Request(second.Url("/later")), "GET /later");
 }
 
 // The caller gives up (its window closed) while the server still holds the
@@ -609,7 +612,7 @@ TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
     return said_yes;
   };
   const auto start = std::chrono::steady_clock::now();
-  const std::string result = HttpRequest(server.Url("/silent"), "", "", "", "", 60, hook);
+  const std::string result = routine_.Request(server.Url("/silent"), "", "", "", "", 60, hook);
   const auto waited = std::chrono::steady_clock::now() - start;
   rec.state->caller_returned = true;
 
@@ -618,9 +621,9 @@ TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
   EXPECT_GE(asked, 1);
   EXPECT_EQ(asked_after_yes, 0);
   EXPECT_LT(waited, 30s);  // not the 60-second time-out
-  EXPECT_FALSE(RequestInProgress());
+  EXPECT_FALSE(routine_.InProgress());
 
-  ExpectTheLateAnswerChangesNothing(server, rec);
+  ExpectTheLateAnswerChangesNothing(routine_, server, rec);
 }
 
 // A cancel that never says yes changes nothing: the answer comes through.
@@ -633,16 +636,107 @@ TEST_F(HttpRequestTest, CancelThatDeclinesLeavesTheRequestAlone) {
     ++asked;
     return false;
   };
-  EXPECT_EQ(HttpRequest(server.Url("/slow"), "", "", "", "", 30, hook), "answer");
+  EXPECT_EQ(routine_.Request(server.Url("/slow"), "", "", "", "", 30, hook), "answer");
   EXPECT_GE(asked, 1);
 }
 
 TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
   HeldAnswerServer silent;
   EchoServer echo;
-  EXPECT_EQ(HttpRequest(silent.Url("/silent"), "", "", "", "", 1), "");
-  EXPECT_EQ(HttpRequest(echo.Url("/next")), "GET /next");
+  EXPECT_EQ(routine_.Request(silent.Url("/silent"), "", "", "", "", 1), "");
+  EXPECT_EQ(routine_.Request(echo.Url("/next")), "GET /next");
   silent.gate.Open();
+}
+
+// --- started without waiting -------------------------------------------------
+
+RequestCall Get(std::string url, int timeout_seconds = 0) {
+  RequestCall call;
+  call.url = std::move(url);
+  call.timeout_seconds = timeout_seconds;
+  return call;
+}
+
+// What Start's `done` received, and on which thread.
+struct DoneRecord {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::string> bodies;
+  std::thread::id thread;
+
+  RequestRoutine::Done Done() {
+    return [this](std::string body) {
+      std::lock_guard lock(mutex);
+      bodies.push_back(std::move(body));
+      thread = std::this_thread::get_id();
+      cv.notify_all();
+    };
+  }
+  bool WaitFor(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, limit, [&] { return bodies.size() >= count; });
+  }
+};
+
+TEST_F(HttpRequestTest, StartReturnsAtOnceAndHandsTheBodyOverOnTheRequestsThread) {
+  HeldAnswerServer server;
+  DoneRecord record;
+  const std::shared_ptr<PendingRequest> pending = routine_.Start(Get(server.Url("/silent")), record.Done());
+  ASSERT_NE(pending, nullptr);
+  ASSERT_TRUE(server.gate.WaitForVisitor(10s));  // the caller was not held meanwhile
+  EXPECT_TRUE(routine_.InProgress());
+  EXPECT_EQ(routine_.Start(Get(server.Url("/after")), record.Done()), nullptr);  // one at a time
+  server.gate.Open();
+  ASSERT_TRUE(record.WaitFor(1, 10s));
+  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  EXPECT_EQ(record.bodies, std::vector<std::string>{"too late"});
+  EXPECT_NE(record.thread, std::this_thread::get_id());
+  EXPECT_FALSE(routine_.InProgress());
+  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[late=1]");
+}
+
+TEST_F(HttpRequestTest, AStartedRequestEndsEmptyAtItsTimeOut) {
+  HeldAnswerServer server;
+  DoneRecord record;
+  const RequestCall call = Get(server.Url("/silent"), 1);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_NE(routine_.Start(call, record.Done()), nullptr);
+  ASSERT_TRUE(record.WaitFor(1, 20s));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+  EXPECT_EQ(record.bodies, std::vector<std::string>{""});
+  server.gate.Open();
+}
+
+TEST_F(HttpRequestTest, AnAbandonedStartNeverAnswersAndFreesTheRoutineAtOnce) {
+  HeldAnswerServer server;
+  EchoServer echo;
+  DoneRecord record;
+  const std::shared_ptr<PendingRequest> pending = routine_.Start(Get(server.Url("/silent")), record.Done());
+  ASSERT_NE(pending, nullptr);
+  ASSERT_TRUE(server.gate.WaitForVisitor(10s));
+  pending->Abandon();
+  EXPECT_FALSE(routine_.InProgress());
+  EXPECT_EQ(routine_.Request(echo.Url("/meanwhile")), "GET /meanwhile");
+  server.gate.Open();
+  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  EXPECT_TRUE(record.bodies.empty());
+  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[]");  // the late cookie was not kept
+}
+
+// Each routine has its own cookies and its own request slot.
+TEST_F(HttpRequestTest, TwoRoutinesShareNothing) {
+  HeldAnswerServer server;
+  RequestRoutine other;
+  DoneRecord record;
+  ASSERT_NE(routine_.Start(Get(server.Url("/silent")), record.Done()), nullptr);
+  ASSERT_TRUE(server.gate.WaitForVisitor(10s));
+  EXPECT_FALSE(other.InProgress());
+  server.gate.Open();
+  ASSERT_TRUE(record.WaitFor(1, 10s));
+  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[late=1]");
+  EXPECT_EQ(other.Request(server.Url("/after")), "after cookie=[]");
+  EXPECT_TRUE(other.WaitForThreads(10s));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ HistorySnapshot MakeHistory(int draws) {
 // Stands in for the window: its thread's queue and the answers delivered.
 class Window {
  public:
-  FiguresWorker::Poster Poster() { return queue_.Poster(); }
+  UiPoster Poster() { return queue_.Poster(); }
   FiguresWorker::Done Done() {
     return [this](std::uint64_t request, const FiguresWorker::Figures& figures) {
       answers.push_back({request, figures});
@@ -67,7 +67,6 @@ TEST(FiguresWorker, AnswersWithTheFiguresOfEachFormula) {
     EXPECT_EQ(figures[i]->holdout, want->holdout);
     EXPECT_EQ(figures[i]->tried, 0u);
   }
-  EXPECT_EQ(worker.Answered(), 1u);
 }
 
 TEST(FiguresWorker, WithoutAUsableHistoryEachFormulaHasNone) {
@@ -141,7 +140,7 @@ TEST(FiguresWorker, EndsWithAJobInHand) {
     FiguresWorker worker(window.Poster(), window.Done());
     std::vector<std::string> formulas(200, "ABC69+985*8D-EE2");
     worker.Request(formulas, Inputs("5"), MakeHistory(10000));
-  }  // the destructor gives the job up and waits for the worker
+  }  // the destructor gives the job up
   window.RunPosted();
   EXPECT_TRUE(window.answers.empty());
 }

@@ -73,12 +73,6 @@ std::string CutAtCharacter(std::string_view text, std::size_t max_bytes) {
   return std::string(text.substr(0, end));
 }
 
-NoticeRequest HttpNoticeRequest(WaitHook hook, int timeout_seconds) {
-  return [hook = std::move(hook), timeout_seconds](const std::string& url) {
-    return HttpRequest(url, {}, {}, {}, {}, timeout_seconds, hook, kMaxNoticeBytes);
-  };
-}
-
 WelcomeLogic::WelcomeLogic() : WelcomeLogic(MainServerBaseUrl, BackupServerBaseUrl) {}
 
 WelcomeLogic::WelcomeLogic(std::string main_base_url, std::string backup_base_url,
@@ -107,16 +101,25 @@ bool WelcomeLogic::OnServerChosen(int index) {
   return true;
 }
 
-void WelcomeLogic::FetchNotice(const NoticeRequest& request) {
+void WelcomeLogic::FetchNotice(NoticeRequest request, std::function<void()> ended) {
   if (!connecting_ || closed_ || fetching_) return;
   fetching_ = true;
   // Both URLs are taken now: the server in use cannot change while connecting.
   const std::string address = server_address_;
-  request(address + "ip.asp?a=sc");
-  std::string reply;
-  if (!closed_) reply = request(address + "scbz.txt");
-  fetching_ = false;
-  ApplyNotice(reply);
+  auto notice = [this, ended](std::string reply) {
+    fetching_ = false;
+    ApplyNotice(reply);
+    if (ended) ended();
+  };
+  request(address + "ip.asp?a=sc",
+          [this, request, address, notice = std::move(notice), ended](std::string) mutable {
+            if (closed_) {
+              fetching_ = false;
+              if (ended) ended();
+              return;
+            }
+            request(address + "scbz.txt", std::move(notice));
+          });
 }
 
 void WelcomeLogic::ApplyNotice(std::string_view reply) {

@@ -5,18 +5,20 @@
 //
 // Typical binding:
 //   created:          logic.OnWelcomeCreated(); show(logic.View());
-//                     logic.FetchNotice(request); show(logic.View());
+//                     logic.FetchNotice(request, show);
 //   server chosen(i): if (!logic.OnServerChosen(i)) { show(logic.View()); return; }
-//                     show(logic.View()); logic.FetchNotice(request); show(...);
+//                     show(logic.View()); logic.FetchNotice(request, show);
 //   enter clicked:    switch (logic.OnEnterClicked()) {
-//                       case kStartFetch: show; FetchNotice; show; break;
+//                       case kStartFetch: show; FetchNotice(request, show); break;
 //                       case kCloseWindow: close the window; ... }
 //   exit clicked:     OnWelcomeExitClicked() -> end the program with code 0
-//   destroying:       OnWelcomeDestroying() -> kEndProgram or kCloseWindow
-// FetchNotice waits inside HttpRequest, whose wait hook keeps processing
-// window events; handlers that run meanwhile see a connection in progress and
-// start none. After the window has been closed, Closed() is true and the
-// binding must not touch its widgets when FetchNotice returns.
+//   destroying:       OnWelcomeDestroying() -> kEndProgram or kCloseWindow;
+//                     cancel the request on its way (NoticeRequester::Cancel)
+// FetchNotice returns at once; the replies come back later through the
+// request (NoticeRequester: on the user-interface thread). Handlers that run
+// meanwhile see a connection in progress and start none. After the window
+// has been closed, Closed() is true and the binding must not touch its
+// widgets.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,6 @@
 #include <string>
 #include <string_view>
 
-#include "net/http_request.h"
 
 namespace lt {
 
@@ -90,13 +91,11 @@ struct WelcomeView {
   bool closing_ends_program = true;  // what closing the window would do now
 };
 
-// Sends one GET of `url` and returns the reply body (empty on failure).
-using NoticeRequest = std::function<std::string(const std::string& url)>;
-
-// The request FetchNotice normally uses: HttpRequest with the URL only (GET,
-// no proxy, no extra headers) and the given time-out (0: 90 seconds), waiting
-// through `hook`, reading at most kMaxNoticeBytes of the reply.
-NoticeRequest HttpNoticeRequest(WaitHook hook = {}, int timeout_seconds = 0);
+// Sends one GET of `url` without waiting for it; `reply` gets the reply body
+// (empty on failure) later, on the user-interface thread, unless the request
+// was cancelled. It may also be called before the request function returns.
+using NoticeReply = std::function<void(std::string body)>;
+using NoticeRequest = std::function<void(const std::string& url, NoticeReply reply)>;
 
 class WelcomeLogic {
  public:
@@ -123,13 +122,15 @@ class WelcomeLogic {
   // which puts the list back on the server in use.
   bool OnServerChosen(int index);
 
-  // Both requests of a connection through `request`: base URL + "ip.asp?a=sc"
-  // (reply ignored), then base URL + "scbz.txt", whose reply decides the new
-  // state (ApplyNotice). Does nothing unless a connection was started by
-  // OnServerChosen or OnEnterClicked, or when called again from a handler
-  // that runs while FetchNotice waits. When the window is closed during the
-  // first request the second is not sent.
-  void FetchNotice(const NoticeRequest& request);
+  // Starts both requests of a connection through `request`, one after the
+  // other: base URL + "ip.asp?a=sc" (reply ignored), then base URL +
+  // "scbz.txt", whose reply decides the new state (ApplyNotice); `ended` runs
+  // after that. Does nothing unless a connection was started by
+  // OnServerChosen or OnEnterClicked, or while the connection's requests are
+  // on their way. When the window is closed during the first request the
+  // second is not sent. The logic must outlive the replies (cancel them
+  // before it goes).
+  void FetchNotice(NoticeRequest request, std::function<void()> ended = {});
 
   // The end of a connection with the reply to "scbz.txt" (bytes; read up to
   // a zero byte, and no further than kMaxNoticeBytes). Its first field is
@@ -169,7 +170,7 @@ class WelcomeLogic {
   std::string enter_caption_;
   bool enter_enabled_ = false;  // the button's own state, kept while connecting
   bool connecting_ = false;
-  bool fetching_ = false;  // FetchNotice is waiting for a reply
+  bool fetching_ = false;  // the connection's requests are on their way
   bool closed_ = false;
   WelcomeState state_ = WelcomeState::kOpening;
   WelcomeView view_;

@@ -8,7 +8,10 @@
 #include "base/gbk.h"
 #include "support/local_server.h"
 #include "support/text.h"
+#include "support/ui_queue.h"
+#include "support/wait_until.h"
 #include "app/core/contacts.h"
+#include "app/core/notice_requester.h"
 #include "net/http_request.h"
 #include "app/core/welcome.h"
 
@@ -48,13 +51,16 @@ struct FakeServer {
   std::function<void(const std::string& url)> during_wait;
 
   NoticeRequest Request() {
-    return [this](const std::string& url) -> std::string {
+    return [this](const std::string& url, NoticeReply reply) {
       urls.push_back(url);
       if (during_wait) during_wait(url);
-      if (!url.ends_with("scbz.txt") || notices.empty()) return "whatever";
-      std::string reply = notices.front();
+      if (!url.ends_with("scbz.txt") || notices.empty()) {
+        reply("whatever");
+        return;
+      }
+      std::string notice = notices.front();
       notices.erase(notices.begin());
-      return reply;
+      reply(notice);
     };
   }
 };
@@ -520,8 +526,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- with the HTTP request routine and local servers ------------------------
 
-TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
-  ClearRequestCookies();
+// The welcome logic over real requests: the test's thread stands in for the
+// user-interface thread and runs what the requests post.
+class WelcomeOverHttp : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(routine_.WaitForThreads(10s)); }
+
+  // Runs the posted replies until the connection has ended; false after
+  // `limit`.
+  bool RunUntilConnected(const WelcomeLogic& logic, std::chrono::milliseconds limit = 20s) {
+    return test::WaitUntil(
+        [&] {
+          queue_.RunPending();
+          return !logic.Connecting();
+        },
+        limit);
+  }
+
+  RequestRoutine routine_;
+  test::UiQueue queue_;
+};
+
+TEST_F(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   const std::string notice = EqualNotice();
   test::LocalServer server;
   server.server().Get("/backup/ip.asp", [](const httplib::Request&, httplib::Response& res) {
@@ -533,22 +559,27 @@ TEST(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
     res.set_content(notice, "text/plain; charset=gbk");
   });
   server.Start();
+  NoticeRequester requester(routine_, queue_.Poster());
   // The main server's paths are not served: its replies are error pages.
   WelcomeLogic logic(server.Url("/main/"), server.Url("/backup/"));
   logic.OnWelcomeCreated();
-  logic.FetchNotice(HttpNoticeRequest());
+  int ended = 0;
+  logic.FetchNotice(requester.Request(), [&] { ++ended; });
+  EXPECT_TRUE(logic.Connecting());  // returned at once
+  ASSERT_TRUE(RunUntilConnected(logic));
   EXPECT_EQ(logic.View().state, WelcomeState::kFailed);
+  EXPECT_EQ(ended, 1);
 
   ASSERT_TRUE(logic.OnServerChosen(1));
-  logic.FetchNotice(HttpNoticeRequest());
+  logic.FetchNotice(requester.Request());
+  ASSERT_TRUE(RunUntilConnected(logic));
   EXPECT_EQ(logic.View().state, WelcomeState::kReady);
   EXPECT_EQ(logic.View().notice, "announcement");
   ASSERT_EQ(server.log.size(), 1u);
   EXPECT_EQ(server.log.Last().Header("Cookie"), "visitor=1");
-  EXPECT_TRUE(WaitForRequestThreads(10s));
 }
 
-TEST(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
+TEST_F(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
   test::Gate gate;
   test::LocalServer server;
   server.BeforeStop([&] { gate.Open(); });
@@ -557,24 +588,51 @@ TEST(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
     gate.Enter();
   });
   server.Start();
-  int waits = 0;
-  WaitHook hook;
-  hook.wait = [&](std::chrono::milliseconds limit) {
-    ++waits;
-    std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(10)));
-  };
+  NoticeRequester requester(routine_, queue_.Poster(), 1);
   WelcomeLogic logic(server.Url("/main/"), server.Url("/backup/"));
   logic.OnWelcomeCreated();
-  logic.FetchNotice(HttpNoticeRequest(hook, 1));
+  logic.FetchNotice(requester.Request());
+  ASSERT_TRUE(RunUntilConnected(logic));
   EXPECT_EQ(logic.View().state, WelcomeState::kFailed);
   EXPECT_EQ(logic.View().notice, Failure());
-  EXPECT_GT(waits, 2);
   gate.Open();
-  EXPECT_TRUE(WaitForRequestThreads(10s));
+  EXPECT_TRUE(routine_.WaitForThreads(10s));
   const auto seen = server.log.All();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].target, "/main/ip.asp?a=sc");
   EXPECT_EQ(seen[1].target, "/main/scbz.txt");
+}
+
+// The window closes while the first request waits: the request is
+// abandoned, its late reply is dropped and the second is never sent.
+TEST_F(WelcomeOverHttp, CancelledConnectionSendsNoMoreAndDropsTheReply) {
+  test::Gate gate;
+  test::LocalServer server;
+  server.BeforeStop([&] { gate.Open(); });
+  server.server().Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    server.log.Add(req);
+    gate.Enter();
+    res.set_content(EqualNotice(), "text/plain");
+  });
+  server.Start();
+  NoticeRequester requester(routine_, queue_.Poster(), 30);
+  WelcomeLogic logic(server.Url("/main/"), server.Url("/backup/"));
+  logic.OnWelcomeCreated();
+  int ended = 0;
+  logic.FetchNotice(requester.Request(), [&] { ++ended; });
+  ASSERT_TRUE(gate.WaitForVisitor(10s));
+  EXPECT_TRUE(requester.Waiting());
+  EXPECT_TRUE(routine_.InProgress());
+  EXPECT_EQ(logic.OnWelcomeDestroying(), WelcomeAction::kEndProgram);
+  requester.Cancel();
+  EXPECT_FALSE(requester.Waiting());
+  EXPECT_FALSE(routine_.InProgress());
+  gate.Open();
+  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  queue_.RunPending();
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(server.log.size(), 1u);
+  EXPECT_EQ(logic.View().state, WelcomeState::kConnecting);
 }
 
 }  // namespace

@@ -21,15 +21,28 @@
 
 namespace lt::ui::test {
 
-// The history and the verification-start list as a load leaves them:
-// "最近20期", "最近40期", "最近60期", then one issue per draw; `selection`
-// is the selected item.
-inline void LoadHistory(const MainControls& c, const DrawList& history, int selection) {
-  c.grid->Model()->SetRows(history);
+// The verification-start list as a load leaves it: "最近20期", "最近40期",
+// "最近60期", then one issue per draw of `history`; `selection` is the
+// selected item.
+inline void FillVerificationStarts(const MainControls& c, const DrawList& history, int selection) {
   ClearItems(c.verify_start_combo);
   for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
   for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
   SetSelection(c.verify_start_combo, selection);
+}
+
+// A new history announced to `source`, as the feed announces a load's.
+inline void AnnounceHistory(HistorySource& source, const DrawList& history) {
+  source.Announce(std::make_shared<const DrawList>(history), HistoryChange::kReplaced);
+}
+
+// The history and the verification-start list as a load leaves them.
+inline void LoadHistory(HistorySource& source, const MainControls& c, const DrawList& history, int selection) {
+  AnnounceHistory(source, history);
+  FillVerificationStarts(c, history, selection);
+}
+inline void LoadHistory(MainWindow& window, const DrawList& history, int selection) {
+  LoadHistory(window.History(), window.Controls(), history, selection);
 }
 
 // Points the feed of a window just made at `base_url` (short time-outs, the

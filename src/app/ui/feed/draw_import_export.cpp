@@ -55,7 +55,7 @@ QMenu* DrawImportExport::MakeMenu(QWidget* parent) const {
   menu->addAction(Utf8Text(u8"导入开奖记录…"), this, &DrawImportExport::ImportFile);
   QAction* export_csv = menu->addAction(Utf8Text(u8"导出为CSV文件…"), this, &DrawImportExport::ExportCsv);
   QAction* copy = menu->addAction(Utf8Text(u8"复制选中行"), this, &DrawImportExport::CopySelectedRows);
-  const bool has_rows = !window_->Feed().History()->empty();
+  const bool has_rows = !window_->History().Current()->empty();
   export_csv->setEnabled(has_rows);
   copy->setEnabled(has_rows && c.grid->isVisible() && c.grid->selectionModel()->hasSelection());
   // The local draw archive beside the settings file; one named on the
@@ -114,7 +114,7 @@ void DrawImportExport::ImportFile() {
 }
 
 void DrawImportExport::ExportCsv() {
-  const HistorySnapshot history = window_->Feed().History();
+  const HistorySnapshot history = window_->History().Current();
   if (history->empty()) return;
   WindowServices* services = window_->Services();
   const std::optional<WindowServices::SaveChoice> choice =

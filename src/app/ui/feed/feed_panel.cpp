@@ -37,8 +37,23 @@ constexpr std::chrono::milliseconds kCancelledWorkerWait{2000};
 }  // namespace
 
 FeedPanel::FeedPanel(const FeedControls& controls, QComboBox* verification_list,
-                     std::function<void()> run_plan, QWidget* window)
-    : QObject(window), c_(controls), verification_list_(verification_list), run_plan_(std::move(run_plan)) {
+                     std::shared_ptr<HistorySource> history, std::function<void()> run_plan, QWidget* window)
+    : QObject(window),
+      c_(controls),
+      verification_list_(verification_list),
+      history_(std::move(history)),
+      run_plan_(std::move(run_plan)) {
+  // The grid is a view of the announced history: a load swaps the new rows
+  // in at once, a new draw becomes row 1. The model shares the snapshot;
+  // nothing is copied.
+  history_listener_ = history_->Listen([this](const HistorySnapshot& snapshot, HistoryChange change) {
+    HistoryModel* model = c_.grid->Model();
+    if (change == HistoryChange::kNewestAdded) {
+      model->InsertNewest(snapshot);
+    } else {
+      model->SetSnapshot(snapshot);
+    }
+  });
   connect(c_.reload_link, &LinkLabel::pressed, this, &FeedPanel::OnReloadLinkPressed);
   connect(c_.switch_link, &LinkLabel::pressed, this, &FeedPanel::OnSwitchLinkPressed);
   connect(c_.draw_timer, &QTimer::timeout, this, &FeedPanel::OnDrawTimerTick);
@@ -53,7 +68,10 @@ FeedPanel::FeedPanel(const FeedControls& controls, QComboBox* verification_list,
   MakeFeed(FeedSetup{});
 }
 
-FeedPanel::~FeedPanel() { ShutDown(); }
+FeedPanel::~FeedPanel() {
+  ShutDown();
+  history_->StopListening(history_listener_);
+}
 
 bool FeedPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == c_.lottery_list && event->type() == QEvent::FocusOut) OnLotteryListLostFocus();
@@ -97,6 +115,9 @@ void FeedPanel::MakeFeed(FeedSetup setup) {
   options.base_url = std::move(setup.base_url);
   options.http = std::move(setup.http);
   options.clock_second = std::move(setup.clock_second);
+  // Each new history is announced to the window's one source (the grid
+  // follows it); a replaced feed starts from what it holds.
+  options.history = history_;
   options.on_changed = [this](unsigned changes) { ShowFeedChanges(changes); };
   // A new draw runs the plan here, on the user-interface thread, through the
   // same gate as the start button.
@@ -130,15 +151,6 @@ void FeedPanel::ShowFeedChanges(unsigned changes) {
     } else if (!list->isHidden()) {
       list->hide();
     }
-  }
-
-  // The history: a load swaps the new rows in at once, a new draw becomes
-  // row 1. The model shares the feed's snapshot; nothing is copied.
-  HistoryModel* history = c_.grid->Model();
-  if (changes & FeedChange::kHistoryRebuilt) {
-    history->SetSnapshot(state.history);
-  } else if (changes & FeedChange::kDrawInserted) {
-    history->InsertNewest(state.history);
   }
 
   // The verification-start list mirrors the feed's items and selection: the

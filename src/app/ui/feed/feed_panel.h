@@ -38,10 +38,11 @@ class FeedPanel : public QObject {
 
  public:
   // `verification_list` (找验证开始组合框) shows the feed's verification-start
-  // items; `run_plan` runs the plan when a new draw arrives. A child of
+  // items; the feed announces each new history to `history`, which the grid
+  // shows; `run_plan` runs the plan when a new draw arrives. A child of
   // `window`, made with the default feed.
-  FeedPanel(const FeedControls& controls, QComboBox* verification_list, std::function<void()> run_plan,
-            QWidget* window);
+  FeedPanel(const FeedControls& controls, QComboBox* verification_list, std::shared_ptr<HistorySource> history,
+            std::function<void()> run_plan, QWidget* window);
   // Shuts the feed down: no worker result reaches the controls afterwards.
   ~FeedPanel() override;
 
@@ -77,6 +78,8 @@ class FeedPanel : public QObject {
 
   FeedControls c_;
   QComboBox* verification_list_;
+  std::shared_ptr<HistorySource> history_;
+  int history_listener_ = 0;
   std::function<void()> run_plan_;
   TextListModel* verification_items_ = nullptr;  // the items of 找验证开始组合框
   std::unique_ptr<FeedController> feed_;

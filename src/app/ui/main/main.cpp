@@ -11,6 +11,7 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_language.h"
 #include "app/ui/widgets/window_services.h"
+#include "net/http_request.h"
 
 int main(int argc, char** argv) {
   QStringList arguments;
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(lt::ui::ProgramVersion()));
   lt::ui::SetUpProgramLanguage(app);
   lt::ui::QtWindowServices services;
+  // The server link's request routine (its cookies, its one request at a
+  // time) lives as long as the windows that use it.
+  lt::RequestRoutine requests;
 
   lt::ui::MainWindow window(&services);
   lt::ui::FeedSetup feed;
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
   start.archive_file = line.options.archive_file;
   start.welcome.main_base_url = line.options.main_server_url;
   start.welcome.backup_base_url = line.options.backup_server_url;
+  start.welcome.routine = &requests;
   window.SetStartSetup(std::move(start));
   window.show();
   lt::ui::StartBenchStepsIfAsked(&window);

@@ -84,19 +84,11 @@ void MainWindow::MakePanels() {
   links.show_formulas = [this](const std::vector<std::string>& formulas, const std::string& position) {
     search_->ShowRestoredFormulas(formulas, position);
   };
-  plan_ = std::make_unique<PlanPanel>(c_, settings_, c_.grid, std::move(links), this);
+  plan_ = std::make_unique<PlanPanel>(c_, settings_, history_.get(), std::move(links), this);
   // A new draw runs the plan through the same gate as the start button.
-  feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, [this] { plan_->RunPlan(); }, this);
-  search_ = std::make_unique<SearchPanel>(c_, c_, c_.grid, services_, this);
-  // Whatever changes the grid's rows (a load, a switch, an import, a new
-  // draw) may leave the report and the 统计 page on the previous draws.
-  const HistoryModel* history = c_.grid->Model();
+  feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, history_, [this] { plan_->RunPlan(); }, this);
+  search_ = std::make_unique<SearchPanel>(c_, c_, history_.get(), services_, this);
   PlanPanel* plan = plan_.get();
-  connect(history, &QAbstractItemModel::modelReset, plan, &PlanPanel::OnHistoryChanged);
-  connect(history, &QAbstractItemModel::rowsInserted, plan, &PlanPanel::OnHistoryChanged);
-  connect(history, &QAbstractItemModel::rowsRemoved, plan, &PlanPanel::OnHistoryChanged);
-  connect(history, &QAbstractItemModel::dataChanged, plan, &PlanPanel::OnHistoryChanged);
-  connect(history, &QAbstractItemModel::layoutChanged, plan, &PlanPanel::OnHistoryChanged);
   // The status line over the grid says so too, where the user looks at the draws.
   connect(plan, &PlanPanel::figuresStaleChanged, this, [this](bool stale) {
     c_.status_line->ShowText(HistoryStatusLine::Kind::kFigures, stale ? StatsPanel::StaleNote() : QString());
@@ -177,7 +169,7 @@ void MainWindow::ShowTrackingPage(bool on) {
 
 void MainWindow::TrackFormula(const std::string& formula) {
   if (!archive_->IsOn()) return;
-  const HistorySnapshot history = feed_->Feed().History();
+  const HistorySnapshot history = history_->Current();
   if (history->empty()) return;
   PlanSettings settings;
   settings.periods = Text(c_.periods_edit);

@@ -72,8 +72,12 @@ class MainWindow : public QWidget {
   // The settings file and announcement servers; for use before
   // OnMainWindowCreated.
   void SetStartSetup(StartSetup setup) { start_ = std::move(setup); }
-  // The draw feed: its state, and the history for readers on other threads.
+  // The draw feed's state.
   FeedController& Feed() const;
+  // The one source of the history: the feed announces each new history here
+  // and every reader (plan, search, figures, export, archive, grid) takes it
+  // from here.
+  HistorySource& History() const { return *history_; }
 
   const MainControls& Controls() const { return c_; }
   WindowServices* Services() const { return services_; }
@@ -147,6 +151,8 @@ class MainWindow : public QWidget {
   MainControls c_;
   SettingsStore settings_;
   WelcomeWindow* welcome_ = nullptr;
+  // Outlives the panels, which listen to it.
+  std::shared_ptr<HistorySource> history_ = std::make_shared<HistorySource>();
   // Children of the window, deleted in this order before it goes: the search
   // first (its workers post into it), then the feed.
   std::unique_ptr<SearchPanel> search_;

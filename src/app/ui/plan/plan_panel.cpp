@@ -40,9 +40,10 @@ PlanType CheckedPlanType(const PlanControls& c) {
   return PlanType::kDingwei;
 }
 
-PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, const HistoryGrid* grid,
+PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, HistorySource* history,
                      Links links, QObject* parent)
-    : QObject(parent), c_(controls), settings_(settings), grid_(grid), links_(std::move(links)) {
+    : QObject(parent), c_(controls), settings_(settings), history_(history), links_(std::move(links)) {
+  history_listener_ = history_->Listen([this](const HistorySnapshot&, HistoryChange) { OnHistoryChanged(); });
   // The formula list of a plan-type record gives way to its head (whole
   // formulas are left out at the end), so only the head must fit.
   inputs_ = new RecordInputGuard(kSettingsFieldWidth, kPlanTypeHeadFixedBytes, this);
@@ -54,6 +55,8 @@ PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, cons
     connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this, [this, type] { OnPlanTypeClicked(type); });
   }
 }
+
+PlanPanel::~PlanPanel() { history_->StopListening(history_listener_); }
 
 void PlanPanel::OnPlanTypeClicked(PlanType type) {
   // Run from code it acts as a click: the type's button becomes the checked one.
@@ -86,9 +89,9 @@ void PlanPanel::RunPlan() {
 
 void PlanPanel::RunPlanOnce() {
   const PlanRunInput input = ReadPlanRunInput();
-  // The snapshot the grid shows (the feed's): it stays as it is while the
-  // run reads it, whatever the feed does meanwhile.
-  const HistorySnapshot history = grid_->Model()->Snapshot();
+  // The feed's current snapshot: it stays as it is while the run reads it,
+  // whatever the feed does meanwhile.
+  const HistorySnapshot history = history_->Current();
   const PlanRunResult result = lt::RunPlan(*history, input);
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
@@ -107,7 +110,7 @@ void PlanPanel::RunPlanOnce() {
 std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
   PlanRunInput input = ReadPlanRunInput();
   input.settings.formula = formula;
-  const HistorySnapshot history = grid_->Model()->Snapshot();
+  const HistorySnapshot history = history_->Current();
   const PlanRunResult result = lt::RunPlan(*history, input);
   if (!result.walked) return std::nullopt;
   return PlanCounts{result.right, result.wrong};
@@ -115,7 +118,7 @@ std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const 
 
 void PlanPanel::OnHistoryChanged() {
   if (!run_history_) return;
-  const HistorySnapshot now = grid_->Model()->Snapshot();
+  const HistorySnapshot now = history_->Current();
   SetFiguresStale(now != run_history_ && !(now && SameDraws(*now, *run_history_)));
 }
 

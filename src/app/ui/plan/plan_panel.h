@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ui/main/main_controls.h"
+#include "feed/history_source.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_type.h"
@@ -42,10 +43,11 @@ class PlanPanel : public QObject {
     std::function<void(const std::vector<std::string>& formulas, const std::string& position)> show_formulas;
   };
 
-  // Runs the plan over the rows `grid` shows; reads plan-type records from
-  // `settings`. A child of `parent`.
-  PlanPanel(const PlanControls& controls, SettingsStore& settings, const HistoryGrid* grid, Links links,
+  // Runs the plan over the history `history` holds (it must outlive the
+  // panel); reads plan-type records from `settings`. A child of `parent`.
+  PlanPanel(const PlanControls& controls, SettingsStore& settings, HistorySource* history, Links links,
             QObject* parent);
+  ~PlanPanel() override;
 
   PlanType CheckedType() const { return CheckedPlanType(c_); }
   // The parts of the plan-type record read last (split at "|").
@@ -62,7 +64,7 @@ class PlanPanel : public QObject {
   // The record of the plan type shown, with as many whole `formulas` as fit.
   std::string PlanTypeRecordText(const std::vector<std::string>& formulas) const;
 
-  // Whether the history the grid shows differs from the one the report and
+  // Whether the current history differs from the one the report and
   // the 统计 page were computed from (the draws, not the times); false
   // before any run and after a refused one.
   bool FiguresStale() const { return figures_stale_; }
@@ -70,14 +72,14 @@ class PlanPanel : public QObject {
   // walked.
   std::optional<PlanCounts> LastRunCounts() const { return last_counts_; }
   // The right and wrong plans a run with `formula` in place of the one in
-  // use would have over the grid's rows (nothing is shown); none when such a
+  // use would have over the current history (nothing is shown); none when such a
   // run would be refused.
   std::optional<PlanCounts> Backtest(const std::string& formula) const;
 
  public slots:
-  // To be called whenever the grid's history may have changed (a load, a
-  // switch, an import, a new draw): the 统计 page says at once when its
-  // figures and the report belong to the previous draws, until the next run.
+  // Called for every new history announced (a load, a switch, an import, a
+  // new draw): the 统计 page says at once when its figures and the report
+  // belong to the previous draws, until the next run.
   void OnHistoryChanged();
 
  signals:
@@ -94,7 +96,8 @@ class PlanPanel : public QObject {
 
   PlanControls c_;
   SettingsStore& settings_;
-  const HistoryGrid* grid_;
+  HistorySource* history_;
+  int history_listener_ = 0;
   Links links_;
   std::vector<std::string> plan_type_parts_;
   std::string window_start_label_;

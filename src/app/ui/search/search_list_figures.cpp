@@ -70,7 +70,7 @@ SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject
   // Answers come back as queued calls to this object; none is delivered
   // once it is gone.
   worker_ = std::make_unique<FiguresWorker>(
-      [this](FiguresWorker::Task task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); },
+      [this](std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); },
       [this](std::uint64_t request, const FiguresWorker::Figures& figures) { OnAnswer(request, figures); });
   shown_for_ = std::make_unique<SearchInputs>(read_().first);
 }

@@ -42,9 +42,9 @@ bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
 
 }  // namespace
 
-SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& plan, HistorySource* history,
                          WindowServices* services, QWidget* window)
-    : QObject(window), c_(controls), plan_(plan), grid_(grid), services_(services), window_(window) {
+    : QObject(window), c_(controls), plan_(plan), history_(history), services_(services), window_(window) {
   connect(c_.search_link, &LinkLabel::pressed, this, &SearchPanel::OnSearchLinkPressed);
   connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this, &SearchPanel::OnResultDoubleClicked);
 
@@ -67,13 +67,8 @@ SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& pla
   }
   connect(plan_.position_combo, &QComboBox::currentTextChanged, this, &SearchPanel::ScheduleSearchPublish);
   connect(c_.holdout_check, &QCheckBox::toggled, this, &SearchPanel::ScheduleSearchPublish);
-  const HistoryModel* model = grid_->Model();
-  connect(model, &QAbstractItemModel::modelReset, this, &SearchPanel::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsInserted, this, &SearchPanel::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, &SearchPanel::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::rowsMoved, this, &SearchPanel::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::dataChanged, this, &SearchPanel::ScheduleSearchPublish);
-  connect(model, &QAbstractItemModel::layoutChanged, this, &SearchPanel::ScheduleSearchPublish);
+  history_listener_ =
+      history_->Listen([this](const HistorySnapshot&, HistoryChange) { ScheduleSearchPublish(); });
 
   // The 15-row stop counts the rows 搜索列表框 shows, whoever changed them (a
   // found formula, a plan-type click that refills the list).
@@ -87,7 +82,7 @@ SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& pla
   // panel deletes first, before its worker could post into a panel going.
   list_figures_ = std::make_unique<SearchListFigures>(
       c_.result_list,
-      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), grid_->Model()->Snapshot()); },
+      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), history_->Current()); },
       this);
 
   MakeSearch(nullptr, 0);
@@ -95,15 +90,11 @@ SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& pla
 
 void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
   ShutDown();
-  // Calls of an engine replaced here may still be queued; they are dropped.
-  const std::uint64_t serial = ++search_serial_;
+  // Calls of an engine replaced here may still be queued; the engine's job
+  // runner drops them once the engine has gone (ShutDown).
   SearchEvents events;
-  events.row_found = [this, serial](const SearchRow& row) {
-    if (serial == search_serial_) OnSearchRowFound(row);
-  };
-  events.run_ended = [this, serial](const SearchOutcome& outcome) {
-    if (serial == search_serial_) OnSearchRunEnded(outcome);
-  };
+  events.row_found = [this](const SearchRow& row) { OnSearchRowFound(row); };
+  events.run_ended = [this](const SearchOutcome& outcome) { OnSearchRunEnded(outcome); };
   // Queued to this panel's thread. The engine goes before the panel does
   // (ShutDown), and Qt drops calls queued for an object being destroyed.
   SearchEngine::Poster post = [this](SearchEngine::Task task) {
@@ -128,6 +119,7 @@ void SearchPanel::SetCandidates(std::function<std::string()> source, int workers
 }
 
 SearchPanel::~SearchPanel() {
+  history_->StopListening(history_listener_);
   list_figures_.reset();
   ShutDown();
 }
@@ -135,7 +127,8 @@ SearchPanel::~SearchPanel() {
 void SearchPanel::ShutDown() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
   // Stops the workers, which give up their candidates in hand at the next
-  // tested row, and waits for them; afterwards nothing is posted here.
+  // tested row, and waits for them; afterwards nothing is posted here, and
+  // what they posted before is dropped.
   search_.reset();
 }
 
@@ -156,8 +149,8 @@ void SearchPanel::PublishSearchSettings() {
   if (list_figures_) list_figures_->InputsMayHaveChanged();
   if (!search_) return;  // the controls are still being set up
   SearchInputs inputs = ReadSearchInputs();
-  // The snapshot the grid shows: shared, never copied, never changed.
-  HistorySnapshot history = grid_->Model()->Snapshot();
+  // The feed's current snapshot: shared, never copied, never changed.
+  HistorySnapshot history = history_->Current();
   if (published_inputs_ && SameInputs(*published_inputs_, inputs) && published_history_ == history) return;
   published_inputs_ = std::make_unique<SearchInputs>(inputs);
   published_history_ = history;

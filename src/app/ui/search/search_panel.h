@@ -21,6 +21,7 @@
 
 #include "app/ui/main/main_controls.h"
 #include "base/draw_record.h"
+#include "feed/history_source.h"
 
 class QTimer;
 class QWidget;
@@ -41,9 +42,10 @@ class SearchPanel : public QObject {
   Q_OBJECT
 
  public:
-  // The search reads the plan settings of `plan` and the rows `grid` shows;
-  // its refusals are message boxes over `window`, of which it is a child.
-  SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+  // The search reads the plan settings of `plan` and the history `history`
+  // holds (it must outlive the panel); its refusals are message boxes over
+  // `window`, of which it is a child.
+  SearchPanel(const SearchControls& controls, const PlanControls& plan, HistorySource* history,
               WindowServices* services, QWidget* window);
   // Stops the search and waits for its workers: nothing is posted afterwards.
   ~SearchPanel() override;
@@ -75,7 +77,7 @@ class SearchPanel : public QObject {
   void MakeSearch(std::function<std::string()> source, int workers);
   void ShutDown();
   SearchInputs ReadSearchInputs() const;
-  // Publishes the search settings together with the grid's history.
+  // Publishes the search settings together with the current history.
   void PublishSearchSettings();
   void ScheduleSearchPublish();
   void ReportListedRows();
@@ -95,12 +97,12 @@ class SearchPanel : public QObject {
 
   SearchControls c_;
   PlanControls plan_;
-  const HistoryGrid* grid_;
+  HistorySource* history_;
+  int history_listener_ = 0;
   WindowServices* services_;
   QWidget* window_;
 
   std::unique_ptr<SearchEngine> search_;
-  std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
   // While a found row goes into the list (its count is the engine's already).
   bool adding_found_row_ = false;
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running

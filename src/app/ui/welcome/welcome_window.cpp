@@ -9,7 +9,6 @@
 
 #include <utility>
 
-#include "app/ui/welcome/welcome_wait.h"
 #include "app/ui/widgets/accessible_names.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/qt_text.h"
@@ -35,13 +34,25 @@ WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window,
     : QDialog(main_window),
       services_(services),
       logic_(std::move(servers.main_base_url), std::move(servers.backup_base_url),
-             std::move(current_version)),
-      timeout_seconds_(servers.timeout_seconds) {
+             std::move(current_version)) {
+  RequestRoutine* routine = servers.routine;
+  if (routine == nullptr) {
+    own_routine_ = std::make_unique<RequestRoutine>();
+    routine = own_routine_.get();
+  }
+  // The answers come back as queued calls to this window; none arrives once
+  // it is gone.
+  requester_ = std::make_unique<NoticeRequester>(
+      *routine,
+      [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
+      servers.timeout_seconds);
   BuildLayout();
   connect(c_.server_combo, &QComboBox::activated, this, &WelcomeWindow::OnServerChosen);
   connect(c_.enter_button, &QPushButton::clicked, this, &WelcomeWindow::OnEnterClicked);
   connect(c_.exit_button, &QPushButton::clicked, this, &WelcomeWindow::OnWelcomeExitClicked);
 }
+
+WelcomeWindow::~WelcomeWindow() { requester_.reset(); }
 
 void WelcomeWindow::BuildLayout() {
   setObjectName(Utf8Text(u8"欢迎使用"));
@@ -98,10 +109,9 @@ void WelcomeWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!created_) {
     created_ = true;
-    // Connecting waits in nested event loops. It starts from the window's own
-    // loop, not from inside show(): a modal run starts its loop only after
-    // show() has returned, and closing the window during the connection must
-    // find that loop running to end it.
+    // Connecting starts from the window's own loop, not from inside show():
+    // a modal run starts its loop only after show() has returned, and the
+    // answers arrive as calls that loop runs.
     QMetaObject::invokeMethod(this, &WelcomeWindow::OnWelcomeCreated, Qt::QueuedConnection);
   }
 }
@@ -133,6 +143,7 @@ void WelcomeWindow::OnEnterClicked() {
       FetchNotice();
       break;
     case WelcomeAction::kCloseWindow:
+      CancelRequest();  // a server change's answer is not wanted any more
       accept();
       break;
     case WelcomeAction::kEndProgram:
@@ -146,23 +157,24 @@ void WelcomeWindow::OnEnterClicked() {
 
 void WelcomeWindow::OnWelcomeExitClicked() {
   logic_.OnWelcomeExitClicked();
+  CancelRequest();
   services_->EndProgram(0);
 }
 
 void WelcomeWindow::OnWelcomeDestroying() {
-  if (logic_.OnWelcomeDestroying() == WelcomeAction::kEndProgram) services_->EndProgram(0);
+  const WelcomeAction action = logic_.OnWelcomeDestroying();
+  // Once the window has been closed the answer is not wanted: the request on
+  // its way is abandoned and no second one is sent.
+  CancelRequest();
+  if (action == WelcomeAction::kEndProgram) services_->EndProgram(0);
 }
 
 void WelcomeWindow::FetchNotice() {
-  // A fresh hook per connection: a wake-up seen by an earlier connection does
-  // not carry over. Once the window has been closed the answer is not wanted:
-  // the waiting request is abandoned and no second one is sent.
-  ++fetch_depth_;
-  logic_.FetchNotice(HttpNoticeRequest(EventLoopWaitHook([this] { return logic_.Closed(); }),
-                                       timeout_seconds_));
-  --fetch_depth_;
+  logic_.FetchNotice(requester_->Request(), [this] { ShowView(); });
   ShowView();
 }
+
+void WelcomeWindow::CancelRequest() { requester_->Cancel(); }
 
 void WelcomeWindow::ShowView() {
   // Once closed (also while a connection was still waiting) the window's

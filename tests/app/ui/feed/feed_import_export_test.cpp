@@ -25,6 +25,7 @@
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "base/gbk.h"
+#include "feed/draw_csv.h"
 #include "main_window_fixture.h"
 #include "support/feed_fakes.h"
 #include "support/non_regular_files.h"
@@ -130,6 +131,33 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(GridIssues(c.grid), (std::vector<std::string>{"20240301-003", "20240301-002", "20240301-001"}));
     QCOMPARE(c.grid->Cell(3, 2), std::optional<std::string>("01234"));
     QCOMPARE(c.grid->Model()->Rows()[0].full_time, std::string("2024-03-01 08:02:30"));
+  }
+
+  // One source of the history: after a load and after an import the grid
+  // shows the very snapshot the window's source holds (the feed's), and the
+  // export writes exactly its draws.
+  void everyReaderTakesTheOneAnnouncedSnapshot() {
+    const MainControls& c = StartWindowWithDraws(10);
+    HistorySource& source = window_->History();
+    QCOMPARE(source.Current()->size(), std::size_t{10});
+    QCOMPARE(c.grid->Model()->Snapshot().get(), source.Current().get());
+    QCOMPARE(window_->Feed().History().get(), source.Current().get());
+
+    std::vector<HistorySnapshot> heard;
+    const int listener = source.Listen([&](const HistorySnapshot& history, HistoryChange) { heard.push_back(history); });
+    WriteAll(dir_->File(QStringLiteral("draws.csv")),
+             QByteArray("issue,code,time\r\n20240301-001,55555,08:01\r\n20240301-002,98765,08:02\r\n"));
+    services_->open_answer = dir_->File(QStringLiteral("draws.csv"));
+    Choose(Menu(), u8"导入开奖记录…");
+    QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 3, 10000);
+    source.StopListening(listener);
+    QCOMPARE(heard.size(), std::size_t{1});
+    QCOMPARE(heard[0].get(), source.Current().get());
+    QCOMPARE(c.grid->Model()->Snapshot().get(), source.Current().get());
+
+    services_->save_answer = WindowServices::SaveChoice{dir_->File(QStringLiteral("out.csv")), 0};
+    Choose(Menu(), u8"导出为CSV文件…");
+    QCOMPARE(ReadAll(dir_->File(QStringLiteral("out.csv"))), QByteArray::fromStdString(DrawsToCsv(*source.Current())));
   }
 
   // Issues a spreadsheet would take for formulas: the copied rows and the CSV

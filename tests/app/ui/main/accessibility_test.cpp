@@ -248,7 +248,10 @@ class AccessibilityTest : public QObject {
     FakeServices services;
     QWidget main_window;
     WelcomeWindow welcome(&services, &main_window, {"http://127.0.0.1:9/", "http://127.0.0.1:9/", 1});
-    welcome.Controls().enter_button->setEnabled(true);
+    // The connection to the closed port fails without holding the window;
+    // once its answer is in, the list and the enter button take part again.
+    welcome.show();
+    QVERIFY(QTest::qWaitFor([&] { return welcome.Controls().enter_button->isEnabled(); }, 10000));
     const QStringList walk = TabWalk(&welcome, welcome.Controls().notice_box);
     CheckOrder(walk, {u8"编辑框1", u8"编辑框2", u8"组合框1", u8"进入软件", u8"退出"});
   }

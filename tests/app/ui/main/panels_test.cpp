@@ -64,10 +64,11 @@ class PanelsTest : public QObject {
       input.issue_label = "20240101-0003";
     };
     links.show_formulas = [](const std::vector<std::string>&, const std::string&) {};
-    PlanPanel panel(c_, settings_, c_.grid, std::move(links), host_.get());
+    HistorySource history_source;
+    PlanPanel panel(c_, settings_, &history_source, std::move(links), host_.get());
 
     const DrawList history = lt::test::NumberedDraws({"12345", "20374", "11111"});
-    LoadHistory(c_, history, 5);  // after the three fixed items: the oldest draw
+    LoadHistory(history_source, c_, history, 5);  // after the three fixed items: the oldest draw
     SetSelection(c_.position_combo, 0);      // 个位: digit A is the units digit
     SetText(c_.periods_edit, "1");
     SetText(c_.digits_edit, "1");
@@ -113,7 +114,8 @@ class PanelsTest : public QObject {
       shown = formulas;
       shown_position = position;
     };
-    PlanPanel panel(c_, settings_, c_.grid, std::move(links), host_.get());
+    HistorySource history_source;
+    PlanPanel panel(c_, settings_, &history_source, std::move(links), host_.get());
     InsertItem(c_.result_list, std::string("KEPT"));
 
     panel.OnPlanTypeClicked(PlanType::kErma);

@@ -35,7 +35,7 @@ class PlanRunTest : public QObject, private MainWindowFixture {
     MakeServices();
     const MainControls& c = MakeWindow(true);  // the initial settings: 定位, 十位
 
-    LoadHistory(c, kHistory, 7);  // the oldest draw, 20240101-0001
+    LoadHistory(*window_, kHistory, 7);  // the oldest draw, 20240101-0001
     SetCaption(c.issue_label, "20240101-0005");
     SetCaption(c.lottery_label, G(u8"哈希分分彩"));
 

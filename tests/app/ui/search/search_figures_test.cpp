@@ -82,7 +82,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // and the grid's history.
   FigureCells RestoredExpected(const std::string& formula) const {
     const std::optional<SearchFigures> figures =
-        FiguresOfFormula(*C().grid->Model()->Snapshot(), formula, CurrentSettings());
+        FiguresOfFormula(*window_->History().Current(), formula, CurrentSettings());
     if (!figures) return {};
     return Expected(FigureTexts(*figures));
   }
@@ -124,7 +124,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     Press();
     gate_->Release(3);
     QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 3; }));
-    const DrawList history = *c.grid->Model()->Snapshot();
+    const DrawList history = *window_->History().Current();
     const SearchSettings settings = CurrentSettings();
     for (int row = 0; row < 3; ++row) {
       const std::string formula = ItemText(c.result_list, row, 0);
@@ -347,7 +347,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     for (int row = 0; row < rows; ++row) QVERIFY2(Cells(row).Pending(), qPrintable(Cells(row).chance));
     QVERIFY(WaitUntil([&] { return !Cells(0).Pending() && !Cells(rows - 1).Pending(); }));
     RunQueuedCalls();
-    const DrawList history = *c.grid->Model()->Snapshot();
+    const DrawList history = *window_->History().Current();
     for (int row = 0; row < rows; ++row) {
       const std::string formula = ItemText(c.result_list, row, 0);
       std::optional<SearchFigures> want = FiguresOfFormula(history, formula, CurrentSettings());

@@ -86,7 +86,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QFETCH(bool, grid_empty);
     const MainControls& c = C();
     if (list_empty) ClearItems(c.verify_start_combo);
-    if (grid_empty) c.grid->Model()->SetRows({});
+    if (grid_empty) AnnounceHistory(window_->History(), {});
     Press();
     QCOMPARE(services_->messages, QStringList{U(u8"请先载入开奖记录！")});
     QCOMPARE(services_->message_parents.front(), window_.get());
@@ -402,8 +402,8 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       expected_position = FromGbk(EditText(c.position_combo));
     }
     if (is(u8"start 3")) SetSelection(c.verify_start_combo, 3);
-    if (is(u8"history 30")) c.grid->Model()->SetRows(SearchHistory(30));
-    if (is(u8"history 0")) c.grid->Model()->SetRows({});
+    if (is(u8"history 30")) AnnounceHistory(window_->History(), SearchHistory(30));
+    if (is(u8"history 0")) AnnounceHistory(window_->History(), {});
     // The change reaches the workers once control is back in the event loop.
     RunQueuedCalls();
     if (!status.isEmpty()) {

@@ -104,7 +104,7 @@ class SearchWindowFixture : protected MainWindowFixture {
   }
 
   const MainControls& C() const { return window_->Controls(); }
-  void LoadHistory(const DrawList& history, int selection) { test::LoadHistory(C(), history, selection); }
+  void LoadHistory(const DrawList& history, int selection) { test::LoadHistory(*window_, history, selection); }
   QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
   bool Stopped() const { return LinkCaption() == U(u8"搜索新公式"); }
   void Press() { QTest::mouseClick(C().search_link, Qt::LeftButton); }

@@ -51,7 +51,7 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   void init() {
     MakeServices();
     const MainControls& c = MakeWindow(true);
-    LoadHistory(c, kHistory, 7);
+    LoadHistory(*window_, kHistory, 7);
     SetSelection(c.position_combo, 0);  // 个位
     SetText(c.periods_edit, "1");
     SetText(c.digits_edit, "5");
@@ -144,20 +144,20 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     const QString figures = Label(u8"统计计划数标签");
     const int chart_top = c.stats_panel->Chart()->y();
 
-    HistoryModel* model = c.grid->Model();
+    HistorySource& source = window_->History();
     if (change == QLatin1String("load")) {
-      model->SetRows(lt::test::NumberedDraws({"22222", "21111", "11112", "11111", "11111", "11112", "24680",
-                                              "13579", "00000"}));
+      AnnounceHistory(source, lt::test::NumberedDraws({"22222", "21111", "11112", "11111", "11111", "11112", "24680",
+                                                       "13579", "00000"}));
     } else if (change == QLatin1String("draw")) {
       DrawList more = kHistory;
       more.insert(more.begin(), DrawRecord{"20240101-0010", "33333", "00:10"});
-      model->InsertNewest(std::make_shared<const DrawList>(std::move(more)));
+      source.Announce(std::make_shared<const DrawList>(std::move(more)), HistoryChange::kNewestAdded);
     } else if (change == QLatin1String("shorter")) {
-      model->SetRows(DrawList(kHistory.begin(), kHistory.end() - 1));
+      AnnounceHistory(source, DrawList(kHistory.begin(), kHistory.end() - 1));
     } else {
       DrawList again = kHistory;
       for (DrawRecord& draw : again) draw.time = "23:59";  // the times do not enter the figures
-      model->SetRows(again);
+      AnnounceHistory(source, again);
     }
     // At once, before any event is handled.
     QCOMPARE(note->isVisible(), stale);
@@ -183,11 +183,11 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     const MainControls& c = window_->Controls();
     c.tabs->setCurrentIndex(2);
     const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
-    c.grid->Model()->SetRows(lt::test::NumberedDraws({"12345", "54321"}));
+    AnnounceHistory(window_->History(), lt::test::NumberedDraws({"12345", "54321"}));
     QVERIFY(!note->isVisible());
     SetText(c.periods_edit, "0");
     window_->RunPlan();
-    c.grid->Model()->SetRows(kHistory);
+    AnnounceHistory(window_->History(), kHistory);
     QVERIFY(!note->isVisible());
   }
 

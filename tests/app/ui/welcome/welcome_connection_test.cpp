@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -258,10 +259,48 @@ class WelcomeConnectionTest : public QObject {
     QVERIFY(w.Controls().server_combo->isEnabled());
 
     servers.Release();
-    QVERIFY(lt::WaitForRequestThreads(std::chrono::seconds(10)));
+    QVERIFY(servers.Routine().WaitForThreads(std::chrono::seconds(10)));
     RunQueuedCalls();
     QCOMPARE(NoticeShown(w), FailureText());
     QCOMPARE(EnterCaption(w), G(u8"重新登陆"));
+  }
+
+  // Connecting returns at once: the window waits in no loop of its own. The
+  // answers come back as queued calls, so a timer that fires while the
+  // server stays silent runs from the outer loop only, never from a nested
+  // one, and the window can be closed meanwhile.
+  void connectingReturnsAtOnceAndNoLoopNests() {
+    NoticeServers servers;
+    servers.SetMain(EqualNotice("later"));
+    servers.Hold();
+    FakeServices services;
+    WelcomeWindow w(&services, nullptr, servers.Servers(30));
+    QElapsedTimer clock;
+    clock.start();
+    w.OnWelcomeCreated();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(w.Waiting());
+    QCOMPARE(NoticeShown(w), ConnectingText(u8"主服务器"));
+
+    int ticks = 0;
+    int deepest_loop = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      deepest_loop = std::max(deepest_loop, QThread::currentThread()->loopLevel());
+    });
+    ticker.start();
+    QVERIFY(QTest::qWaitFor([&] { return servers.Holding() && ticks >= 5; }, 10000));
+    QCOMPARE(deepest_loop, 0);  // qWaitFor processes events without a loop
+    QVERIFY(w.Waiting());
+
+    // The answer arrives as a call the outer loop runs.
+    servers.Release();
+    QVERIFY(WaitForNotices(w, servers, 1));
+    QCOMPARE(deepest_loop, 0);
+    QCOMPARE(NoticeShown(w), std::string("later"));
+    QCOMPARE(EnterCaption(w), G(u8"进入软件"));
   }
 
   void noticeIsShownAsPlainText_data() {

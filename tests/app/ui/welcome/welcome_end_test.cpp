@@ -77,7 +77,7 @@ class WelcomeEndTest : public QObject {
     QVERIFY2(events_after_end <= 1, qPrintable(QString::number(events_after_end)));
     QCOMPARE(servers.Targets(), std::vector<std::string>{"/main/ip.asp?a=sc"});
     QCOMPARE(NoticeShown(w), ConnectingText(u8"主服务器"));
-    QVERIFY(!lt::RequestInProgress());
+    QVERIFY(!servers.Routine().InProgress());
   }
 };
 

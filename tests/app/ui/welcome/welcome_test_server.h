@@ -76,7 +76,7 @@ class NoticeServers {
   ~NoticeServers() {
     // Requests abandoned at a time-out end before the next test begins.
     Release();
-    lt::WaitForRequestThreads(std::chrono::seconds(10));
+    routine_.WaitForThreads(std::chrono::seconds(10));
   }
 
   // What "scbz.txt" answers on each base path.
@@ -125,9 +125,17 @@ class NoticeServers {
 
   std::string MainUrl() const { return server_.Url("/main/"); }
   std::string BackupUrl() const { return server_.Url("/backup/"); }
-  WelcomeServers Servers(int timeout_seconds = 10) const {
-    return {MainUrl(), BackupUrl(), timeout_seconds};
+  // The servers with the request routine the windows share (as the
+  // program's windows share the one it owns).
+  WelcomeServers Servers(int timeout_seconds = 10) {
+    WelcomeServers servers;
+    servers.main_base_url = MainUrl();
+    servers.backup_base_url = BackupUrl();
+    servers.timeout_seconds = timeout_seconds;
+    servers.routine = &routine_;
+    return servers;
   }
+  lt::RequestRoutine& Routine() { return routine_; }
 
  private:
   // Records the request, then waits at the hold, if any.
@@ -146,6 +154,7 @@ class NoticeServers {
   Reply backup_;
   std::shared_ptr<lt::test::Gate> hold_;
   std::vector<std::string> targets_;
+  lt::RequestRoutine routine_;
   lt::test::LocalServer server_;  // last: stopped before the rest goes
 };
 

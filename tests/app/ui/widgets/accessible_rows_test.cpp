@@ -156,20 +156,24 @@ class AccessibleRowsTest : public QObject, protected MainWindowFixture {
            });
     QTest::newRow("reload swaps the history grid for a shorter one")
         << Step([](const MainControls& c) -> QObject* {
-             LoadHistory(c, Draws(40), 1);
+             c.grid->Model()->SetRows(Draws(40));
+             FillVerificationStarts(c, Draws(40), 1);
              return c.grid;
            })
         << Step([](const MainControls& c) -> QObject* {
-             LoadHistory(c, Draws(3), 1);
+             c.grid->Model()->SetRows(Draws(3));
+             FillVerificationStarts(c, Draws(3), 1);
              return c.grid;
            });
     QTest::newRow("reload refills the verification-start list shorter")
         << Step([](const MainControls& c) -> QObject* {
-             LoadHistory(c, Draws(40), 1);
+             c.grid->Model()->SetRows(Draws(40));
+             FillVerificationStarts(c, Draws(40), 1);
              return c.verify_start_combo->view();
            })
         << Step([](const MainControls& c) -> QObject* {
-             LoadHistory(c, Draws(3), 1);
+             c.grid->Model()->SetRows(Draws(3));
+             FillVerificationStarts(c, Draws(3), 1);
              return c.verify_start_combo->view();
            });
   }
