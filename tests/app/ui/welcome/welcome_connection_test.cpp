@@ -390,9 +390,12 @@ class WelcomeConnectionTest : public QObject {
     clock.start();
     probe.start();
     w.show();
-    QVERIFY(WaitForNotices(w, servers, 1));
+    // Waits on the window alone: asking the servers would wait for their lock,
+    // which they hold while they copy the 64 MiB reply.
+    QVERIFY(QTest::qWaitFor([&] { return !w.Waiting() && NoticeShown(w).empty(); }, 15000));
     QTest::qWait(20);
     probe.stop();
+    QCOMPARE(servers.NoticeRequests(), 1);
     QVERIFY2(longest < 100, QByteArray::number(longest).constData());
     // Five empty fields: a newer version ("") whose update is required.
     QCOMPARE(NoticeShown(w), std::string());
