@@ -429,14 +429,18 @@ std::string RequestRoutine::Request(std::string_view url, std::string_view metho
 
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
+    bool ended = false;
     {
       std::lock_guard lock(answer->mutex);
-      if (answer->ended) {
-        // Frees the slot; returns once the thread's call of `done` (and so
-        // of wake) is over.
-        pending->Abandon();
-        return std::move(answer->body);
-      }
+      ended = answer->ended;
+    }
+    if (ended) {
+      // Frees the slot; returns once the thread's call of `done` (and so of
+      // wake) is over. Not under the answer's lock, which `done` takes
+      // under the request's.
+      pending->Abandon();
+      std::lock_guard lock(answer->mutex);
+      return std::move(answer->body);
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
