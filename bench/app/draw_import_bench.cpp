@@ -47,18 +47,18 @@ void BM_ImportOf100000DrawsOnTheUiThread(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
   auto* panel = window.findChild<lt::ui::DrawImportExport*>();
   for (auto _ : state) {
-    const lt::HistorySnapshot before = window.Feed().History();
+    const lt::HistorySnapshot before = window.Panels().feed->Feed().History();
     bench.app->TakeBusy();
     const Clock::time_point start = Clock::now();
     panel->ImportFile();
     const Clock::duration handler = Clock::now() - start;
-    if (!ProcessEventsUntil([&] { return window.Feed().History() != before; }, kWaitLimit)) {
+    if (!ProcessEventsUntil([&] { return window.Panels().feed->Feed().History() != before; }, kWaitLimit)) {
       state.SkipWithError("the import did not end");
       return;
     }
     Flush();
     const Clock::duration total = handler + bench.app->TakeBusy();
-    if (window.Feed().History()->size() != kDraws) {
+    if (window.Panels().feed->Feed().History()->size() != kDraws) {
       state.SkipWithError("the import did not show 100000 draws");
       return;
     }

@@ -108,13 +108,13 @@ Bench bench;
 
 void BM_LoadOf10000Records(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
-  const lt::FeedState& feed = window.Feed().state();
+  const lt::FeedState& feed = window.Panels().feed->Feed().state();
   bench.service->SetLive(false);
   for (auto _ : state) {
     bench.app->TakeBusy();
     bench.app->TakeResults();
     const Clock::time_point start = Clock::now();
-    window.OnReloadLinkPressed();
+    window.Panels().feed->OnReloadLinkPressed();
     const Clock::duration handler = Clock::now() - start;
     if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
       state.SkipWithError("the load did not end");
@@ -130,14 +130,14 @@ void BM_LoadOf10000Records(benchmark::State& state) {
     lt::bench::KeepIterationTime(state, total, bench.load_ms);
     bench.load_result_ms.push_back(Millis(result).count());
   }
-  state.counters["items"] = static_cast<double>(window.Controls().verify_start_combo->count());
+  state.counters["items"] = static_cast<double>(window.Panels().plan->Boxes().verify_start_combo->count());
 }
 BENCHMARK(BM_LoadOf10000Records)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LoadOf10000RecordsIntoTheArchive(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
   lt::ui::ArchiveBinding& archive = *window.Archive();
-  const lt::FeedState& feed = window.Feed().state();
+  const lt::FeedState& feed = window.Panels().feed->Feed().state();
   bench.service->SetLive(false);
   int run = 0;
   for (auto _ : state) {
@@ -149,7 +149,7 @@ void BM_LoadOf10000RecordsIntoTheArchive(benchmark::State& state) {
     Flush();
     bench.app->TakeBusy();
     const Clock::time_point start = Clock::now();
-    window.OnReloadLinkPressed();
+    window.Panels().feed->OnReloadLinkPressed();
     const Clock::duration handler = Clock::now() - start;
     if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
       state.SkipWithError("the load did not end");
@@ -169,21 +169,21 @@ BENCHMARK(BM_LoadOf10000RecordsIntoTheArchive)->UseManualTime()->Unit(benchmark:
 
 void BM_NewDrawOnTopOf10000Records(benchmark::State& state) {
   lt::ui::MainWindow& window = *bench.window;
-  const lt::FeedState& feed = window.Feed().state();
+  const lt::FeedState& feed = window.Panels().feed->Feed().state();
   bench.service->SetLive(false);
-  window.OnReloadLinkPressed();
+  window.Panels().feed->OnReloadLinkPressed();
   if (!ProcessEventsUntil([&] { return !feed.loading; }, kWaitLimit)) {
     state.SkipWithError("the load did not end");
     return;
   }
-  window.Controls().draw_timer->stop();  // the benchmark ticks the monitor itself
+  window.findChild<QTimer*>(lt::ui::Utf8Text(u8"开奖时钟"))->stop();  // the benchmark ticks the monitor itself
   bench.service->SetLive(true);
   for (auto _ : state) {
     const std::size_t rows = feed.history->size();
     Flush();
     bench.app->TakeBusy();
     const Clock::time_point start = Clock::now();
-    for (int tick = 0; tick < lt::TickCounter::kTicksPerFetch; ++tick) window.OnDrawTimerTick();
+    for (int tick = 0; tick < lt::TickCounter::kTicksPerFetch; ++tick) window.Panels().feed->OnDrawTimerTick();
     const Clock::duration ticks = Clock::now() - start;
     if (!ProcessEventsUntil([&] { return feed.history->size() == rows + 1; }, kWaitLimit)) {
       state.SkipWithError("the new draw did not arrive");

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTabWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
+#include "app/ui/widgets/qt_text.h"
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
@@ -97,18 +99,18 @@ void BM_PlanRunInWindow(benchmark::State& state) {
   QuietServices services;
   ui::MainWindow window(&services);
   window.show();
-  const ui::MainControls& c = window.Controls();
-  c.grid->Model()->SetRows(History());
+  const ui::PlanBoxes& c = window.Panels().plan->Boxes();
+  window.Panels().feed->Grid()->Model()->SetRows(History());
   ui::ClearItems(c.verify_start_combo);
   for (const std::string& item : StartItems()) ui::AddItem(c.verify_start_combo, item);
   ui::SetSelection(c.verify_start_combo, kOldestItem);
   ui::SetSelection(c.position_combo, 1);  // 十位
   ui::SetText(c.periods_edit, "3");
   ui::SetText(c.digits_edit, "5");
-  c.tabs->setCurrentIndex(2);  // the 统计 page is shown
+  window.findChild<QTabWidget*>(ui::Utf8Text(u8"高级选择夹1"))->setCurrentIndex(2);  // the 统计 page is shown
   QApplication::processEvents();
   for (auto _ : state) {
-    window.RunPlan();
+    window.Panels().plan->RunPlan();
     QApplication::processEvents();  // the page and the report box paint
   }
 }

@@ -45,9 +45,9 @@ class SearchWindow {
     // LT_BENCH_HIDDEN=1 leaves the window unshown, so nothing is painted:
     // the difference is what painting the list and the labels costs.
     if (std::getenv("LT_BENCH_HIDDEN") == nullptr) window_.show();
-    const ui::MainControls& c = window_.Controls();
+    const ui::PlanBoxes& c = window_.Panels().plan->Boxes();
     const DrawList& history = *search_case.history;
-    c.grid->Model()->SetRows(history);
+    window_.Panels().feed->Grid()->Model()->SetRows(history);
     ui::ClearItems(c.verify_start_combo);
     for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
       ui::AddItem(c.verify_start_combo, Gbk(fixed));
@@ -68,17 +68,17 @@ class SearchWindow {
     restart_timer_.setSingleShot(true);
     restart_timer_.setInterval(0);
     QObject::connect(&restart_timer_, &QTimer::timeout, [this] {
-      if (restart_ && !window_.Search().Running()) Press();
+      if (restart_ && !window_.Panels().search->Search().Running()) Press();
     });
-    QObject::connect(c.result_list->model(), &QAbstractItemModel::rowsInserted, [this] {
-      if (ui::ItemCount(window_.Controls().result_list) < kSearchRowLimit) return;
+    QObject::connect(window_.Panels().search->ResultList()->model(), &QAbstractItemModel::rowsInserted, [this] {
+      if (ui::ItemCount(window_.Panels().search->ResultList()) < kSearchRowLimit) return;
       CloseRun();
       restart_timer_.start();
     });
   }
   ~SearchWindow() {
     restart_ = false;
-    if (window_.Search().Running()) window_.OnSearchLinkPressed();
+    if (window_.Panels().search->Search().Running()) window_.Panels().search->OnSearchLinkPressed();
   }
 
   ui::MainWindow& Window() { return window_; }
@@ -87,7 +87,7 @@ class SearchWindow {
   // started again whenever it ends.
   void Run(int ms) {
     restart_ = true;
-    if (window_.Search().Running()) {
+    if (window_.Panels().search->Search().Running()) {
       OpenRun();  // the run goes on from the previous slice
     } else {
       Press();
@@ -95,7 +95,7 @@ class SearchWindow {
     QEventLoop loop;
     QTimer presser;  // in case an end came without a full list
     QObject::connect(&presser, &QTimer::timeout, [this] {
-      if (!window_.Search().Running()) {
+      if (!window_.Panels().search->Search().Running()) {
         CloseRun();
         Press();
       }
@@ -118,22 +118,22 @@ class SearchWindow {
  private:
   void Press() {
     OpenRun();
-    window_.OnSearchLinkPressed();
+    window_.Panels().search->OnSearchLinkPressed();
     ++presses_;
-    if (!window_.Search().Running()) open_ = false;
+    if (!window_.Panels().search->Search().Running()) open_ = false;
   }
   void OpenRun() {
     open_ = true;
     opened_ = std::chrono::steady_clock::now();
     opened_cpu_ = ProcessCpuSeconds();
-    opened_candidates_ = window_.Search().CandidatesVerified();
+    opened_candidates_ = window_.Panels().search->Search().CandidatesVerified();
   }
   void CloseRun() {
     if (!open_) return;
     open_ = false;
     run_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
     run_cpu_ += ProcessCpuSeconds() - opened_cpu_;
-    run_candidates_ += window_.Search().CandidatesVerified() - opened_candidates_;
+    run_candidates_ += window_.Panels().search->Search().CandidatesVerified() - opened_candidates_;
   }
 
   QuietServices services_;
@@ -163,7 +163,7 @@ class SearchWindow {
 void BM_SearchRunInWindow(benchmark::State& state) {
   SearchWindow search(SearchCaseOf(static_cast<int>(state.range(0))));
   search.Run(20);  // the worker is up and the first paints are done
-  const std::uint64_t before = search.Window().Search().CandidatesVerified();
+  const std::uint64_t before = search.Window().Panels().search->Search().CandidatesVerified();
   const std::int64_t presses = search.Presses();
   const double run_seconds = search.RunSeconds();
   const double run_cpu = search.RunCpuSeconds();
@@ -171,7 +171,7 @@ void BM_SearchRunInWindow(benchmark::State& state) {
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) search.Run(20);
   const double cpu = ProcessCpuSeconds() - cpu_before;
-  const auto candidates = static_cast<double>(search.Window().Search().CandidatesVerified() - before);
+  const auto candidates = static_cast<double>(search.Window().Panels().search->Search().CandidatesVerified() - before);
   const auto in_runs = static_cast<double>(search.RunCandidates() - run_candidates);
   const double seconds = search.RunSeconds() - run_seconds;
   const double seconds_cpu = search.RunCpuSeconds() - run_cpu;

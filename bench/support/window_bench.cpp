@@ -46,13 +46,12 @@ TemporaryWorkingDirectory::~TemporaryWorkingDirectory() {
 
 std::unique_ptr<ui::MainWindow> StartMainWindow(ui::WindowServices& services, std::string base_url,
                                                 std::chrono::seconds limit) {
-  auto window = std::make_unique<ui::MainWindow>(&services);
-  ui::FeedSetup setup;
-  setup.base_url = std::move(base_url);
-  window->SetFeedSetup(std::move(setup));
+  ui::StartSetup setup;
+  setup.feed.base_url = std::move(base_url);
+  auto window = std::make_unique<ui::MainWindow>(&services, std::move(setup));
   window->show();
   window->OnMainWindowCreated();  // the start-up load of the first lottery
-  const FeedState& feed = window->Feed().state();
+  const FeedState& feed = window->Panels().feed->Feed().state();
   if (!ProcessEventsUntil([&] { return !feed.loading; }, limit)) {
     std::fprintf(stderr, "the start-up load did not end\n");
     return nullptr;

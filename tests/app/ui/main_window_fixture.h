@@ -18,13 +18,15 @@
 #include "base/draw_record.h"
 #include "support/feed_fakes.h"
 #include "ui_test_support.h"
+#include "window_controls.h"
 
 namespace lt::ui::test {
 
 // The verification-start list as a load leaves it: "最近20期", "最近40期",
 // "最近60期", then one issue per draw of `history`; `selection` is the
 // selected item.
-inline void FillVerificationStarts(const MainControls& c, const DrawList& history, int selection) {
+template <class Controls>
+inline void FillVerificationStarts(const Controls& c, const DrawList& history, int selection) {
   ClearItems(c.verify_start_combo);
   for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
   for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
@@ -36,30 +38,30 @@ inline void AnnounceHistory(HistorySource& source, const DrawList& history) {
   source.Announce(std::make_shared<const DrawList>(history), HistoryChange::kReplaced);
 }
 
-// The history and the verification-start list as a load leaves them.
-inline void LoadHistory(HistorySource& source, const MainControls& c, const DrawList& history, int selection) {
-  AnnounceHistory(source, history);
-  FillVerificationStarts(c, history, selection);
-}
+// The history and the verification-start list of `window` as a load leaves
+// them.
 inline void LoadHistory(MainWindow& window, const DrawList& history, int selection) {
-  LoadHistory(window.History(), window.Controls(), history, selection);
+  AnnounceHistory(window.History(), history);
+  FillVerificationStarts(ControlsOf(&window), history, selection);
 }
 
-// Points the feed of a window just made at `base_url` (short time-outs, the
-// second of the minute from `clock_second`), shows the window and runs its
-// creation handler: the initial bz.ini's lottery starts loading.
-inline const MainControls& StartFeedWindow(MainWindow& window, std::string base_url,
-                                           std::function<int()> clock_second) {
+// `start` with a feed that reads from `base_url` (short time-outs, the
+// second of the minute from `clock_second`).
+inline StartSetup FeedStart(std::string base_url, std::function<int()> clock_second, StartSetup start = {}) {
   using namespace std::chrono_literals;
-  FeedSetup setup;
-  setup.base_url = std::move(base_url);
-  setup.http.connect_timeout = 2s;
-  setup.http.stall_time = 10s;
-  setup.clock_second = std::move(clock_second);
-  window.SetFeedSetup(std::move(setup));
+  start.feed.base_url = std::move(base_url);
+  start.feed.http.connect_timeout = 2s;
+  start.feed.http.stall_time = 10s;
+  start.feed.clock_second = std::move(clock_second);
+  return start;
+}
+
+// Shows a window just made and runs its creation handler: the initial
+// bz.ini's lottery starts loading.
+inline WindowControls StartFeedWindow(MainWindow& window) {
   window.show();
   window.OnMainWindowCreated();
-  return window.Controls();
+  return ControlsOf(&window);
 }
 
 // The issues the grid shows, top to bottom (row 0 is the header row).
@@ -80,11 +82,11 @@ class MainWindowFixture {
   }
   // A shown main window on the services; with `created`, after its creation
   // handler as well (the initial bz.ini's settings).
-  const MainControls& MakeWindow(bool created) {
+  WindowControls MakeWindow(bool created) {
     window_ = std::make_unique<MainWindow>(services_.get());
     window_->show();
     if (created) window_->OnMainWindowCreated();
-    return window_->Controls();
+    return ControlsOf(window_.get());
   }
   // The window goes first (its workers end), then what it used.
   void DestroyAll() {

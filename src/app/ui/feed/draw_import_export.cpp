@@ -13,9 +13,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/ui/main/main_window.h"
+#include "app/ui/feed/feed_panel.h"
 #include "app/ui/track/archive_binding.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/qt_text.h"
@@ -34,39 +35,40 @@ std::filesystem::path PathOf(const QString& file) {
 
 }  // namespace
 
-DrawImportExport::DrawImportExport(MainWindow* window) : QObject(window), window_(window) {
+DrawImportExport::DrawImportExport(FeedPanel* feed, ArchiveBinding* archive, WindowServices* services,
+                                   std::function<void(bool on)> switch_archive, QObject* parent)
+    : QObject(parent), feed_(feed), archive_(archive), services_(services), switch_archive_(std::move(switch_archive)) {
   setObjectName(QStringLiteral("DrawImportExport"));
-  const MainControls& c = window_->Controls();
   // Several rows can be picked for copying.
-  c.grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  feed_->Grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   // The menu opens on the grid, on the loading label over it and on the
   // footer below it (reload link and record count).
-  for (QWidget* source : {static_cast<QWidget*>(c.grid), static_cast<QWidget*>(c.loading_label),
-                          static_cast<QWidget*>(c.grid_footer)}) {
+  for (QWidget* source : feed_->GridMenuSources()) {
     source->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(source, &QWidget::customContextMenuRequested, this,
             [this, source](const QPoint& at) { ShowMenu(source, at); });
   }
 }
 
+QWidget* DrawImportExport::Window() const { return feed_->window(); }
+
 QMenu* DrawImportExport::MakeMenu(QWidget* parent) const {
   auto* menu = new QMenu(parent);
-  const MainControls& c = window_->Controls();
+  const HistoryGrid* grid = feed_->Grid();
   menu->addAction(Utf8Text(u8"导入开奖记录…"), this, &DrawImportExport::ImportFile);
   QAction* export_csv = menu->addAction(Utf8Text(u8"导出为CSV文件…"), this, &DrawImportExport::ExportCsv);
   QAction* copy = menu->addAction(Utf8Text(u8"复制选中行"), this, &DrawImportExport::CopySelectedRows);
-  const bool has_rows = !window_->History().Current()->empty();
+  const bool has_rows = !feed_->Feed().History()->empty();
   export_csv->setEnabled(has_rows);
-  copy->setEnabled(has_rows && c.grid->isVisible() && c.grid->selectionModel()->hasSelection());
+  copy->setEnabled(has_rows && grid->isVisible() && grid->selectionModel()->hasSelection());
   // The local draw archive beside the settings file; one named on the
   // command line is for that run only and has no entry.
-  ArchiveBinding* archive = window_->Archive();
-  if (!archive->ForThisRun()) {
+  if (!archive_->ForThisRun()) {
     menu->addSeparator();
-    if (archive->IsOn()) {
-      menu->addAction(Utf8Text(u8"关闭本地存档"), window_, &MainWindow::TurnArchiveOff);
+    if (archive_->IsOn()) {
+      menu->addAction(Utf8Text(u8"关闭本地存档"), this, [this] { switch_archive_(false); });
     } else {
-      menu->addAction(Utf8Text(u8"开启本地存档"), window_, &MainWindow::TurnArchiveOn);
+      menu->addAction(Utf8Text(u8"开启本地存档"), this, [this] { switch_archive_(true); });
     }
   }
   return menu;
@@ -79,14 +81,14 @@ void DrawImportExport::ShowMenu(QWidget* source, const QPoint& at) {
 }
 
 void DrawImportExport::ImportFile() {
-  WindowServices* services = window_->Services();
+  WindowServices* services = services_;
   const std::optional<QString> file = services->ChooseOpenFile(
-      window_, Utf8Text(u8"导入开奖记录"),
+      Window(), Utf8Text(u8"导入开奖记录"),
       {Utf8Text(u8"开奖记录 (*.csv *.txt *.tsv *.json)"), Utf8Text(u8"所有文件 (*)")});
   if (!file) return;
   // With the archive on the draws are kept under the lottery the user names;
   // without a name nothing is imported.
-  ArchiveBinding* archive = window_->Archive();
+  ArchiveBinding* archive = archive_;
   std::function<void(const DrawList&)> on_imported;
   if (archive->IsOn()) {
     QStringList names;
@@ -96,40 +98,41 @@ void DrawImportExport::ImportFile() {
       codes.push_back(kind.code);
     }
     const std::optional<int> picked = services->ChooseItem(
-        window_, Utf8Text(u8"导入开奖记录"), Utf8Text(u8"这些开奖记录属于哪个彩种？（存入本地存档）"), names);
+        Window(), Utf8Text(u8"导入开奖记录"), Utf8Text(u8"这些开奖记录属于哪个彩种？（存入本地存档）"), names);
     if (!picked || *picked < 0 || static_cast<std::size_t>(*picked) >= codes.size()) return;
     QPointer<ArchiveBinding> guarded(archive);
     on_imported = [guarded, code = codes[static_cast<std::size_t>(*picked)]](const DrawList& draws) {
       if (guarded) guarded->TakeImport(code, draws);
     };
   }
-  MainWindow* window = window_;
-  window_->Feed().StartImport(
+  QPointer<QWidget> window(Window());
+  feed_->Feed().StartImport(
       PathOf(*file),
-      [window, name = QFileInfo(*file).fileName()](const std::string& message) {
-        window->Services()->ShowMessage(
+      [window, services, name = QFileInfo(*file).fileName()](const std::string& message) {
+        if (!window) return;
+        services->ShowMessage(
             window, Utf8Text(u8"无法导入开奖记录“") + name + Utf8Text(u8"”：\n") + FromGbk(message));
       },
       std::move(on_imported));
 }
 
 void DrawImportExport::ExportCsv() {
-  const HistorySnapshot history = window_->History().Current();
+  const HistorySnapshot history = feed_->Feed().History();
   if (history->empty()) return;
-  WindowServices* services = window_->Services();
+  WindowServices* services = services_;
   const std::optional<WindowServices::SaveChoice> choice =
-      services->ChooseSaveFile(window_, Utf8Text(u8"导出开奖记录"), {Utf8Text(u8"CSV文件 (*.csv)")},
+      services->ChooseSaveFile(Window(), Utf8Text(u8"导出开奖记录"), {Utf8Text(u8"CSV文件 (*.csv)")},
                                Utf8Text(u8"开奖记录.csv"));
   if (!choice) return;
   QString path = choice->path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   if (!WriteFileBytes(PathOf(path), DrawsToCsv(*history))) {
-    services->ShowMessage(window_, CannotWriteFileText(path));
+    services->ShowMessage(Window(), CannotWriteFileText(path));
   }
 }
 
 void DrawImportExport::CopySelectedRows() {
-  const HistoryGrid* grid = window_->Controls().grid;
+  const HistoryGrid* grid = feed_->Grid();
   QModelIndexList rows = grid->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });

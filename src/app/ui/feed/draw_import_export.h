@@ -7,20 +7,26 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
+
 class QMenu;
 class QWidget;
 
 namespace lt::ui {
 
-class MainWindow;
+class ArchiveBinding;
+class FeedPanel;
+class WindowServices;
 
 class DrawImportExport : public QObject {
   Q_OBJECT
 
  public:
-  // Becomes the window's child; gives the grid, the loading label over it
-  // and the footer below it the context menu.
-  explicit DrawImportExport(MainWindow* window);
+  // Gives the feed's grid, the loading label over it and the footer below it
+  // the context menu; its dialogs and messages open over the feed's window.
+  // The menu turns `archive` on or off through `switch_archive`.
+  DrawImportExport(FeedPanel* feed, ArchiveBinding* archive, WindowServices* services,
+                   std::function<void(bool on)> switch_archive, QObject* parent);
 
   // The context menu as the user sees it, owned by the caller.
   QMenu* MakeMenu(QWidget* parent) const;
@@ -33,7 +39,12 @@ class DrawImportExport : public QObject {
  private:
   void ShowMenu(QWidget* source, const QPoint& at);
 
-  MainWindow* window_;
+  QWidget* Window() const;
+
+  FeedPanel* feed_;
+  ArchiveBinding* archive_;
+  WindowServices* services_;
+  std::function<void(bool on)> switch_archive_;
 };
 
 }  // namespace lt::ui

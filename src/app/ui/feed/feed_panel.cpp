@@ -4,15 +4,19 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMetaObject>
+#include <QRegion>
 #include <QTimer>
 
 #include <chrono>
 #include <utility>
 
+#include "app/ui/widgets/accessible_names.h"
+#include "app/ui/widgets/accessible_rows.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
@@ -20,7 +24,9 @@
 #include "app/ui/widgets/link_label.h"
 #include "app/ui/widgets/lottery_list.h"
 #include "app/ui/widgets/qt_text.h"
+#include "app/ui/widgets/ui_build.h"
 #include "base/gbk.h"
+#include "feed/lottery_catalogue.h"
 
 namespace lt::ui {
 
@@ -36,13 +42,20 @@ constexpr std::chrono::milliseconds kCancelledWorkerWait{2000};
 
 }  // namespace
 
-FeedPanel::FeedPanel(const FeedControls& controls, QComboBox* verification_list,
-                     std::shared_ptr<HistorySource> history, std::function<void()> run_plan, QWidget* window)
-    : QObject(window),
-      c_(controls),
+FeedPanel::FeedPanel(FeedSetup setup, QComboBox* verification_list, std::shared_ptr<HistorySource> history,
+                     std::function<void()> run_plan, QWidget* parent)
+    : QWidget(parent),
       verification_list_(verification_list),
       history_(std::move(history)),
       run_plan_(std::move(run_plan)) {
+  setObjectName(QStringLiteral("FeedPanel"));
+  BuildHistoryGroup();
+  BuildLiveGroup();
+  BuildLotteryList();
+  Name();
+  resize(704, 536);
+  Relayout();
+
   // The grid is a view of the announced history: a load swaps the new rows
   // in at once, a new draw becomes row 1. The model shares the snapshot;
   // nothing is copied.
@@ -65,7 +78,104 @@ FeedPanel::FeedPanel(const FeedControls& controls, QComboBox* verification_list,
   // The live indicator follows the clock second: ticks a second apart, not
   // the few per cent a coarse timer may drift.
   c_.draw_timer->setTimerType(Qt::PreciseTimer);
-  MakeFeed(FeedSetup{});
+  MakeFeed(std::move(setup));
+  // Screen readers count a list's rows again once rows went.
+  AnnounceRowRemovals(c_.grid);
+  AnnounceRowRemovals(c_.lottery_list);
+}
+
+// The places below are relative to the panel, which stands at (8, 8) in the
+// window; the history group's height follows the panel's.
+void FeedPanel::BuildHistoryGroup() {
+  c_.history_group = MakeGroup(this, u8"分组框2", u8"历史开奖记录", {0, 0, 248, 536});
+  c_.grid = Place(new HistoryGrid(c_.history_group), u8"表格", {8, 20, 232, 476});
+  // The notice lies over the grid.
+  c_.loading_label =
+      MakeLabel(c_.history_group, u8"显示正在读入标签", u8"正在读入开奖记录...", {24, 216, 208, 24});
+  c_.loading_label->setAlignment(Qt::AlignCenter);
+  c_.loading_label->raise();
+  // Over the foot of the grid, shown only while there is something to say.
+  c_.status_line = Place(new HistoryStatusLine(c_.history_group), u8"开奖记录状态标签", {8, 456, 232, 40});
+  c_.status_line->raise();
+  c_.grid_footer = MakeFrame(c_.history_group, u8"外形框9", {8, 498, 232, 30});
+  c_.record_count_caption = MakeLabel(c_.grid_footer, u8"标签17", u8"当前记录数：", {8, 2, 80, 24});
+  c_.record_count_label = MakeLabel(c_.grid_footer, u8"记数标签", u8"0", {80, 2, 40, 24});
+  c_.reload_link = Place(new LinkLabel(Utf8Text(u8"重新载入记录"), c_.grid_footer),
+                         u8"重新载入记录超级链接框", {136, 4, 84, 20});
+}
+
+void FeedPanel::BuildLiveGroup() {
+  c_.live_group = MakeGroup(this, u8"分组框1", u8"实时开奖", {256, 0, 448, 88});
+  c_.draw_timer = new QTimer(this);
+  c_.draw_timer->setObjectName(Utf8Text(u8"开奖时钟"));
+  c_.lottery_caption = MakeLabel(c_.live_group, u8"标签19", u8"当前彩种", {6, 18, 122, 20});
+  c_.lottery_label = MakeLabel(c_.live_group, u8"彩种标签", u8"", {6, 37, 122, 26});
+  c_.lottery_label->setText(FromGbk(InitialLotteryName()));
+  c_.switch_link = Place(new LinkLabel(Utf8Text(u8"切换彩种"), c_.live_group),
+                         u8"切换彩种超级链接框", {6, 62, 122, 20});
+
+  c_.draw_panel = MakeFrame(c_.live_group, u8"外形框2", {127, 18, 313, 64});
+  c_.issue_label = MakeLabel(c_.draw_panel, u8"期号标签", u8"20180407-1256", {6, 8, 83, 16});
+  c_.live_caption = MakeLabel(c_.draw_panel, u8"标签2", u8"当前实时检测", {4, 26, 85, 16});
+  c_.live_mark_label = MakeLabel(c_.draw_panel, u8"计时标签", u8"---", {12, 42, 77, 16});
+  c_.lottery_code_label = MakeLabel(c_.draw_panel, u8"彩种代码标签", u8"标签", {121, 0, 96, 16});
+  c_.lottery_code_label->hide();
+
+  static const char8_t* const kFrameNames[5] = {u8"外形框4", u8"外形框5", u8"外形框6", u8"外形框7",
+                                                u8"外形框3"};
+  static const char8_t* const kDigitNames[5] = {u8"标1", u8"标2", u8"标3", u8"标4", u8"标5"};
+  static const char8_t* const kDigits[5] = {u8"1", u8"2", u8"3", u8"4", u8"5"};
+  for (int i = 0; i < 5; ++i) {
+    c_.digit_frames[i] = MakeFrame(c_.draw_panel, kFrameNames[i], {92 + 44 * i, 12, 40, 40});
+    QLabel* digit = MakeLabel(c_.digit_frames[i], kDigitNames[i], kDigits[i], {11, 4, 20, 32});
+    digit->setFont(DigitFont());
+    digit->setAlignment(Qt::AlignCenter);
+    c_.digit_labels[i] = digit;
+  }
+}
+
+void FeedPanel::BuildLotteryList() {
+  // The lottery chooser lies over the live panel and the report while it is
+  // shown.
+  c_.lottery_list = Place(new LotteryList(this), u8"彩种列表框", {263, 64, 120, 144});
+  for (const std::string& name : LotteryListItems()) c_.lottery_list->addItem(FromGbk(name));
+  c_.lottery_list->setCursor(Qt::PointingHandCursor);
+  c_.lottery_list->viewport()->setCursor(Qt::PointingHandCursor);
+  c_.lottery_list->hide();
+  c_.lottery_list->raise();
+}
+
+void FeedPanel::Name() {
+  // The grid after its group's title, the lottery list (opened by 切换彩种)
+  // after what it holds.
+  NameControl(c_.grid, c_.history_group->title());
+  NameControl(c_.lottery_list, Utf8Text(u8"彩种列表"));
+}
+
+void FeedPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+void FeedPanel::Relayout() {
+  // The extra height over the initial 536 pixels goes to the grid; the
+  // notice stays in its middle, the status line and the footer at its foot.
+  const int extra = height() - 536;
+  c_.history_group->setGeometry(0, 0, 248, height());
+  c_.grid->setGeometry(8, 20, 232, 476 + extra);
+  c_.loading_label->setGeometry(24, 216 + extra / 2, 208, 24);
+  c_.status_line->setGeometry(8, 456 + extra, 232, 40);
+  c_.grid_footer->setGeometry(8, 498 + extra, 232, 30);
+  UpdateMask();
+}
+
+void FeedPanel::UpdateMask() {
+  QRegion room;
+  for (QWidget* part : {static_cast<QWidget*>(c_.history_group), static_cast<QWidget*>(c_.live_group),
+                        static_cast<QWidget*>(c_.lottery_list)}) {
+    if (!part->isHidden()) room += part->geometry();
+  }
+  setMask(room);
 }
 
 FeedPanel::~FeedPanel() {
@@ -74,8 +184,11 @@ FeedPanel::~FeedPanel() {
 }
 
 bool FeedPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == c_.lottery_list && event->type() == QEvent::FocusOut) OnLotteryListLostFocus();
-  return QObject::eventFilter(watched, event);
+  if (watched == c_.lottery_list) {
+    if (event->type() == QEvent::FocusOut) OnLotteryListLostFocus();
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateMask();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void FeedPanel::BindVerificationList() {
@@ -97,12 +210,11 @@ void FeedPanel::BindVerificationList() {
   }
   // The popup lays its rows out without measuring every one of them.
   if (auto* popup = qobject_cast<QListView*>(combo->view())) popup->setUniformItemSizes(true);
+  AnnounceRowRemovals(combo->view());
   connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (feed_) feed_->OnVerificationSelectionChanged(index);
   });
 }
-
-void FeedPanel::SetSetup(FeedSetup setup) { MakeFeed(std::move(setup)); }
 
 void FeedPanel::MakeFeed(FeedSetup setup) {
   ShutDown();
@@ -205,6 +317,14 @@ void FeedPanel::SetUpGridColumns() {
   grid->SetColumnWidth(3, 56);
   grid->SetAlignment(0, 0, 0, 6, HistoryGrid::kCentred);
 }
+
+std::vector<QWidget*> FeedPanel::GridMenuSources() const {
+  return {c_.grid, c_.loading_label, c_.grid_footer};
+}
+
+std::string FeedPanel::LotteryCaption() const { return Caption(c_.lottery_label); }
+
+std::string FeedPanel::IssueCaption() const { return Caption(c_.issue_label); }
 
 void FeedPanel::SelectLottery(const std::string& name) { SelectByText(c_.lottery_list, name); }
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/ui/main/main_window.h"
+#include "app/ui/feed/feed_panel.h"
 #include "app/ui/welcome/welcome_window.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
@@ -27,7 +27,7 @@ enum class Step { kEnter, kChooseLottery, kAwaitDraws, kRunAndShow, kSettle, kDo
 
 class BenchSteps : public QObject {
  public:
-  BenchSteps(MainWindow* window, int draws) : QObject(window), window_(window), draws_(draws) {
+  BenchSteps(QWidget* window, int draws) : QObject(window), window_(window), draws_(draws) {
     connect(&timer_, &QTimer::timeout, this, &BenchSteps::Poll);
     timer_.start(kPollMilliseconds);
     clock_.start();
@@ -40,10 +40,15 @@ class BenchSteps : public QObject {
       std::fflush(stdout);
       std::_Exit(3);
     }
-    const MainControls& c = window_->Controls();
+    // The controls as a user finds them, by their names.
+    FeedPanel* feed = window_->findChild<FeedPanel*>();
+    auto* lottery_list = window_->findChild<QListWidget*>(Utf8Text(u8"彩种列表框"));
+    auto* run_button = window_->findChild<QPushButton*>(Utf8Text(u8"开始计划"));
+    auto* tabs = window_->findChild<QTabWidget*>(Utf8Text(u8"高级选择夹1"));
+    if (feed == nullptr || lottery_list == nullptr || run_button == nullptr || tabs == nullptr) return;
     switch (step_) {
       case Step::kEnter:
-        if (WelcomeWindow* welcome = window_->Welcome()) {
+        if (WelcomeWindow* welcome = window_->findChild<WelcomeWindow*>()) {
           welcome_seen_ = true;
           QPushButton* enter = welcome->Controls().enter_button;
           if (!welcome->Waiting() && enter->isEnabled()) enter->click();
@@ -52,17 +57,17 @@ class BenchSteps : public QObject {
         }
         break;
       case Step::kChooseLottery:
-        c.lottery_list->setCurrentRow(0);
-        window_->OnLotterySelected();
+        lottery_list->setCurrentRow(0);
+        feed->OnLotterySelected();
         Next(Step::kAwaitDraws);
         break;
       case Step::kAwaitDraws:
-        if (c.grid->Model()->rowCount() >= draws_) Next(Step::kRunAndShow);
+        if (feed->Grid()->Model()->rowCount() >= draws_) Next(Step::kRunAndShow);
         break;
       case Step::kRunAndShow:
-        c.run_button->click();
-        for (int i = 0; i < c.tabs->count(); ++i) {
-          if (c.tabs->tabText(i) == Utf8Text(u8"统计")) c.tabs->setCurrentIndex(i);
+        run_button->click();
+        for (int i = 0; i < tabs->count(); ++i) {
+          if (tabs->tabText(i) == Utf8Text(u8"统计")) tabs->setCurrentIndex(i);
         }
         Next(Step::kSettle);
         break;
@@ -84,7 +89,7 @@ class BenchSteps : public QObject {
     clock_.restart();
   }
 
-  MainWindow* window_;
+  QWidget* window_;
   int draws_;
   Step step_ = Step::kEnter;
   bool welcome_seen_ = false;
@@ -94,7 +99,7 @@ class BenchSteps : public QObject {
 
 }  // namespace
 
-void StartBenchStepsIfAsked(MainWindow* window) {
+void StartBenchStepsIfAsked(QWidget* window) {
   bool ok = false;
   const int draws = qEnvironmentVariableIntValue("LT_BENCH_STEPS", &ok);
   if (ok && draws > 0) new BenchSteps(window, draws);

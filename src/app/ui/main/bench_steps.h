@@ -8,12 +8,12 @@
 // a step has not come about within 60 seconds.
 #pragma once
 
-namespace lt::ui {
+class QWidget;
 
-class MainWindow;
+namespace lt::ui {
 
 // Starts the walk when the environment asks for it; call before the welcome
 // window opens (OnMainWindowCreated). Nothing happens otherwise.
-void StartBenchStepsIfAsked(MainWindow* window);
+void StartBenchStepsIfAsked(QWidget* window);
 
 }  // namespace lt::ui

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/ui/main/bench_steps.h"
 #include "app/ui/main/command_line.h"
@@ -35,17 +36,14 @@ int main(int argc, char** argv) {
   // time) lives as long as the windows that use it.
   lt::RequestRoutine requests;
 
-  lt::ui::MainWindow window(&services);
-  lt::ui::FeedSetup feed;
-  feed.base_url = line.options.draw_service_url;
-  window.SetFeedSetup(std::move(feed));
   lt::ui::StartSetup start;
   start.settings_file = line.options.settings_file;
   start.archive_file = line.options.archive_file;
   start.welcome.main_base_url = line.options.main_server_url;
   start.welcome.backup_base_url = line.options.backup_server_url;
   start.welcome.routine = &requests;
-  window.SetStartSetup(std::move(start));
+  start.feed.base_url = line.options.draw_service_url;
+  lt::ui::MainWindow window(&services, std::move(start));
   window.show();
   lt::ui::StartBenchStepsIfAsked(&window);
   window.OnMainWindowCreated();

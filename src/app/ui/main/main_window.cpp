@@ -6,17 +6,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTabBar>
+#include <QTabWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/core/settings_records.h"
+#include "app/core/welcome.h"
 #include "app/ui/feed/draw_import_export.h"
-#include "app/ui/main/main_layout.h"
 #include "app/ui/main/report_export.h"
 #include "app/ui/plan/plan_panel.h"
 #include "app/ui/publish/publish_panel.h"
@@ -25,7 +28,7 @@
 #include "app/ui/track/archive_binding.h"
 #include "app/ui/track/track_panel.h"
 #include "app/ui/welcome/welcome_window.h"
-#include "app/ui/widgets/accessible_rows.h"
+#include "app/ui/widgets/accessible_names.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
@@ -42,6 +45,10 @@ namespace lt::ui {
 
 namespace {
 
+// The client area that holds the layout's 1001 x 578 window with its frame.
+constexpr int kClientWidth = 993;
+constexpr int kClientHeight = 550;
+
 QString FileNameText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Names both files of a damaged settings file that was kept and repaired.
@@ -53,18 +60,25 @@ QString SettingsRepairedText(const QString& file, const QString& copy) {
 
 }  // namespace
 
-MainWindow::MainWindow(WindowServices* services, QWidget* parent)
-    : QWidget(parent), services_(services), c_(BuildMainLayout(this, services)) {
+MainWindow::MainWindow(WindowServices* services, StartSetup setup, QWidget* parent)
+    : QWidget(parent), services_(services), start_(std::move(setup)) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(Utf8Text(u8"岚栖数字彩计划软件"));
+  setFont(WindowFont());
+  move(50, 50);
+  // The client area of the layout's 1001 x 578 window with its frame is the
+  // smallest; the window can be enlarged from there.
+  setMinimumSize(kClientWidth, kClientHeight);
+  resize(kClientWidth, kClientHeight);
+  BuildFrame();
   MakePanels();
-  connect(c_.exit_button, &QPushButton::clicked, this, &MainWindow::OnExitClicked);
-  // The context menus that bring draws in and take the history and the
-  // results out.
-  new DrawImportExport(this);
-  new ReportExport(this);
-  archive_ = new ArchiveBinding(this);
-  connect(archive_, &ArchiveBinding::switched, this, &MainWindow::ShowTrackingPage);
+  Relayout();
+  // The tab key walks the controls in the order the eye reads them, across
+  // the panels.
+  SetTabOrderByPlace(this);
+  connect(exit_button_, &QPushButton::clicked, this, &MainWindow::OnExitClicked);
   // A formula put in use by the start button is tracked while the archive is on.
-  connect(c_.run_button, &QPushButton::clicked, this, [this] { TrackFormula(); });
+  connect(run_button_, &QPushButton::clicked, this, [this] { TrackFormula(); });
 }
 
 MainWindow::~MainWindow() {
@@ -72,45 +86,108 @@ MainWindow::~MainWindow() {
   feed_.reset();
 }
 
+void MainWindow::BuildFrame() {
+  tabs_ = Place(new QTabWidget(this), u8"高级选择夹1", {720, 8, 264, 456});
+  if (QStyle* classic = ClassicStyle()) {
+    tabs_->setStyle(classic);
+    tabs_->tabBar()->setStyle(classic);
+  }
+  plan_page_ = new TabPage(tabs_);
+  plan_page_->setObjectName(Utf8Text(u8"选择方案"));
+  tabs_->addTab(plan_page_, Utf8Text(u8"选择方案"));
+  auto* about_page = new TabPage(tabs_);
+  about_page->setObjectName(Utf8Text(u8"关于软件"));
+  tabs_->addTab(about_page, Utf8Text(u8"关于软件"));
+  stats_page_ = new TabPage(tabs_);
+  stats_page_->setObjectName(Utf8Text(u8"统计"));
+  tabs_->addTab(stats_page_, Utf8Text(u8"统计"));
+
+  MakeLabel(about_page->Canvas(), u8"标签3", u8"岚栖数字彩计划软件", {8, 40, 248, 24});
+  // The running version has one source; the welcome window reads it back
+  // from this label's caption.
+  version_label_ = MakeLabel(about_page->Canvas(), u8"版本号标签", u8"", {144, 72, 88, 24});
+  SetCaption(version_label_, CurrentVersionText());
+
+  run_frame_ = MakeFrame(this, u8"外形框1", {728, 480, 128, 56});
+  run_button_ = Place(new QPushButton(Utf8Text(u8"开始计划"), run_frame_), u8"开始计划", {8, 8, 112, 40});
+  exit_frame_ = MakeFrame(this, u8"外形框8", {864, 480, 128, 56});
+  exit_button_ = Place(new QPushButton(Utf8Text(u8"退出程序"), exit_frame_), u8"结束按钮", {8, 8, 112, 40});
+}
+
 void MainWindow::MakePanels() {
-  publish_ = std::make_unique<PublishPanel>(c_, c_.report_box, this);
+  auto* publish = new PublishPanel(services_, this);
+  auto* stats = Place(new StatsPanel(stats_page_->Canvas()), u8"统计面板", {8, 24, 248, 424});
   PlanPanel::Links links;
   links.complete_input = [this](PlanRunInput& input) {
-    input.settings.formula = publish_->Formula();
-    input.publish = publish_->Texts();
-    input.lottery = Caption(c_.lottery_label);
-    input.issue_label = Caption(c_.issue_label);
+    input.settings.formula = panels_.publish->Formula();
+    input.publish = panels_.publish->Texts();
+    input.lottery = feed_->LotteryCaption();
+    input.issue_label = feed_->IssueCaption();
   };
   links.show_formulas = [this](const std::vector<std::string>& formulas, const std::string& position) {
     search_->ShowRestoredFormulas(formulas, position);
   };
-  plan_ = std::make_unique<PlanPanel>(c_, settings_, history_.get(), std::move(links), this);
-  // A new draw runs the plan through the same gate as the start button.
-  feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, history_, [this] { plan_->RunPlan(); }, this);
-  search_ = std::make_unique<SearchPanel>(c_, c_, history_.get(), services_, this);
-  PlanPanel* plan = plan_.get();
+  auto* plan = new PlanPanel(settings_, history_.get(), {publish->ReportBox(), stats, run_button_}, std::move(links),
+                             plan_page_->Canvas());
+  plan->setGeometry(8, 24, 248, 96);
+  // A new draw runs the plan through the same gate as the start button. The
+  // feed's room lies over the report's corner (its lottery list opens over
+  // the report), so it comes after the publish panel.
+  feed_ = std::make_unique<FeedPanel>(std::move(start_.feed), plan->Boxes().verify_start_combo, history_,
+                                      [plan] { plan->RunPlan(); }, this);
+  search_ = std::make_unique<SearchPanel>(plan->Boxes(), history_.get(), services_, plan_page_->Canvas());
+  panels_ = {feed_.get(), publish, plan, search_.get(), stats};
   // The status line over the grid says so too, where the user looks at the draws.
   connect(plan, &PlanPanel::figuresStaleChanged, this, [this](bool stale) {
-    c_.status_line->ShowText(HistoryStatusLine::Kind::kFigures, stale ? StatsPanel::StaleNote() : QString());
+    feed_->StatusLine()->ShowText(HistoryStatusLine::Kind::kFigures, stale ? StatsPanel::StaleNote() : QString());
   });
   // A double-click on a found formula puts it in use and runs the plan.
   connect(search_.get(), &SearchPanel::formulaChosen, this, [this](const std::string& formula) {
-    publish_->SetFormula(formula);
-    plan_->RunPlan();
+    panels_.publish->SetFormula(formula);
+    panels_.plan->RunPlan();
     TrackFormula();
   });
-  // Screen readers count a list's rows again once rows went (the models are
-  // all set by now).
-  for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(c_.grid), static_cast<QAbstractItemView*>(c_.result_list),
-                                  static_cast<QAbstractItemView*>(c_.lottery_list), c_.position_combo->view(),
-                                  c_.verify_start_combo->view()}) {
-    AnnounceRowRemovals(list);
-  }
+
+  // The draw archive and the context menus that bring draws in and take the
+  // history and the results out.
+  archive_ = new ArchiveBinding(feed_.get(), services_, this);
+  connect(archive_, &ArchiveBinding::switched, this, &MainWindow::ShowTrackingPage);
+  new DrawImportExport(feed_.get(), archive_, services_, [this](bool on) { on ? TurnArchiveOn() : TurnArchiveOff(); },
+                       this);
+  new ReportExport(publish->ReportBox(), search_->ResultList(), services_, archive_,
+                   [this](const std::string& formula) { TrackFormula(formula); }, this);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+void MainWindow::Relayout() {
+  if (!feed_) return;
+  // The room beyond the initial client area: the height goes to the grid,
+  // the report, the search list and the pages; the width half to the report
+  // and half to the tab control, whose pages take it.
+  const int extra_width = std::max(0, width() - kClientWidth);
+  const int extra_height = std::max(0, height() - kClientHeight);
+  const int report_width = extra_width / 2;
+  const int tabs_width = extra_width - report_width;
+  feed_->setGeometry(8, 8, 704, 536 + extra_height);
+  panels_.publish->setGeometry(264, 96, 448 + report_width, 448 + extra_height);
+  tabs_->setGeometry(720 + report_width, 8, 264 + tabs_width, 456 + extra_height);
+  // Inside the tab control: the plan settings keep their place, the search
+  // list and the pages below the tab row take the rest.
+  search_->setGeometry(8, 120, 248 + tabs_width, 328 + extra_height);
+  const QRect page_room(8, 24, 248 + tabs_width, 424 + extra_height);
+  panels_.stats->setGeometry(page_room);
+  if (track_panel_ != nullptr) track_panel_->setGeometry(page_room);
+  run_frame_->move(728 + extra_width, 480 + extra_height);
+  exit_frame_->move(864 + extra_width, 480 + extra_height);
 }
 
 void MainWindow::OnMainWindowCreated() {
   feed_->SetUpGridColumns();
-  SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(c_.version_label));
+  SetWindowCaption(this, Gbk(u8"岚栖数字彩计划软件 ") + Caption(version_label_));
   std::string problem;
   if (!OpenSettingsFile(&problem)) {
     services_->ShowMessageWithDetail(this, FromGbk(SettingsOpenFailedText()),
@@ -122,7 +199,7 @@ void MainWindow::OnMainWindowCreated() {
                                                       FileNameText(settings_.damaged_copy().string())));
   }
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
-    OnPlanTypeClicked(PlanType::kDingwei);
+    panels_.plan->OnPlanTypeClicked(PlanType::kDingwei);
   }
   StartArchive();
   RestoreConfiguration();
@@ -154,35 +231,38 @@ void MainWindow::ShowTrackingPage(bool on) {
   if (on == (track_panel_ != nullptr)) return;
   if (!on) {
     QWidget* page = track_panel_->parentWidget()->parentWidget();
-    c_.tabs->removeTab(c_.tabs->indexOf(page));
+    tabs_->removeTab(tabs_->indexOf(page));
     delete page;
     track_panel_ = nullptr;
     return;
   }
-  auto* page = new TabPage(c_.tabs);
+  auto* page = new TabPage(tabs_);
   page->setObjectName(Utf8Text(u8"跟踪"));
-  c_.tabs->addTab(page, Utf8Text(u8"跟踪"));
+  tabs_->addTab(page, Utf8Text(u8"跟踪"));
+  // The page's room is the 统计 page's.
   track_panel_ = Place(new TrackPanel(archive_, [this](const TrackedKey& key) { UseTrackedFormula(key); },
                                       page->Canvas()),
-                       u8"跟踪面板", {8, 24, 248, 424});
+                       u8"跟踪面板", panels_.stats->geometry());
 }
 
 void MainWindow::TrackFormula(const std::string& formula) {
   if (!archive_->IsOn()) return;
   const HistorySnapshot history = history_->Current();
   if (history->empty()) return;
+  const PlanBoxes& boxes = panels_.plan->Boxes();
   PlanSettings settings;
-  settings.periods = Text(c_.periods_edit);
-  settings.count = Text(c_.digits_edit);
-  settings.type = plan_->CheckedType();
-  settings.position = EditText(c_.position_combo);
-  settings.formula = formula.empty() ? publish_->Formula() : formula;
+  settings.periods = Text(boxes.periods_edit);
+  settings.count = Text(boxes.digits_edit);
+  settings.type = panels_.plan->CheckedType();
+  settings.position = EditText(boxes.position_combo);
+  settings.formula = formula.empty() ? panels_.publish->Formula() : formula;
   const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings);
   if (!walk || settings.formula.empty()) return;
   // The backtest at this moment: the run just made for the formula in use
   // (a refused run tracks nothing), the same run for a pinned one.
   const bool in_use = formula.empty();
-  const std::optional<PlanCounts> backtest = in_use ? plan_->LastRunCounts() : plan_->Backtest(formula);
+  const std::optional<PlanCounts> backtest =
+      in_use ? panels_.plan->LastRunCounts() : panels_.plan->Backtest(formula);
   if (in_use && !backtest) return;
   TrackedKey key;
   key.lottery = feed_->Feed().state().lottery_code;
@@ -195,14 +275,16 @@ void MainWindow::TrackFormula(const std::string& formula) {
 }
 
 void MainWindow::UseTrackedFormula(const TrackedKey& key) {
-  if (key.type != plan_->CheckedType()) OnPlanTypeClicked(key.type);
-  for (int i = 0; i < ItemCount(c_.position_combo); ++i) {
-    if (ItemText(c_.position_combo, i) == key.position) SetSelection(c_.position_combo, i);
+  PlanPanel* plan = panels_.plan;
+  if (key.type != plan->CheckedType()) plan->OnPlanTypeClicked(key.type);
+  const PlanBoxes& boxes = plan->Boxes();
+  for (int i = 0; i < ItemCount(boxes.position_combo); ++i) {
+    if (ItemText(boxes.position_combo, i) == key.position) SetSelection(boxes.position_combo, i);
   }
-  SetText(c_.periods_edit, std::to_string(key.periods));
-  SetText(c_.digits_edit, std::to_string(key.count));
-  publish_->SetFormula(key.formula);
-  plan_->RunPlan();
+  SetText(boxes.periods_edit, std::to_string(key.periods));
+  SetText(boxes.digits_edit, std::to_string(key.count));
+  panels_.publish->SetFormula(key.formula);
+  plan->RunPlan();
 }
 
 bool MainWindow::OpenSettingsFile(std::string* problem) {
@@ -221,14 +303,14 @@ void MainWindow::RestoreConfiguration() {
   const std::vector<std::string> parts = SplitText(config, "|");
   if (parts.size() >= 2) {
     feed_->SelectLottery(std::string(SplitMember(parts, 0)));
-    publish_->Restore(parts);
+    panels_.publish->Restore(parts);
   }
   feed_->OnLotterySelected();
 }
 
 void MainWindow::RunWelcomeWindow() {
   // The version check reads the caption of 版本号标签 when a notice arrives.
-  WelcomeWindow welcome(services_, this, start_.welcome, [this] { return Caption(c_.version_label); });
+  WelcomeWindow welcome(services_, this, start_.welcome, [this] { return Caption(version_label_); });
   welcome_ = &welcome;
   services_->RunModal(&welcome);
   welcome_ = nullptr;
@@ -236,9 +318,9 @@ void MainWindow::RunWelcomeWindow() {
 
 void MainWindow::SaveSettings() {
   settings_.GoToFirstRecord();
-  settings_.WriteField(PlanTypeSettingsField(plan_->CheckedType()),
-                       plan_->PlanTypeRecordText(search_->ListedFormulas()));
-  settings_.WriteField(kFieldConfig, publish_->ConfigRecordText(Caption(c_.lottery_label)));
+  settings_.WriteField(PlanTypeSettingsField(panels_.plan->CheckedType()),
+                       panels_.plan->PlanTypeRecordText(search_->ListedFormulas()));
+  settings_.WriteField(kFieldConfig, panels_.publish->ConfigRecordText(feed_->LotteryCaption()));
   feed_->StopLiveFetch();
 }
 
@@ -253,28 +335,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   OnMainWindowDestroying();
   event->accept();
 }
-
-// What the panels do, reachable from the window for the program's tools and
-// tests.
-void MainWindow::SetFeedSetup(FeedSetup setup) {
-  feed_->SetSetup(std::move(setup));
-  if (archive_ && archive_->IsOn()) feed_->Feed().SetArchive(archive_);
-}
-FeedController& MainWindow::Feed() const { return feed_->Feed(); }
-PlanType MainWindow::CheckedPlanType() const { return plan_->CheckedType(); }
-const std::vector<std::string>& MainWindow::PlanTypeParts() const { return plan_->PlanTypeParts(); }
-const std::string& MainWindow::WindowStartLabel() const { return plan_->WindowStartLabel(); }
-const std::string& MainWindow::WindowEndLabel() const { return plan_->WindowEndLabel(); }
-SearchEngine& MainWindow::Search() const { return search_->Search(); }
-void MainWindow::SetSearchCandidates(std::function<std::string()> source, int workers) {
-  search_->SetCandidates(std::move(source), workers);
-}
-void MainWindow::OnPlanTypeClicked(PlanType type) { plan_->OnPlanTypeClicked(type); }
-void MainWindow::RunPlan() { plan_->RunPlan(); }
-void MainWindow::OnLotterySelected() { feed_->OnLotterySelected(); }
-void MainWindow::OnReloadLinkPressed() { feed_->OnReloadLinkPressed(); }
-void MainWindow::OnDrawTimerTick() { feed_->OnDrawTimerTick(); }
-void MainWindow::OnSearchLinkPressed() { search_->OnSearchLinkPressed(); }
-void MainWindow::OnResultDoubleClicked() { search_->OnResultDoubleClicked(); }
 
 }  // namespace lt::ui

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "app/ui/main/main_window.h"
 #include "app/ui/track/archive_binding.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/qt_text.h"
@@ -41,25 +41,27 @@ QString SpreadsheetSafe(const QString& cell) {
 
 }  // namespace
 
-ReportExport::ReportExport(MainWindow* window) : QObject(window), window_(window) {
+ReportExport::ReportExport(QPlainTextEdit* report_box, QTreeWidget* result_list, WindowServices* services,
+                           const ArchiveBinding* archive, std::function<void(const std::string& formula)> track,
+                           QObject* parent)
+    : QObject(parent),
+      report_box_(report_box),
+      result_list_(result_list),
+      services_(services),
+      archive_(archive),
+      track_(std::move(track)) {
   setObjectName(QStringLiteral("ReportExport"));
-  const MainControls& c = window_->Controls();
-  c.report_box->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(c.report_box, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) {
-            QWidget* box = window_->Controls().report_box;
-            Popup(MakeReportMenu(box), box, at);
-          });
-  c.result_list->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(c.result_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    QTreeWidget* list = window_->Controls().result_list;
-    Popup(MakeResultMenu(list), list->viewport(), at);
-  });
+  report_box_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(report_box_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Popup(MakeReportMenu(report_box_), report_box_, at); });
+  result_list_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(result_list_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Popup(MakeResultMenu(result_list_), result_list_->viewport(), at); });
 }
 
 QMenu* ReportExport::MakeReportMenu(QWidget* parent) {
   // The box's own entries first, in the window's language.
-  QPlainTextEdit* box = window_->Controls().report_box;
+  QPlainTextEdit* box = report_box_;
   auto* menu = new QMenu(parent);
   QAction* copy_selection = menu->addAction(Utf8Text(u8"复制选中文字"), box, &QPlainTextEdit::copy);
   copy_selection->setEnabled(box->textCursor().hasSelection());
@@ -72,19 +74,19 @@ QMenu* ReportExport::MakeReportMenu(QWidget* parent) {
 
 QMenu* ReportExport::MakeResultMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
-  const QTreeWidget* list = window_->Controls().result_list;
+  const QTreeWidget* list = result_list_;
   QAction* selected = menu->addAction(Utf8Text(u8"复制选中行"), this, [this] { CopyResultRows(true); });
   QAction* all = menu->addAction(Utf8Text(u8"复制全部行"), this, [this] { CopyResultRows(false); });
   selected->setEnabled(!list->selectedItems().isEmpty());
   all->setEnabled(list->topLevelItemCount() > 0);
   // With the archive on, the formula of the current row can be pinned: its
   // forward record starts at the newest draw.
-  if (window_->Archive()->IsOn()) {
+  if (archive_->IsOn()) {
     menu->addSeparator();
     const QTreeWidgetItem* current = list->currentItem();
     QAction* track = menu->addAction(Utf8Text(u8"跟踪此公式"), this, [this] {
-      const QTreeWidgetItem* item = window_->Controls().result_list->currentItem();
-      if (item) window_->TrackFormula(ToGbk(item->text(0)));
+      const QTreeWidgetItem* item = result_list_->currentItem();
+      if (item) track_(ToGbk(item->text(0)));
     });
     track->setEnabled(current != nullptr);
   }
@@ -92,28 +94,28 @@ QMenu* ReportExport::MakeResultMenu(QWidget* parent) {
 }
 
 void ReportExport::CopyReport() {
-  QGuiApplication::clipboard()->setText(window_->Controls().report_box->toPlainText());
+  QGuiApplication::clipboard()->setText(report_box_->toPlainText());
 }
 
 void ReportExport::SaveReport() {
-  WindowServices* services = window_->Services();
+  WindowServices* services = services_;
   const std::optional<WindowServices::SaveChoice> choice = services->ChooseSaveFile(
-      window_, Utf8Text(u8"保存计划报告"),
+      report_box_->window(), Utf8Text(u8"保存计划报告"),
       {Utf8Text(u8"文本文件，GBK编码 (*.txt)"), Utf8Text(u8"文本文件，UTF-8编码 (*.txt)")},
       Utf8Text(u8"计划报告.txt"));
   if (!choice) return;
   QString path = choice->path;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");
   // The report as the box holds it, lines ended by CR LF.
-  const std::string report = Text(window_->Controls().report_box);
+  const std::string report = Text(report_box_);
   const std::string bytes = choice->filter == kUtf8 ? Utf8FromGbk(report) : report;
   if (!WriteFileBytes(std::filesystem::path(path.toStdU16String()), bytes)) {
-    services->ShowMessage(window_, CannotWriteFileText(path));
+    services->ShowMessage(report_box_->window(), CannotWriteFileText(path));
   }
 }
 
 void ReportExport::CopyResultRows(bool selected_only) {
-  const QTreeWidget* list = window_->Controls().result_list;
+  const QTreeWidget* list = result_list_;
   QStringList lines;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* item = list->topLevelItem(i);

@@ -6,12 +6,18 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
+#include <string>
+
 class QMenu;
+class QPlainTextEdit;
+class QTreeWidget;
 class QWidget;
 
 namespace lt::ui {
 
-class MainWindow;
+class ArchiveBinding;
+class WindowServices;
 
 class ReportExport : public QObject {
   Q_OBJECT
@@ -20,9 +26,12 @@ class ReportExport : public QObject {
   // The file types the save dialog offers, in this order.
   enum SaveEncoding { kGbk = 0, kUtf8 = 1 };
 
-  // Becomes the window's child; gives the report box and the result list
-  // their context menus.
-  explicit ReportExport(MainWindow* window);
+  // Gives `report_box` and `result_list` their context menus; the save
+  // dialog and its messages open over the report box's window. While
+  // `archive` is on, the list's menu pins a formula through `track`.
+  ReportExport(QPlainTextEdit* report_box, QTreeWidget* result_list, WindowServices* services,
+               const ArchiveBinding* archive, std::function<void(const std::string& formula)> track,
+               QObject* parent);
 
   // The context menus as the user sees them, owned by the caller.
   QMenu* MakeReportMenu(QWidget* parent);
@@ -34,7 +43,11 @@ class ReportExport : public QObject {
   void CopyResultRows(bool selected_only);
 
  private:
-  MainWindow* window_;
+  QPlainTextEdit* report_box_;
+  QTreeWidget* result_list_;
+  WindowServices* services_;
+  const ArchiveBinding* archive_;
+  std::function<void(const std::string& formula)> track_;
 };
 
 }  // namespace lt::ui

@@ -1,19 +1,24 @@
 #include "app/ui/plan/plan_panel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <optional>
+#include <utility>
 
 #include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
 #include "app/ui/publish/record_input_guard.h"
 #include "app/ui/stats/stats_panel.h"
+#include "app/ui/widgets/accessible_names.h"
+#include "app/ui/widgets/accessible_rows.h"
 #include "app/ui/widgets/controls.h"
-#include "app/ui/widgets/history_grid.h"
+#include "app/ui/widgets/qt_text.h"
+#include "app/ui/widgets/ui_build.h"
 #include "base/conversions.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_stats_basis.h"
@@ -33,29 +38,70 @@ bool SameDraws(const DrawList& a, const DrawList& b) {
 
 }  // namespace
 
-PlanType CheckedPlanType(const PlanControls& c) {
+PlanType CheckedPlanType(const PlanBoxes& c) {
   for (std::size_t i = 0; i < c.plan_type_buttons.size(); ++i) {
     if (Checked(c.plan_type_buttons[i])) return static_cast<PlanType>(i);
   }
   return PlanType::kDingwei;
 }
 
-PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, HistorySource* history,
-                     Links links, QObject* parent)
-    : QObject(parent), c_(controls), settings_(settings), history_(history), links_(std::move(links)) {
+PlanPanel::PlanPanel(SettingsStore& settings, HistorySource* history, Outputs outputs, Links links,
+                     QWidget* parent)
+    : QWidget(parent), out_(outputs), settings_(settings), history_(history), links_(std::move(links)) {
+  setObjectName(QStringLiteral("PlanPanel"));
+  Build();
+  Name();
+  resize(248, 96);
+  // Screen readers count the positions again once items went.
+  AnnounceRowRemovals(c_.position_combo->view());
   history_listener_ = history_->Listen([this](const HistorySnapshot&, HistoryChange) { OnHistoryChanged(); });
   // The formula list of a plan-type record gives way to its head (whole
   // formulas are left out at the end), so only the head must fit.
   inputs_ = new RecordInputGuard(kSettingsFieldWidth, kPlanTypeHeadFixedBytes, this);
   for (QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) inputs_->Watch(box);
 
-  connect(c_.run_button, &QPushButton::clicked, this, &PlanPanel::RunPlan);
+  connect(out_.run_button, &QPushButton::clicked, this, &PlanPanel::RunPlan);
   for (std::size_t i = 0; i < c_.plan_type_buttons.size(); ++i) {
     const auto type = static_cast<PlanType>(i);
     connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this, [this, type] { OnPlanTypeClicked(type); });
   }
 }
 
+// The places are relative to the panel, which stands at (8, 24) of the tab
+// control.
+void PlanPanel::Build() {
+  static const char8_t* const kNames[5] = {u8"定位单选框", u8"二码单选框", u8"三码单选框",
+                                           u8"四码单选框", u8"五码单选框"};
+  for (int i = 0; i < 5; ++i) {
+    const QString caption = FromGbk(PlanTypeCaption(static_cast<PlanType>(i)));
+    c_.plan_type_buttons[i] = Place(new QRadioButton(caption, this), kNames[i], {50 * i, 0, 48, 24});
+  }
+  c_.plan_type_buttons[0]->setChecked(true);
+
+  c_.position_caption = MakeLabel(this, u8"标签93", u8"计划类型：", {0, 27, 56, 24});
+  c_.position_combo = Place(new QComboBox(this), u8"计划位置组合框1", {56, 24, 192, 20});
+  for (const std::string& item : PlanTypePositions(PlanType::kDingwei)) c_.position_combo->addItem(FromGbk(item));
+  c_.verify_caption = MakeLabel(this, u8"标签15", u8"验证开始：", {0, 48, 56, 24});
+  c_.verify_start_combo = Place(new QComboBox(this), u8"找验证开始组合框", {56, 48, 104, 20});
+  c_.verify_start_combo->setEditable(true);
+  c_.verify_start_combo->setInsertPolicy(QComboBox::NoInsert);
+  c_.verify_start_combo->setEditText(QStringLiteral("201804071234"));
+  c_.accuracy_caption = MakeLabel(this, u8"标签1", u8"准确率：", {164, 48, 40, 24});
+  c_.accuracy_edit = MakeEdit(this, u8"准确率编辑框", u8"90", {216, 48, 32, 20});
+  c_.periods_caption = MakeLabel(this, u8"标签13", u8"计划期数：", {0, 72, 56, 24});
+  c_.periods_edit = MakeEdit(this, u8"方案期数编辑框", u8"3", {60, 72, 56, 20});
+  c_.digits_caption = MakeLabel(this, u8"标签14", u8"计划号数：", {132, 72, 56, 24});
+  c_.digits_edit = MakeEdit(this, u8"方案胆数编辑框", u8"5", {192, 72, 56, 20});
+}
+
+void PlanPanel::Name() {
+  const std::pair<QWidget*, QLabel*> captioned[] = {
+      {c_.position_combo, c_.position_caption}, {c_.verify_start_combo, c_.verify_caption},
+      {c_.accuracy_edit, c_.accuracy_caption},  {c_.periods_edit, c_.periods_caption},
+      {c_.digits_edit, c_.digits_caption},
+  };
+  for (const auto& [control, caption] : captioned) NameAfterCaption(control, caption);
+}
 PlanPanel::~PlanPanel() { history_->StopListening(history_listener_); }
 
 void PlanPanel::OnPlanTypeClicked(PlanType type) {
@@ -96,12 +142,12 @@ void PlanPanel::RunPlanOnce() {
   window_start_label_ = result.window_start_label;
   window_end_label_ = result.window_end_label;
   last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
-  SetText(c_.report_box, result.report);
+  SetText(out_.report_box, result.report);
   if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
-    c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
+    out_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
     run_history_ = history;
   } else {
-    c_.stats_panel->ShowNone();
+    out_.stats_panel->ShowNone();
     run_history_.reset();
   }
   SetFiguresStale(false);
@@ -123,7 +169,7 @@ void PlanPanel::OnHistoryChanged() {
 }
 
 void PlanPanel::SetFiguresStale(bool stale) {
-  c_.stats_panel->ShowStale(stale);
+  out_.stats_panel->ShowStale(stale);
   if (stale == figures_stale_) return;
   figures_stale_ = stale;
   emit figuresStaleChanged(stale);

@@ -1,19 +1,22 @@
-// The plan panel: the plan types and their positions, the plan settings
-// (verification start, target accuracy, periods, count), the start button,
-// the report and the 统计 page it fills. It restores and records a plan
+// The plan panel: the plan types and their positions and the plan settings
+// (verification start, target accuracy, periods, count), at the top of page
+// 选择方案, which it builds, places and names. The start button (the
+// window's), the report box (the publish panel's) and the 统计 page it is
+// given. The panel It restores and records a plan
 // type's settings record, and runs the plan: it reads its controls into
 // plain inputs, the plan engine computes, the results go back into the
 // controls.
 #pragma once
 
-#include <QObject>
+#include <QWidget>
+
+#include <array>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/ui/main/main_controls.h"
 #include "feed/history_source.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
@@ -23,14 +26,37 @@ namespace lt {
 class SettingsStore;
 }
 
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
 namespace lt::ui {
 
 class RecordInputGuard;
+class StatsPanel;
+
+// The boxes of the plan settings, each with its name (its object name).
+struct PlanBoxes {
+  std::array<QRadioButton*, 5> plan_type_buttons{};  // 定位单选框 .. 五码单选框, in PlanType order
+  QLabel* position_caption = nullptr;       // 标签93
+  QComboBox* position_combo = nullptr;      // 计划位置组合框1
+  QLabel* verify_caption = nullptr;         // 标签15
+  QComboBox* verify_start_combo = nullptr;  // 找验证开始组合框 (editable; its items come from the feed)
+  QLabel* accuracy_caption = nullptr;       // 标签1
+  QLineEdit* accuracy_edit = nullptr;       // 准确率编辑框
+  QLabel* periods_caption = nullptr;        // 标签13
+  QLineEdit* periods_edit = nullptr;        // 方案期数编辑框
+  QLabel* digits_caption = nullptr;         // 标签14
+  QLineEdit* digits_edit = nullptr;         // 方案胆数编辑框
+};
 
 // The plan type whose button is checked.
-PlanType CheckedPlanType(const PlanControls& c);
+PlanType CheckedPlanType(const PlanBoxes& c);
 
-class PlanPanel : public QObject {
+class PlanPanel : public QWidget {
   Q_OBJECT
 
  public:
@@ -43,11 +69,22 @@ class PlanPanel : public QObject {
     std::function<void(const std::vector<std::string>& formulas, const std::string& position)> show_formulas;
   };
 
+  // What the run writes to and is started by: the report box, the 统计 page
+  // and the start button.
+  struct Outputs {
+    QPlainTextEdit* report_box = nullptr;
+    StatsPanel* stats_panel = nullptr;
+    QPushButton* run_button = nullptr;
+  };
+
   // Runs the plan over the history `history` holds (it must outlive the
-  // panel); reads plan-type records from `settings`. A child of `parent`.
-  PlanPanel(const PlanControls& controls, SettingsStore& settings, HistorySource* history, Links links,
-            QObject* parent);
+  // panel); reads plan-type records from `settings`. Its room is 248 x 96
+  // pixels at (8, 24) of page 选择方案.
+  PlanPanel(SettingsStore& settings, HistorySource* history, Outputs outputs, Links links, QWidget* parent);
   ~PlanPanel() override;
+
+  // The settings boxes, for the panels that read them.
+  const PlanBoxes& Boxes() const { return c_; }
 
   PlanType CheckedType() const { return CheckedPlanType(c_); }
   // The parts of the plan-type record read last (split at "|").
@@ -89,12 +126,15 @@ class PlanPanel : public QObject {
  private:
   // Fills the position, the settings boxes and (through the link) the
   // formula list from the plan-type record read last.
+  void Build();
+  void Name();
   void RestorePlanTypeRecord();
   void RunPlanOnce();
   void SetFiguresStale(bool stale);
   PlanRunInput ReadPlanRunInput() const;
 
-  PlanControls c_;
+  PlanBoxes c_;
+  Outputs out_;
   SettingsStore& settings_;
   HistorySource* history_;
   int history_listener_ = 0;

@@ -3,22 +3,29 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/ui/plan/plan_panel.h"
 #include "app/ui/search/search_list_figures.h"
+#include "app/ui/widgets/accessible_names.h"
+#include "app/ui/widgets/accessible_rows.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
 #include "app/ui/widgets/link_label.h"
 #include "app/ui/widgets/qt_text.h"
+#include "app/ui/widgets/section_header.h"
+#include "app/ui/widgets/ui_build.h"
 #include "app/ui/widgets/window_services.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
@@ -42,9 +49,12 @@ bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
 
 }  // namespace
 
-SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& plan, HistorySource* history,
-                         WindowServices* services, QWidget* window)
-    : QObject(window), c_(controls), plan_(plan), history_(history), services_(services), window_(window) {
+SearchPanel::SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowServices* services, QWidget* parent)
+    : QWidget(parent), plan_(plan), history_(history), services_(services) {
+  setObjectName(QStringLiteral("SearchPanel"));
+  Build();
+  resize(248, 328);
+  Relayout();
   connect(c_.search_link, &LinkLabel::pressed, this, &SearchPanel::OnSearchLinkPressed);
   connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this, &SearchPanel::OnResultDoubleClicked);
 
@@ -86,6 +96,76 @@ SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& pla
       this);
 
   MakeSearch(nullptr, 0);
+  // Screen readers count the list's rows again once rows went.
+  AnnounceRowRemovals(c_.result_list);
+}
+
+// The places are relative to the panel, which stands at (8, 120) of the tab
+// control.
+void SearchPanel::Build() {
+  c_.result_list = Place(new QTreeWidget(this), u8"搜索列表框", {0, 0, 248, 280});
+  SectionHeader::InstallOn(c_.result_list);
+  c_.result_list->setColumnCount(3);
+  c_.result_list->setHeaderLabels(
+      {Utf8Text(u8"当前公式[双击使用]"), Utf8Text(u8"准确率"), Utf8Text(u8"类型")});
+  c_.result_list->setColumnWidth(0, 126);
+  c_.result_list->setColumnWidth(1, 48);
+  c_.result_list->setColumnWidth(2, 48);
+  c_.result_list->header()->setStretchLastSection(false);
+  c_.result_list->setRootIsDecorated(false);
+  c_.result_list->setUniformRowHeights(true);
+  c_.result_list->setItemsExpandable(false);
+  c_.result_list->setSelectionMode(QAbstractItemView::SingleSelection);
+  c_.result_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  // Between the list and the candidate box: the holdout option (off, so the
+  // search accepts as it always has) and the count of tried candidates.
+  c_.holdout_check = Place(new QCheckBox(Utf8Text(u8"检验窗口也须达到准确率"), this), u8"检验窗口复选框",
+                           {0, 281, 160, 16});
+  c_.holdout_check->setToolTip(
+      Utf8Text(u8"勾选后，公式在验证窗口之前同样多期开奖上的准确率也须达到目标才列出；记录不足时不列出。"));
+  c_.tried_label = MakeLabel(this, u8"已试公式标签", u8"", {160, 281, 88, 16});
+  c_.tried_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  c_.tried_label->setToolTip(
+      Utf8Text(u8"本次搜索已验证的候选公式数和每秒验证的个数；校正概率按找到公式时的这个数计算。"));
+
+  c_.search_formula_edit = MakeEdit(this, u8"找公式编辑框", u8"", {0, 296, 160, 28});
+  c_.search_formula_edit->setReadOnly(true);
+  c_.search_formula_edit->setAlignment(Qt::AlignCenter);
+  c_.search_link = Place(new LinkLabel(Utf8Text(u8"搜索新公式"), this), u8"搜索新公式超级链接框", {168, 296, 80, 32});
+
+  NameControl(c_.search_formula_edit, Utf8Text(u8"找公式"));
+  NameControl(c_.result_list, Utf8Text(u8"搜索结果"));
+  NameControl(c_.holdout_check, c_.holdout_check->text());
+}
+
+void SearchPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Relayout();
+}
+
+void SearchPanel::Relayout() {
+  const int w = width();
+  const int h = height();
+  c_.result_list->setGeometry(0, 0, w, h - 48);
+  c_.holdout_check->setGeometry(0, h - 47, 160, 16);
+  c_.tried_label->setGeometry(w - 88, h - 47, 88, 16);
+  c_.search_formula_edit->setGeometry(0, h - 32, 160, 28);
+  c_.search_link->setGeometry(w - 80, h - 32, 80, 32);
+  // Beyond the initial width the formula column takes the width the other
+  // columns leave (a vertical scroll bar's width kept free), so the formula
+  // and all its figures are read side by side; it never gets narrower than
+  // its initial 126 pixels.
+  QTreeWidget* list = c_.result_list;
+  if (w <= 248) {
+    list->setColumnWidth(0, 126);
+    return;
+  }
+  int others = 0;
+  for (int column = 1; column < list->columnCount(); ++column) others += list->columnWidth(column);
+  const int frame = 2 * list->frameWidth();
+  const int free = w - frame - list->verticalScrollBar()->sizeHint().width() - others;
+  list->setColumnWidth(0, std::max(126, free));
 }
 
 void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
@@ -252,7 +332,7 @@ void SearchPanel::OnSearchLinkPressed() {
     return;
   }
   if (ItemCount(plan_.verify_start_combo) == 0) {
-    services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
+    services_->ShowMessage(window(), FromGbk(NoHistoryRefusal()));
     return;
   }
   // The settings and the history exactly as the controls hold them now.
@@ -275,7 +355,7 @@ void SearchPanel::OnSearchLinkPressed() {
       SetCaption(c_.search_link, Gbk(u8"停止搜索"));
       return;
     case SearchStatus::kNoHistory:
-      services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
+      services_->ShowMessage(window(), FromGbk(NoHistoryRefusal()));
       break;
     default:
       // Too short a history, nothing after the verification start, or
@@ -283,7 +363,7 @@ void SearchPanel::OnSearchLinkPressed() {
       // link, so the answer comes at once and whole (找公式编辑框 is too
       // narrow for it); nothing was started.
       if (const std::string text = SearchStatusText(outcome); !text.empty()) {
-        services_->ShowMessage(window_, FromGbk(text));
+        services_->ShowMessage(window(), FromGbk(text));
       }
       break;
   }

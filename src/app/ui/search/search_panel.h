@@ -6,9 +6,13 @@
 // the found formulas and the run state in its controls. No worker ever
 // touches a control: found rows and the end of a run come back as queued
 // calls, only for formulas that were accepted, never per candidate.
+//
+// The panel builds, places and names its controls, under the plan settings
+// on page 选择方案; the result list takes the room the page has beyond its
+// initial size, and its formula column the width beyond the figures.
 #pragma once
 
-#include <QObject>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdint>
@@ -19,12 +23,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/main/main_controls.h"
+#include "app/ui/plan/plan_panel.h"
 #include "base/draw_record.h"
 #include "feed/history_source.h"
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QTimer;
-class QWidget;
+class QTreeWidget;
 
 namespace lt {
 class SearchEngine;
@@ -35,18 +42,19 @@ struct SearchRow;
 
 namespace lt::ui {
 
+class HistoryGrid;
+class LinkLabel;
 class SearchListFigures;
 class WindowServices;
 
-class SearchPanel : public QObject {
+class SearchPanel : public QWidget {
   Q_OBJECT
 
  public:
-  // The search reads the plan settings of `plan` and the history `history`
-  // holds (it must outlive the panel); its refusals are message boxes over
-  // `window`, of which it is a child.
-  SearchPanel(const SearchControls& controls, const PlanControls& plan, HistorySource* history,
-              WindowServices* services, QWidget* window);
+  // The search reads the plan settings in `plan` and the history `history`
+  // holds (it must outlive the panel); its refusals are message boxes over the
+  // panel's window. Its room is 248 x 328 pixels at (8, 120) of page 选择方案.
+  SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowServices* services, QWidget* parent);
   // Stops the search and waits for its workers: nothing is posted afterwards.
   ~SearchPanel() override;
 
@@ -54,7 +62,7 @@ class SearchPanel : public QObject {
   // While no search runs: candidates from `source` instead of the formula
   // generator (an empty source gives the generator back), on `workers`
   // workers (0: one per hardware thread).
-  void SetCandidates(std::function<std::string()> source, int workers);
+  void SetCandidates(std::function<std::string()> source, int workers = 0);
 
   // The clock the rate on the 已试 label is measured with (the steady clock
   // unless a test gives its own).
@@ -69,11 +77,30 @@ class SearchPanel : public QObject {
   void OnSearchLinkPressed();
   void OnResultDoubleClicked();
 
+  // The result list 搜索列表框, for its context menu.
+  QTreeWidget* ResultList() const { return c_.result_list; }
+
  signals:
   // A double-click chose the formula of a listed row.
   void formulaChosen(const std::string& formula);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // The controls, each with its name (its object name).
+  struct Controls {
+    QTreeWidget* result_list = nullptr;       // 搜索列表框
+    QLineEdit* search_formula_edit = nullptr; // 找公式编辑框 (read-only)
+    LinkLabel* search_link = nullptr;         // 搜索新公式超级链接框
+    QCheckBox* holdout_check = nullptr;       // 检验窗口复选框 "检验窗口也须达到准确率" (off)
+    QLabel* tried_label = nullptr;            // 已试公式标签: candidates the search has tried
+  };
+
+  void Build();
+  // The list takes the size beyond the initial one, its formula column the
+  // width the figure columns leave; the controls under it keep their sizes.
+  void Relayout();
   void MakeSearch(std::function<std::string()> source, int workers);
   void ShutDown();
   SearchInputs ReadSearchInputs() const;
@@ -95,12 +122,11 @@ class SearchPanel : public QObject {
   void ReleasePaint();
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
-  SearchControls c_;
-  PlanControls plan_;
+  Controls c_;
+  PlanBoxes plan_;
   HistorySource* history_;
   int history_listener_ = 0;
   WindowServices* services_;
-  QWidget* window_;
 
   std::unique_ptr<SearchEngine> search_;
   // While a found row goes into the list (its count is the engine's already).

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "app/ui/feed/feed_panel.h"
-#include "app/ui/main/main_window.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
 #include "app/ui/widgets/history_status_line.h"
@@ -95,7 +94,8 @@ std::map<std::string, QString> ConflictTips(const std::vector<DrawConflict>& con
 
 }  // namespace
 
-ArchiveBinding::ArchiveBinding(MainWindow* window) : QObject(window), window_(window) {
+ArchiveBinding::ArchiveBinding(FeedPanel* feed, WindowServices* services, QObject* parent)
+    : QObject(parent), feed_(feed), services_(services) {
   setObjectName(QStringLiteral("ArchiveBinding"));
 }
 
@@ -116,19 +116,19 @@ void ArchiveBinding::TurnOn(std::filesystem::path file, bool for_this_run) {
     open_problem_ = OpenProblemText(result);
     ShowArchiveText(open_problem_);
     if (result.status == ArchiveOpenStatus::kReplacedDamaged) {
-      window_->Services()->ShowMessage(
-          window_, Utf8Text(u8"本地存档已损坏，原文件已原样保存为“") +
+      services_->ShowMessage(
+          feed_->window(), Utf8Text(u8"本地存档已损坏，原文件已原样保存为“") +
                        QString::fromStdU16String(result.damaged_copy.u16string()) +
                        Utf8Text(u8"”，并新建了一个空的存档。"));
     }
   });
-  window_->Feed().SetArchive(this);
+  feed_->Feed().SetArchive(this);
   emit switched(true);
 }
 
 void ArchiveBinding::TurnOff() {
   if (!service_ || for_this_run_) return;
-  window_->Feed().SetArchive(nullptr);
+  feed_->Feed().SetArchive(nullptr);
   // What is queued runs first and its results are still posted: a load
   // waiting for the archive's history gets it.
   service_->WaitIdle(std::chrono::minutes(1));
@@ -138,7 +138,7 @@ void ArchiveBinding::TurnOff() {
   path_.clear();
   open_problem_.clear();
   ShowArchiveText(QString());
-  window_->Controls().grid->Model()->SetIssueTips({});
+  feed_->Grid()->Model()->SetIssueTips({});
   emit switched(false);
 }
 
@@ -219,14 +219,14 @@ bool ArchiveBinding::WaitIdle(std::chrono::milliseconds timeout) {
 void ArchiveBinding::ShowView(const std::string& lottery, const ArchiveView& view) {
   // Only what belongs to the lottery shown reaches the line and the grid,
   // and nothing once the archive is off.
-  if (!service_ || lottery != window_->Feed().state().lottery_code) return;
+  if (!service_ || lottery != feed_->Feed().state().lottery_code) return;
   QString text = open_problem_.isEmpty() ? ViewText(view) : open_problem_;
   ShowArchiveText(text);
-  window_->Controls().grid->Model()->SetIssueTips(ConflictTips(view.conflicts));
+  feed_->Grid()->Model()->SetIssueTips(ConflictTips(view.conflicts));
 }
 
 void ArchiveBinding::ShowArchiveText(const QString& text) {
-  window_->Controls().status_line->ShowText(HistoryStatusLine::Kind::kArchive, text);
+  feed_->StatusLine()->ShowText(HistoryStatusLine::Kind::kArchive, text);
 }
 
 }  // namespace lt::ui

@@ -23,7 +23,8 @@
 
 namespace lt::ui {
 
-class MainWindow;
+class FeedPanel;
+class WindowServices;
 
 // One row of the 跟踪 page, read on the archive's thread.
 struct TrackedRow {
@@ -36,8 +37,10 @@ class ArchiveBinding : public QObject, public FeedArchive {
   Q_OBJECT
 
  public:
-  // A child of `window`; off until TurnOn.
-  explicit ArchiveBinding(MainWindow* window);
+  // Takes the draws of `feed` and shows what it knows about them in the
+  // feed's grid and status line; a message box over the feed's window says
+  // when a damaged archive was replaced. Off until TurnOn.
+  ArchiveBinding(FeedPanel* feed, WindowServices* services, QObject* parent);
   // Results still on their way are dropped; jobs queued still run (nothing
   // asked to be stored is given up), then the file is closed.
   ~ArchiveBinding() override;
@@ -83,7 +86,8 @@ class ArchiveBinding : public QObject, public FeedArchive {
   void ShowView(const std::string& lottery, const ArchiveView& view);
   void ShowArchiveText(const QString& text);
 
-  MainWindow* window_;
+  FeedPanel* feed_;
+  WindowServices* services_;
   std::unique_ptr<ArchiveService> service_;
   std::filesystem::path path_;
   bool for_this_run_ = false;

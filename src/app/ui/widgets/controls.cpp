@@ -16,7 +16,6 @@ namespace lt::ui {
 
 std::string Caption(const QLabel* label) { return ToGbk(label->text()); }
 void SetCaption(QLabel* label, std::string_view text) { label->setText(FromGbk(text)); }
-std::string WindowCaption(const QWidget* window) { return ToGbk(window->windowTitle()); }
 void SetWindowCaption(QWidget* window, std::string_view text) {
   window->setWindowTitle(FromGbk(text));
 }

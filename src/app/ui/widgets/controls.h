@@ -22,7 +22,6 @@ namespace lt::ui {
 // Label and link label captions, and a window's caption.
 std::string Caption(const QLabel* label);
 void SetCaption(QLabel* label, std::string_view text);
-std::string WindowCaption(const QWidget* window);
 void SetWindowCaption(QWidget* window, std::string_view text);
 
 // Edit boxes. Multi-line boxes keep "\r\n" line breaks in the system's texts.

@@ -48,22 +48,6 @@ void HistoryGrid::SetAlignment(int first_row, int first_column, int last_row, in
   }
 }
 
-void HistoryGrid::InsertRow(int before_row) {
-  const int rows = model_->rowCount();
-  const int at = (before_row < 1 || before_row > rows) ? rows : before_row - 1;
-  model_->InsertRecord(at, DrawRecord{});
-}
-
-void HistoryGrid::DeleteRow(int row) {
-  model_->RemoveRecord(row - 1);
-}
-
-void HistoryGrid::SetCell(int row, int column, std::string_view text) {
-  // Row 0 holds the headings, column 0 no text of its own.
-  if (row < 1 || column < 1) return;
-  model_->SetField(row - 1, column - 1, std::string(text));
-}
-
 std::optional<std::string> HistoryGrid::Cell(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount()) return std::nullopt;
   if (row == 0) {

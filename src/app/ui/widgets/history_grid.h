@@ -31,11 +31,6 @@ class HistoryGrid : public QTableView {
   // Cut to the existing cells. Only row 0, the header, takes an alignment;
   // the draw cells stay left-aligned.
   void SetAlignment(int first_row, int first_column, int last_row, int last_column, int alignment);
-  // Appends a row at the end (before_row < 1) or inserts before row
-  // `before_row` (1 .. row count).
-  void InsertRow(int before_row = -1);
-  void DeleteRow(int row);
-  void SetCell(int row, int column, std::string_view text);
   // The cell's text; nothing for a cell outside the grid.
   std::optional<std::string> Cell(int row, int column) const;
   // Row 0 included; 0 while the grid has no columns.

@@ -93,36 +93,6 @@ void HistoryModel::InsertNewest(HistorySnapshot rows) {
   endInsertRows();
 }
 
-DrawList& HistoryModel::WritableRows() {
-  auto copy = std::make_shared<DrawList>(*rows_);
-  DrawList& writable = *copy;
-  rows_ = std::move(copy);
-  return writable;
-}
-
-void HistoryModel::InsertRecord(int row, DrawRecord record) {
-  if (row < 0 || row > rowCount()) return;
-  beginInsertRows(QModelIndex(), row, row);
-  DrawList& rows = WritableRows();
-  rows.insert(rows.begin() + row, std::move(record));
-  endInsertRows();
-}
-
-void HistoryModel::RemoveRecord(int row) {
-  if (row < 0 || row >= rowCount()) return;
-  beginRemoveRows(QModelIndex(), row, row);
-  DrawList& rows = WritableRows();
-  rows.erase(rows.begin() + row);
-  endRemoveRows();
-}
-
-void HistoryModel::SetField(int row, int field, std::string text) {
-  if (row < 0 || row >= rowCount() || field < 0 || field >= kFields) return;
-  *FieldOf(WritableRows()[static_cast<std::size_t>(row)], field) = std::move(text);
-  // The code decides the colours of the whole row.
-  emit dataChanged(index(row, 0), index(row, kFields - 1));
-}
-
 const std::string* HistoryModel::Field(int row, int field) const {
   if (row < 0 || row >= rowCount() || field < 0 || field >= columnCount()) return nullptr;
   return FieldOf((*rows_)[static_cast<std::size_t>(row)], field);

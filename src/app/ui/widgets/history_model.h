@@ -46,12 +46,8 @@ class HistoryModel : public QAbstractTableModel {
   // model rows and the others move down. Fewer or as many rows are swapped
   // in as by SetSnapshot.
   void InsertNewest(HistorySnapshot rows);
-  // Inserts before model row `row` (0 .. size).
-  void InsertRecord(int row, DrawRecord record);
-  void RemoveRecord(int row);
-  // Field 0 issue, 1 code, 2 time. Out of range: nothing happens.
-  void SetField(int row, int field, std::string text);
-  // The field's text; nullptr outside the rows or fields.
+  // The field's text (field 0 issue, 1 code, 2 time); nullptr outside the
+  // rows or fields.
   const std::string* Field(int row, int field) const;
 
   void AppendHeading(const QString& heading);
@@ -62,9 +58,6 @@ class HistoryModel : public QAbstractTableModel {
   void SetHeadingAlignment(int column, Qt::Alignment alignment);
 
  private:
-  // A private copy of the rows for the commands that change them.
-  DrawList& WritableRows();
-
   HistorySnapshot rows_;
   std::map<std::string, QString> issue_tips_;
   QStringList headings_;

@@ -99,41 +99,6 @@ class FeedHistoryModelTest : public QObject {
     QCOMPARE(grid.RowCount(), 2);
   }
 
-  void gridCommandsLeaveHandedOutSnapshotsAlone_data() {
-    QTest::addColumn<std::function<void(HistoryGrid&)>>("command");
-    QTest::addColumn<int>("rowsAfter");
-    QTest::addColumn<QString>("row1Issue");
-    QTest::newRow("insert before row 1")
-        << std::function<void(HistoryGrid&)>([](HistoryGrid& g) { g.InsertRow(1); }) << 5 << "";
-    QTest::newRow("append") << std::function<void(HistoryGrid&)>([](HistoryGrid& g) { g.InsertRow(); })
-                            << 5 << "20240101-0003";
-    QTest::newRow("delete row 1")
-        << std::function<void(HistoryGrid&)>([](HistoryGrid& g) { g.DeleteRow(1); }) << 3
-        << "20240101-0002";
-    QTest::newRow("set a cell")
-        << std::function<void(HistoryGrid&)>([](HistoryGrid& g) { g.SetCell(1, 1, "x"); }) << 4 << "x";
-  }
-  void gridCommandsLeaveHandedOutSnapshotsAlone() {
-    QFETCH(std::function<void(HistoryGrid&)>, command);
-    QFETCH(int, rowsAfter);
-    QFETCH(QString, row1Issue);
-    HistoryGrid grid;
-    const auto tester = Checked(grid.Model());
-    SetUpColumns(grid);
-    grid.Model()->SetSnapshot(std::make_shared<const DrawList>(kRows));
-    const HistorySnapshot held = grid.Model()->Snapshot();  // as a reader on another thread holds it
-
-    command(grid);
-    QCOMPARE(grid.RowCount(), rowsAfter);
-    QCOMPARE(grid.Cell(1, 1), std::optional<std::string>(row1Issue.toStdString()));
-    QVERIFY(grid.Model()->Snapshot() != held);
-    QCOMPARE(held->size(), kRows.size());
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-      QCOMPARE((*held)[i].issue, kRows[i].issue);
-      QCOMPARE((*held)[i].code, kRows[i].code);
-    }
-  }
-
   void textListModelServesTheComboBoxCommands() {
     TextListModel model;
     const auto tester = Checked(&model);

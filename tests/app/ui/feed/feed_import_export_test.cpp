@@ -85,7 +85,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   void cleanup() { DestroyFeed(); }
 
   void importedFileReplacesTheGridAndItsCsvExportReadsBack() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     QCOMPARE(c.grid->contextMenuPolicy(), Qt::CustomContextMenu);
     QCOMPARE(c.grid_footer->contextMenuPolicy(), Qt::CustomContextMenu);
     // Oldest first, GBK with a header, a quoted comma code in CSV.
@@ -122,7 +122,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
                  "08:00\r\n");
 
     // The exported file imports to the same grid after a reload.
-    window_->OnReloadLinkPressed();
+    window_->Panels().feed->OnReloadLinkPressed();
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 11, 10000);
     QCOMPARE(Period(c.draw_timer), 1000);
     services_->open_answer = dir_->File(QStringLiteral("out.csv"));
@@ -137,11 +137,11 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   // shows the very snapshot the window's source holds (the feed's), and the
   // export writes exactly its draws.
   void everyReaderTakesTheOneAnnouncedSnapshot() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     HistorySource& source = window_->History();
     QCOMPARE(source.Current()->size(), std::size_t{10});
     QCOMPARE(c.grid->Model()->Snapshot().get(), source.Current().get());
-    QCOMPARE(window_->Feed().History().get(), source.Current().get());
+    QCOMPARE(window_->Panels().feed->Feed().History().get(), source.Current().get());
 
     std::vector<HistorySnapshot> heard;
     const int listener = source.Listen([&](const HistorySnapshot& history, HistoryChange) { heard.push_back(history); });
@@ -166,7 +166,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     service_->SetReply(kStartCode, ServiceReply({{"@SUM(1+1)", "1,2,3,4,5", "2024-01-05 10:03:00"},
                                                  {"=1+1", "0,0,9,0,7", "2024-01-05 10:02:00"},
                                                  {"-1", "5,5,5,5,5", "2024-01-05 10:01:00"}}));
-    const MainControls& c = StartWindow();
+    const WindowControls& c = StartWindow();
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 15000);
     const DrawList before = c.grid->Model()->Rows();
 
@@ -202,7 +202,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   // A named pipe picked in the dialog is refused at once with the reason;
   // nothing waits for a writer and the grid stays.
   void aNamedPipeIsRefusedAtOnce() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     const std::vector<std::string> before = GridIssues(c.grid);
     const QString fifo = dir_->File(QStringLiteral("pipe"));
     QVERIFY(lt::test::MakeFifo(fifo.toStdString()));
@@ -216,7 +216,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   }
 
   void aRefusedFileShowsTheLineAndChangesNothing() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     const std::vector<std::string> before = GridIssues(c.grid);
     WriteAll(dir_->File(QStringLiteral("bad.txt")), "7 12345 10:00\n6 1234 <b>x</b>\n");
     services_->open_answer = dir_->File(QStringLiteral("bad.txt"));
@@ -232,12 +232,12 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   }
 
   void cancellingTheDialogsDoesNothing() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     Choose(Menu(), u8"导入开奖记录…");
     Choose(Menu(), u8"导出为CSV文件…");
     // Whatever a cancelled dialog might still have started has ended and
     // delivered its result.
-    QVERIFY(window_->Feed().workers()->WaitIdle(std::chrono::seconds(15)));
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(std::chrono::seconds(15)));
     RunQueuedCalls();
     QCOMPARE(c.grid->RowCount(), 11);
     QVERIFY(services_->messages.isEmpty());
@@ -245,7 +245,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   }
 
   void gridCopiesTheSelectedRows() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     // Nothing selected: copying is off.
     QVERIFY(!EnabledEntries(Menu()).contains(U(u8"复制选中行")));
     const DrawList& rows = c.grid->Model()->Rows();
@@ -260,14 +260,14 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
 
   void emptyHistoryOffersOnlyTheImport() {
     service_->SetReply(kStartCode, "");
-    const MainControls& c = StartWindow();
+    const WindowControls& c = StartWindow();
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     // (and turning the local draw archive on, which needs no draws)
     QCOMPARE(EnabledEntries(Menu()), (QStringList{U(u8"导入开奖记录…"), U(u8"开启本地存档")}));
   }
 
   void reportIsCopiedAndSavedInTheChosenEncoding() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     const std::string report = Gbk(u8"币安比特币分分彩 [1] 开奖号码 【12345】\r\n第二行 对");
     SetText(c.report_box, report);
     auto* exporter = window_->findChild<ReportExport*>();
@@ -297,7 +297,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   }
 
   void searchResultsAreCopied() {
-    const MainControls& c = StartWindowWithDraws(10);
+    const WindowControls& c = StartWindowWithDraws(10);
     auto* exporter = window_->findChild<ReportExport*>();
     QVERIFY(exporter != nullptr);
     // The plan type's saved formulas fill the list at start; an empty list
@@ -324,19 +324,19 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   QMenu* Menu() {
     auto* panel = window_->findChild<DrawImportExport*>();
     if (panel == nullptr) qFatal("no DrawImportExport");
-    return panel->MakeMenu(window_->Controls().grid);
+    return panel->MakeMenu(ControlsOf(window_.get()).grid);
   }
 
-  const MainControls& StartWindowWithDraws(int count) {
+  WindowControls StartWindowWithDraws(int count) {
     service_->SetReply(kStartCode, ServiceReply(MakeDraws(count, 800)));
-    const MainControls& c = StartWindow();
+    const WindowControls& c = StartWindow();
     if (!QTest::qWaitFor([&] { return c.grid->RowCount() == count + 1; }, 15000)) qFatal("no load");
     return c;
   }
 
-  const MainControls& StartWindow() {
-    window_ = std::make_unique<MainWindow>(services_.get());
-    return StartFeedWindow(*window_, service_->BaseUrl(), [] { return 0; });
+  WindowControls StartWindow() {
+    window_ = std::make_unique<MainWindow>(services_.get(), FeedStart(service_->BaseUrl(), [] { return 0; }));
+    return StartFeedWindow(*window_);
   }
 };
 

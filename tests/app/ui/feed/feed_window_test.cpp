@@ -117,7 +117,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     service_->SetReply(kStartCode, records > 0 ? ServiceReply(draws) : body.toStdString(), status);
     const std::string url = serverDown ? "http://127.0.0.1:" + std::to_string(lt::test::UnusedPort())
                                        : service_->BaseUrl();
-    const MainControls& c = StartWindow(url);
+    const WindowControls& c = StartWindow(url);
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
 
     QVERIFY(c.grid->isVisible());
@@ -158,7 +158,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(Background(c.grid, 1, 2), ColourFromValue(0x80A080));
     QCOMPARE(Background(c.grid, 2, 1), ColourFromValue(0x00FFFF));
     // The grid shows the feed's own history, not a copy of it.
-    QCOMPARE(c.grid->Model()->Snapshot(), window_->Feed().History());
+    QCOMPARE(c.grid->Model()->Snapshot(), window_->Panels().feed->Feed().History());
   }
 
   // 120 draws, then an error page and 重新载入记录: the rows stay and the line
@@ -166,7 +166,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
   void aFailedReloadKeepsTheRowsAndTheLineSaysWhy() {
     const std::vector<ServiceDraw> draws = Draws120();
     service_->SetReply(kStartCode, ServiceReply(draws));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     QVERIFY(c.status_line->isHidden());
     const QRect grid_place = c.grid->geometry();
@@ -200,7 +200,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
   // longer than its two lines is elided, the whole text in the tooltip.
   void theStatusLineJoinsItsPartsAndElidesALongText() {
     MakeWindow(false);
-    HistoryStatusLine* line = window_->Controls().status_line;
+    HistoryStatusLine* line = ControlsOf(window_.get()).status_line;
     QVERIFY(line->isHidden());
     line->ShowText(HistoryStatusLine::Kind::kFigures, U(u8"报告与统计属于之前的记录"));
     QVERIFY(line->isVisible());
@@ -241,7 +241,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     draws[0].code = "1,2,3,4,5";
     service_->SetReply(kStartCode, ServiceReply(draws));
     service_->Hold(kStartCode);
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     // Checked before the reply arrives: a label that detected markup would
     // open the file.
     QCOMPARE(c.issue_label->textFormat(), Qt::PlainText);
@@ -260,7 +260,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     service_->SetReply(kStartCode, ServiceReply(first));
     service_->SetReply("HASH3FC", ServiceReply(second));
     service_->Hold(kStartCode);
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QVERIFY(service_->WaitForRequests(1));
     QVERIFY(c.loading_label->isVisible());
     QVERIFY(c.grid->isHidden());
@@ -275,7 +275,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     // The first load's reply arrives only now.
     service_->Release(kStartCode);
-    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
     RunQueuedCalls();
 
     QCOMPARE(GridIssues(c.grid), Issues(second));
@@ -302,7 +302,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
   void choosingTheSelectedLotteryReloadsIt() {
     QFETCH(QString, how);
     service_->SetReply(kStartCode, ServiceReply(Draws120()));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -338,7 +338,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     service_->SetReply(kStartCode, ServiceReply(Draws120()));
     service_->SetReply("BABTC5FC", ServiceReply(MakeDraws(5, 10, "20240101-")));
     service_->SetReply("HASH3FC", ServiceReply(MakeDraws(7, 10, "20240101-")));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -365,7 +365,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
 
   void leavingTheLotteryListHidesItAndChangesNothingElse() {
     service_->SetReply(kStartCode, ServiceReply(Draws120()));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -386,7 +386,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     const std::vector<ServiceDraw> before = Draws120();
     const std::vector<ServiceDraw> after = MakeDraws(80, 1300, "20180408-");
     service_->SetReply(kStartCode, ServiceReply(before));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     SetSelection(c.verify_start_combo, 40);
 
@@ -424,7 +424,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QFETCH(QString, indicator);
     const std::vector<ServiceDraw> draws = Draws120();
     service_->SetReply(kStartCode, ServiceReply(draws));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     c.draw_timer->stop();  // the test ticks the monitor itself
     // The user picked row 3's draw as the verification start.
@@ -441,10 +441,10 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     stats_count->setText(QStringLiteral("before the live draw"));
 
     second_ = second;
-    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    for (int tick = 0; tick < 3; ++tick) window_->Panels().feed->OnDrawTimerTick();
     QCOMPARE(FromGbk(Caption(c.live_mark_label)), indicator);
     QVERIFY(service_->WaitForRequests(2));
-    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
     RunQueuedCalls();
     const int live_changes = report_changes.count();
 
@@ -485,7 +485,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(stats_count->text(), U(u8"已完成计划：") + summary.captured(1) + U(u8"（对") + summary.captured(2) +
                                       U(u8"，错") + summary.captured(3) + U(u8"）"));
     report_changes.clear();
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QVERIFY(report_changes.count() > 0);
     QCOMPARE(live_changes, report_changes.count());
   }
@@ -493,7 +493,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
   void savingTheSettingsStopsARunningFetch() {
     const std::vector<ServiceDraw> draws = Draws120();
     service_->SetReply(kStartCode, ServiceReply(draws));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     c.draw_timer->stop();
 
@@ -501,13 +501,13 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     served.insert(served.begin(), ServiceDraw{"20180407-1257", "1,1,1,1,1", "2024-01-05 20:57:00"});
     service_->SetReply(kStartCode, ServiceReply(served));
     service_->Hold(kStartCode);
-    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    for (int tick = 0; tick < 3; ++tick) window_->Panels().feed->OnDrawTimerTick();
     QVERIFY(service_->WaitForRequests(2));
 
     // The user closes the window while the fetch waits for its reply.
     window_->close();
     service_->Release(kStartCode);
-    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
     RunQueuedCalls();
     QCOMPARE(GridIssues(c.grid), Issues(draws));
     QCOMPARE(Caption(c.record_count_label), std::string("120"));
@@ -520,15 +520,15 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
 
   void destroyingTheWindowDuringAFetchIsSafe() {
     service_->SetReply(kStartCode, ServiceReply(Draws120()));
-    const MainControls& c = StartWindow(service_->BaseUrl());
+    const WindowControls& c = StartWindow(service_->BaseUrl());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     c.draw_timer->stop();
     service_->Hold(kStartCode);
-    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    for (int tick = 0; tick < 3; ++tick) window_->Panels().feed->OnDrawTimerTick();
     QVERIFY(service_->WaitForRequests(2));
 
     window_->SaveSettings();
-    const std::shared_ptr<UiJobs> workers = window_->Feed().workers();
+    const std::shared_ptr<UiJobs> workers = window_->Panels().feed->Feed().workers();
     window_.reset();
     service_->Release(kStartCode);
     QVERIFY(workers->WaitIdle(15s));
@@ -539,17 +539,17 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
  private:
   // A shown main window whose feed reads from `base_url`, after its creation
   // handler: the initial bz.ini selects 币安比特币分分彩 and its load starts.
-  const MainControls& StartWindow(const std::string& base_url) {
-    window_ = std::make_unique<MainWindow>(services_.get());
+  WindowControls StartWindow(const std::string& base_url) {
+    window_ = std::make_unique<MainWindow>(services_.get(), FeedStart(base_url, [this] { return second_; }));
     // Every change the loads and the live draws make to the grid's rows and
     // to the verification-start items is checked against the item model
     // rules as it happens.
-    const MainControls& controls = window_->Controls();
+    const WindowControls& controls = ControlsOf(window_.get());
     for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(controls.grid->Model()),
                                       controls.verify_start_combo->model()}) {
       new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
-    return StartFeedWindow(*window_, base_url, [this] { return second_; });
+    return StartFeedWindow(*window_);
   }
 
   int second_ = 0;

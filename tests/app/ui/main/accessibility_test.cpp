@@ -25,6 +25,7 @@
 #include "app/ui/welcome/welcome_window.h"
 #include "app/ui/widgets/link_label.h"
 #include "ui_test_support.h"
+#include "window_controls.h"
 
 using namespace lt::ui;
 using namespace lt::ui::test;
@@ -215,7 +216,7 @@ class AccessibilityTest : public QObject {
     window.Archive()->TurnOn(std::filesystem::path("draws.db"), true);
     QVERIFY(window.Tracking() != nullptr);
     window.show();
-    window.Controls().tabs->setCurrentIndex(3);
+    ControlsOf(&window).tabs->setCurrentIndex(3);
     CheckEveryControlIsNamed(&window);
     QCOMPARE(AccessibleName(Find(&window, u8"跟踪列表框")), U(u8"跟踪的公式及其前向记录"));
     QVERIFY(window.Archive()->WaitIdle(std::chrono::seconds(15)));

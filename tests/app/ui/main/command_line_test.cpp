@@ -213,14 +213,13 @@ class CommandLineTest : public QObject {
     TempWorkDir dir;
     QVERIFY(QDir().mkdir(QStringLiteral("sub")));
     FakeServices services;
-    MainWindow window(&services);
     StartSetup start;
     start.settings_file = "sub/plan.ini";
     const std::string main_url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/first/";
     start.welcome.main_base_url = main_url;
     start.welcome.backup_base_url = "http://127.0.0.1:9/second/";
     start.welcome.timeout_seconds = 5;
-    window.SetStartSetup(start);
+    MainWindow window(&services, start);
     QString address;
     services.on_modal = [&address](QDialog* dialog) {
       auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
@@ -256,10 +255,9 @@ class CommandLineTest : public QObject {
     text.write("[settings]\n");
     text.close();
     FakeServices services;
-    MainWindow window(&services);
     StartSetup start;
     start.settings_file = QFile::encodeName(file).toStdString();
-    window.SetStartSetup(start);
+    MainWindow window(&services, start);
     window.OnMainWindowCreated();
     QCOMPARE(services.messages, QStringList{U(u8"配置文件打开失败！")});
     QVERIFY2(services.message_details.value(0).startsWith(file), qPrintable(services.message_details.value(0)));

@@ -1,9 +1,10 @@
-// The panels of the main window work on their own slice of the controls and
+// The panels of the main window build their own controls and work with
 // the links they are given: a panel can be made, driven and checked without
 // the window or the other panels.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -12,9 +13,10 @@
 #include <vector>
 
 #include "app/core/settings_store.h"
-#include "app/ui/main/main_layout.h"
 #include "app/ui/plan/plan_panel.h"
 #include "app/ui/publish/publish_panel.h"
+#include "app/ui/stats/stats_panel.h"
+#include "app/ui/widgets/colour_picker.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/history_model.h"
@@ -37,7 +39,6 @@ class PanelsTest : public QObject {
   void init() {
     dir_ = std::make_unique<TempWorkDir>();
     host_ = std::make_unique<QWidget>();
-    c_ = BuildMainLayout(host_.get(), &services_);
     QVERIFY(SettingsStore::Create("panels.ini"));
     QVERIFY(settings_.Open("panels.ini"));
   }
@@ -64,19 +65,25 @@ class PanelsTest : public QObject {
       input.issue_label = "20240101-0003";
     };
     links.show_formulas = [](const std::vector<std::string>&, const std::string&) {};
-    HistorySource history_source;
-    PlanPanel panel(c_, settings_, &history_source, std::move(links), host_.get());
-
     const DrawList history = lt::test::NumberedDraws({"12345", "20374", "11111"});
-    LoadHistory(history_source, c_, history, 5);  // after the three fixed items: the oldest draw
-    SetSelection(c_.position_combo, 0);      // 个位: digit A is the units digit
-    SetText(c_.periods_edit, "1");
-    SetText(c_.digits_edit, "1");
-    // Publish texts typed into the window's own boxes must not be read: no
-    // publish panel is part of this run.
-    SetText(c_.signature_edit, "NOT-USED");
+    HistorySource history_source;
+    auto* report = new QPlainTextEdit(host_.get());
+    auto* run_button = new QPushButton(host_.get());
+    PlanPanel panel(settings_, &history_source, {report, new StatsPanel(host_.get()), run_button}, std::move(links),
+                    host_.get());
+    const PlanBoxes& c = panel.Boxes();
+    history_source.Announce(std::make_shared<const DrawList>(history), HistoryChange::kReplaced);
 
-    panel.RunPlan();
+    // The verification-start list as a load leaves it; after the three fixed
+    // items, the oldest draw is selected.
+    for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) AddItem(c.verify_start_combo, G(fixed));
+    for (const DrawRecord& draw : history) AddItem(c.verify_start_combo, draw.issue);
+    SetSelection(c.verify_start_combo, 5);
+    SetSelection(c.position_combo, 0);      // 个位: digit A is the units digit
+    SetText(c.periods_edit, "1");
+    SetText(c.digits_edit, "1");
+
+    QTest::mouseClick(run_button, Qt::LeftButton);
     QCOMPARE(completions, 1);
     // The report is the engine's for the panel's own settings plus exactly
     // what the link gave.
@@ -92,14 +99,14 @@ class PanelsTest : public QObject {
     expected.issue_label = "20240101-0003";
     const PlanRunResult result = lt::RunPlan(history, expected);
     QVERIFY2(result.walked, result.report.c_str());
-    QCOMPARE(FromGbk(Text(c_.report_box)), FromGbk(result.report));
+    QCOMPARE(FromGbk(Text(report)), FromGbk(result.report));
     QVERIFY(result.report.find(G(u8"|S个位计划【")) != std::string::npos);
     QVERIFY(result.report.find("L [20240101-0003]") != std::string::npos);
     QCOMPARE(panel.WindowStartLabel(), result.window_start_label);
   }
 
   // A restored plan-type record hands its formulas to the link, with the
-  // position the record selected; the panel does not touch the search list.
+  // position the record selected.
   void planPanelHandsRestoredFormulasToItsLink() {
     settings_.GoToFirstRecord();
     QVERIFY(settings_.WriteField(PlanTypeSettingsField(PlanType::kErma),
@@ -115,38 +122,41 @@ class PanelsTest : public QObject {
       shown_position = position;
     };
     HistorySource history_source;
-    PlanPanel panel(c_, settings_, &history_source, std::move(links), host_.get());
-    InsertItem(c_.result_list, std::string("KEPT"));
+    PlanPanel panel(settings_, &history_source,
+                    {new QPlainTextEdit(host_.get()), new StatsPanel(host_.get()), new QPushButton(host_.get())},
+                    std::move(links), host_.get());
+    const PlanBoxes& c = panel.Boxes();
 
     panel.OnPlanTypeClicked(PlanType::kErma);
     QCOMPARE(calls, 1);
     QCOMPARE(shown, (std::vector<std::string>{"A+B", "C*7"}));
     QCOMPARE(shown_position, G(u8"后二"));
-    QVERIFY(Checked(c_.plan_type_buttons[static_cast<std::size_t>(PlanType::kErma)]));
-    QCOMPARE(Text(c_.accuracy_edit), std::string("85"));
-    QCOMPARE(Text(c_.digits_edit), std::string("6"));
-    QCOMPARE(ItemCount(c_.result_list), 1);
+    QVERIFY(Checked(c.plan_type_buttons[static_cast<std::size_t>(PlanType::kErma)]));
+    QCOMPARE(Text(c.accuracy_edit), std::string("85"));
+    QCOMPARE(Text(c.digits_edit), std::string("6"));
     QCOMPARE(panel.PlanTypeRecordText({"X"}), G(u8"后二|85|2|6|#X"));
   }
 
   // The publish panel's record and its restore are each other's inverse,
   // with the lottery given from outside.
   void publishPanelRecordRoundTrips() {
-    PublishPanel panel(c_, c_.report_box, host_.get());
+    PublishPanel panel(&services_, host_.get());
     const std::string record = G(u8"哈希分分彩|A*B+3|255|7|签名|好|备注一行|坏|等");
     panel.Restore(SplitText(record, "|"));
     QCOMPARE(panel.Formula(), std::string("A*B+3"));
     QCOMPARE(panel.Texts().remark, G(u8"备注一行"));
     QCOMPARE(panel.ConfigRecordText(G(u8"哈希分分彩")), record);
     panel.SetFormula("C-D");
-    QCOMPARE(Text(c_.formula_edit), std::string("C-D"));
+    QCOMPARE(Text(Find<QLineEdit>(&panel, u8"计划公式编辑框")), std::string("C-D"));
+    // The colour picker colours the panel's own report box.
+    auto* picker = Find<ColourPicker>(&panel, u8"颜色选择器1");
+    QCOMPARE(TextColour(panel.ReportBox()), picker->Colour() & 0xFFFFFFu);
   }
 
  private:
   std::unique_ptr<TempWorkDir> dir_;
   FakeServices services_;
   std::unique_ptr<QWidget> host_;
-  MainControls c_;
   SettingsStore settings_;
 };
 

@@ -26,6 +26,7 @@
 #include "app/ui/widgets/history_grid.h"
 #include "base/conversions.h"
 #include "ui_test_support.h"
+#include "window_controls.h"
 
 using namespace lt;
 using namespace lt::ui;
@@ -59,7 +60,7 @@ std::string ReadSetting(int field) {
   return store.ReadField(field);
 }
 
-std::vector<std::string> ResultColumn(const MainControls& c, int column) {
+std::vector<std::string> ResultColumn(const WindowControls& c, int column) {
   std::vector<std::string> texts;
   for (int i = 0; i < ItemCount(c.result_list); ++i) texts.push_back(ItemText(c.result_list, i, column));
   return texts;
@@ -89,7 +90,7 @@ struct Shown {
   std::vector<std::string> formulas;  // the result list's first column
 };
 
-Shown Showing(const MainControls& c) {
+Shown Showing(const WindowControls& c) {
   Shown shown;
   shown.boxes = {QString::number(Selection(c.lottery_list)),
                  c.lottery_label->text(),
@@ -135,13 +136,13 @@ std::string LongFormula(int n, int length) {
 
 struct EditSequence {
   const char* name;
-  std::function<void(const MainControls&)> edit;
+  std::function<void(const WindowControls&)> edit;
 };
 
 const std::vector<EditSequence>& EditSequences() {
   static const std::vector<EditSequence> sequences = {
       {"400 Chinese characters typed into the remark",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          c.remark_edit->clear();
          Type(c.remark_edit, Repeat(u8"计", 400));
          // Typing stopped where the record was full, and the box said why.
@@ -150,14 +151,14 @@ const std::vector<EditSequence>& EditSequences() {
          QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RecordFullReason());
        }},
       {"400 Chinese characters pasted over the remark",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          c.remark_edit->selectAll();
          c.remark_edit->insertPlainText(Repeat(u8"备注", 200));
          QVERIFY(c.remark_edit->toPlainText().startsWith(Repeat(u8"备注", 100)));
          QCOMPARE(c.remark_edit->toolTip(), RecordInputGuard::RecordFullReason());
        }},
       {"a long signature, then a long remark, then the markers",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          c.signature_edit->setText(Repeat(u8"签", 120));
          c.remark_edit->selectAll();
          c.remark_edit->insertPlainText(Repeat(u8"注", 400));
@@ -166,7 +167,7 @@ const std::vector<EditSequence>& EditSequences() {
          QCOMPARE(c.pending_edit->toolTip(), RecordInputGuard::RecordFullReason());
        }},
       {"\"|\" typed into every box that is saved",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          for (QLineEdit* box : {c.formula_edit, c.lines_edit, c.signature_edit, c.right_edit,
                                 c.wrong_edit, c.pending_edit, c.accuracy_edit, c.periods_edit,
                                 c.digits_edit}) {
@@ -184,7 +185,7 @@ const std::vector<EditSequence>& EditSequences() {
          QVERIFY(c.remark_edit->toPlainText().endsWith(QLatin1String("xy")));
        }},
       {"\"|\" and characters holding its byte pasted",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          c.signature_edit->selectAll();
          c.signature_edit->insert(U(u8"東京|大阪億"));
          QCOMPARE(c.signature_edit->text(), U(u8"京大阪"));
@@ -193,7 +194,7 @@ const std::vector<EditSequence>& EditSequences() {
          QCOMPARE(c.remark_edit->toPlainText(), U(u8"第一行\n第二行"));
        }},
       {"a multi-line remark typed",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          c.remark_edit->clear();
          Type(c.remark_edit, U(u8"第一行"));
          QTest::keyClick(c.remark_edit, Qt::Key_Return);
@@ -202,12 +203,12 @@ const std::vector<EditSequence>& EditSequences() {
          Type(c.pending_edit, QStringLiteral("!"));
        }},
       {"many long formulas in the result list",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          DeleteAllItems(c.result_list);
          for (int i = 0; i < 30; ++i) InsertItem(c.result_list, LongFormula(i, 20 + i));
        }},
       {"a full remark, then a long formula double-clicked",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          DeleteAllItems(c.result_list);
          InsertItem(c.result_list, LongFormula(7, 60));
          c.remark_edit->selectAll();
@@ -220,7 +221,7 @@ const std::vector<EditSequence>& EditSequences() {
          QCOMPARE(c.formula_edit->toolTip(), RecordInputGuard::RecordFullReason());
        }},
       {"600 digits pasted into the plan boxes",
-       [](const MainControls& c) {
+       [](const WindowControls& c) {
          for (QLineEdit* box : {c.accuracy_edit, c.periods_edit, c.digits_edit}) {
            box->selectAll();
            box->insert(QString(600, QLatin1Char('9')));
@@ -255,13 +256,13 @@ class Started {
       seen.parent = dialog->parentWidget();
       seen.modal = dialog->isModal();
       seen.enter_enabled = welcome != nullptr && welcome->Controls().enter_button->isEnabled();
-      seen.lottery_selection = Selection(window.Controls().lottery_list);
+      seen.lottery_selection = Selection(ControlsOf(&window).lottery_list);
       seen.caption = window.windowTitle();
     };
     window.show();
     window.OnMainWindowCreated();
   }
-  const MainControls& c() const { return window.Controls(); }
+  WindowControls c() const { return ControlsOf(&window); }
 
   FakeServices services;
   WelcomeSeen seen;
@@ -277,7 +278,7 @@ class StartupTest : public QObject {
   void firstStartInAnEmptyDirectory() {
     TempWorkDir dir;
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
 
     // bz.ini is the initial image.
     QCOMPARE(FileBytes(QStringLiteral("bz.ini")).size(), 3624);
@@ -336,7 +337,7 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     FakeServices services;
     MainWindow window(&services);
-    SetCaption(window.Controls().version_label, G(u8"版本号：2.0.7"));
+    SetCaption(ControlsOf(&window).version_label, G(u8"版本号：2.0.7"));
     window.OnMainWindowCreated();
     QCOMPARE(window.windowTitle(), U(u8"岚栖数字彩计划软件 版本号：2.0.7"));
   }
@@ -347,16 +348,16 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     FakeServices services;
     MainWindow window(&services);
-    QCOMPARE(Caption(window.Controls().version_label), G(u8"版本号：1.1.0"));
+    QCOMPARE(Caption(ControlsOf(&window).version_label), G(u8"版本号：1.1.0"));
     std::vector<std::string> seen;
     services.on_modal = [&](QDialog* dialog) {
       auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
       QVERIFY(welcome != nullptr);
       seen.push_back(welcome->CurrentVersion());
-      SetCaption(window.Controls().version_label, G(u8"版本号：2.0.8"));
+      SetCaption(ControlsOf(&window).version_label, G(u8"版本号：2.0.8"));
       seen.push_back(welcome->CurrentVersion());
     };
-    SetCaption(window.Controls().version_label, G(u8"版本号：2.0.7"));
+    SetCaption(ControlsOf(&window).version_label, G(u8"版本号：2.0.7"));
     window.OnMainWindowCreated();
     QCOMPARE(seen, (std::vector<std::string>{G(u8"版本号：2.0.7"), G(u8"版本号：2.0.8")}));
   }
@@ -376,7 +377,7 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     WriteFile(QStringLiteral("bz.ini"), bytes);
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
 
     QCOMPARE(s.services.messages, QStringList{U(u8"配置文件打开失败！")});
     QCOMPARE(s.services.message_parents, std::vector<QWidget*>{&s.window});
@@ -407,7 +408,7 @@ class StartupTest : public QObject {
     WriteFile(QStringLiteral("bz.ini"), cut);
     {
       Started s;
-      const MainControls& c = s.c();
+      const WindowControls& c = s.c();
       QCOMPARE(FileBytes(QStringLiteral("bz.ini.damaged")), cut);
       QCOMPARE(s.services.messages.size(), 1);
       QVERIFY(s.services.messages[0].contains(QStringLiteral("bz.ini.damaged")));
@@ -433,7 +434,7 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     WriteSettings({{kFieldConfig, ""}});
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
     // 定位 is restored from its own field...
     QCOMPARE(EditText(c.position_combo), G(u8"十位"));
     QCOMPARE(ItemCount(c.result_list), 15);
@@ -478,7 +479,7 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     WriteSettings({{kFieldConfig, ToGbk(config)}});
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
     QCOMPARE(Selection(c.lottery_list), lottery);
     QCOMPARE(FromGbk(Text(c.formula_edit)), formula);
     QCOMPARE(c.colour_picker->Colour(), colour);
@@ -497,7 +498,7 @@ class StartupTest : public QObject {
     TempWorkDir dir;
     {
       Started s;
-      const MainControls& c = s.c();
+      const WindowControls& c = s.c();
       SetSelection(c.position_combo, 2);  // 百位
       SetText(c.accuracy_edit, "77");
       SetText(c.periods_edit, "4");
@@ -529,7 +530,7 @@ class StartupTest : public QObject {
       QCOMPARE(ReadSetting(kFieldErXing), G(u8"后二|90|4|5|#2D917-9A3GEC+2C#76420*02C52086*D6G0"));
     }
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
     QVERIFY(s.services.messages.isEmpty());
     QCOMPARE(EditText(c.position_combo), G(u8"百位"));
     QCOMPARE(Text(c.accuracy_edit), std::string("77"));
@@ -594,7 +595,7 @@ class StartupTest : public QObject {
   void saveGoesToTheCheckedPlanTypeOnly() {
     TempWorkDir dir;
     Started s;
-    const MainControls& c = s.c();
+    const WindowControls& c = s.c();
     const std::string dingwei = ReadSetting(kFieldDingWei);
     // 三码 has an empty field: its positions come in, the rest stays as 定位 showed it.
     QTest::mouseClick(c.plan_type_buttons[2], Qt::LeftButton);

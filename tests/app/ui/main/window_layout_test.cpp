@@ -23,6 +23,7 @@
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/link_label.h"
 #include "ui_test_support.h"
+#include "window_controls.h"
 
 using namespace lt::ui;
 using namespace lt::ui::test;
@@ -156,21 +157,21 @@ class WindowLayoutTest : public QObject {
     });
     // The about page's controls, placed like the others relative to the tab
     // control, once that page is shown.
-    window_->Controls().tabs->setCurrentIndex(1);
+    ControlsOf(window_.get()).tabs->setCurrentIndex(1);
     QCoreApplication::processEvents();
     CheckPlaces(window_.get(), {
         {u8"高级选择夹1", u8"标签3", 8, 40, 248, 24, u8"岚栖数字彩计划软件", false},
         {u8"高级选择夹1", u8"版本号标签", 144, 72, 88, 24, u8"版本号：1.1.0", false},
     });
     // The third page, 统计, shows the statistics of the latest plan run.
-    QCOMPARE(window_->Controls().tabs->count(), 3);
-    QCOMPARE(window_->Controls().tabs->tabText(0), U(u8"选择方案"));
-    QCOMPARE(window_->Controls().tabs->tabText(1), U(u8"关于软件"));
-    QCOMPARE(window_->Controls().tabs->tabText(2), U(u8"统计"));
+    QCOMPARE(ControlsOf(window_.get()).tabs->count(), 3);
+    QCOMPARE(ControlsOf(window_.get()).tabs->tabText(0), U(u8"选择方案"));
+    QCOMPARE(ControlsOf(window_.get()).tabs->tabText(1), U(u8"关于软件"));
+    QCOMPARE(ControlsOf(window_.get()).tabs->tabText(2), U(u8"统计"));
   }
 
   void mainWindowStatesAndLooks() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     // Only 定位 is checked.
     for (std::size_t i = 0; i < c.plan_type_buttons.size(); ++i) {
       QCOMPARE(c.plan_type_buttons[i]->isChecked(), i == 0);
@@ -231,19 +232,19 @@ class WindowLayoutTest : public QObject {
   }
 
   void digitLabelsUseTheBoldKaiFace() {
-    for (const QLabel* digit : window_->Controls().digit_labels) {
+    for (const QLabel* digit : ControlsOf(window_.get()).digit_labels) {
       const QFontInfo face(digit->font());
       QCOMPARE(face.family(), QStringLiteral("AR PL UKai CN"));
       QCOMPARE(face.pixelSize(), 35);
       QVERIFY(digit->font().bold());
     }
     // Every other text uses a face with Chinese characters.
-    const QFontInfo other(window_->Controls().report_box->font());
+    const QFontInfo other(ControlsOf(window_.get()).report_box->font());
     QVERIFY2(other.family().contains(QStringLiteral("CJK")), qPrintable(other.family()));
   }
 
   void linkLabelsLookAndReactLikeLinks() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     for (LinkLabel* link : {c.reload_link, c.switch_link, c.search_link}) {
       QVERIFY(link->font().underline());
       QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -268,8 +269,8 @@ class WindowLayoutTest : public QObject {
     QFETCH(QString, text);
     const QList<QLabel*> labels = window_->findChildren<QLabel*>();
     QVERIFY(labels.size() >= 30);
-    QVERIFY(labels.contains(window_->Controls().issue_label));
-    QVERIFY(labels.contains(window_->Controls().switch_link));
+    QVERIFY(labels.contains(ControlsOf(window_.get()).issue_label));
+    QVERIFY(labels.contains(ControlsOf(window_.get()).switch_link));
     for (QLabel* label : labels) {
       const QString name = label->objectName();
       // Checked first: a label that still detected markup would now load the file.

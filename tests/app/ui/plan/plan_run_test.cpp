@@ -33,7 +33,7 @@ class PlanRunTest : public QObject, private MainWindowFixture {
  private slots:
   void init() {
     MakeServices();
-    const MainControls& c = MakeWindow(true);  // the initial settings: 定位, 十位
+    const WindowControls& c = MakeWindow(true);  // the initial settings: 定位, 十位
 
     LoadHistory(*window_, kHistory, 7);  // the oldest draw, 20240101-0001
     SetCaption(c.issue_label, "20240101-0005");
@@ -82,34 +82,34 @@ class PlanRunTest : public QObject, private MainWindowFixture {
     QFETCH(QString, count);
     QFETCH(QString, lines);
     QFETCH(QString, report);
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetText(c.digits_edit, ToGbk(count));
     SetText(c.lines_edit, ToGbk(lines));
     QTest::mouseClick(c.run_button, Qt::LeftButton);
     QCOMPARE(FromGbk(Text(c.report_box)), report);
     // The report shows in the picker's colour.
-    QCOMPARE(TextColour(c.report_box), window_->Controls().colour_picker->Colour() & 0xFFFFFFu);
+    QCOMPARE(TextColour(c.report_box), ControlsOf(window_.get()).colour_picker->Colour() & 0xFFFFFFu);
   }
 
   void windowLabelsAreKeptAfterTheRun() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetText(c.digits_edit, "10");
-    window_->RunPlan();
-    QCOMPARE(window_->WindowStartLabel(), std::string("0006"));
-    QCOMPARE(window_->WindowEndLabel(), std::string("0008"));
+    window_->Panels().plan->RunPlan();
+    QCOMPARE(window_->Panels().plan->WindowStartLabel(), std::string("0006"));
+    QCOMPARE(window_->Panels().plan->WindowEndLabel(), std::string("0008"));
   }
 
   void aRunReplacesTheEarlierReport() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetText(c.digits_edit, "10");
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     const std::string first = Text(c.report_box);
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(Text(c.report_box), first);
     // Another plan type reads other draw characters: 五码 needs all five.
-    window_->OnPlanTypeClicked(PlanType::kWuma);
+    window_->Panels().plan->OnPlanTypeClicked(PlanType::kWuma);
     SetText(c.digits_edit, "0");
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"S五星计划【】0004期〖20374〗W[3]")));
   }
 };

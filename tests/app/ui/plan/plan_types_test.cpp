@@ -9,6 +9,7 @@
 #include "app/ui/main/main_window.h"
 #include "app/ui/widgets/controls.h"
 #include "ui_test_support.h"
+#include "window_controls.h"
 
 using namespace lt;
 using namespace lt::ui;
@@ -27,7 +28,7 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
-Shown Read(const MainControls& c) {
+Shown Read(const WindowControls& c) {
   Shown shown;
   for (int i = 0; i < ItemCount(c.position_combo); ++i) shown.positions << FromGbk(ItemText(c.position_combo, i));
   shown.position = FromGbk(EditText(c.position_combo));
@@ -109,25 +110,25 @@ class PlanTypesTest : public QObject {
   void switching() {
     QFETCH(int, button);
     QFETCH(Shown, expected);
-    QTest::mouseClick(window_->Controls().plan_type_buttons[button], Qt::LeftButton);
-    QVERIFY(window_->Controls().plan_type_buttons[button]->isChecked());
-    QCOMPARE(window_->CheckedPlanType(), static_cast<PlanType>(button));
-    QCOMPARE(Read(window_->Controls()), expected);
+    QTest::mouseClick(ControlsOf(window_.get()).plan_type_buttons[button], Qt::LeftButton);
+    QVERIFY(ControlsOf(window_.get()).plan_type_buttons[button]->isChecked());
+    QCOMPARE(window_->Panels().plan->CheckedType(), static_cast<PlanType>(button));
+    QCOMPARE(Read(ControlsOf(window_.get())), expected);
   }
 
   void aTypeWithTooFewPartsKeepsWhatWasShown() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);  // 二码
     Shown expected = Read(c);
     QTest::mouseClick(c.plan_type_buttons[4], Qt::LeftButton);  // 五码: three parts
     expected.positions = Us({u8"五星"});
     expected.position = U(u8"五星");
     QCOMPARE(Read(c), expected);
-    QCOMPARE(window_->PlanTypeParts().size(), std::size_t(3));
+    QCOMPARE(window_->Panels().plan->PlanTypeParts().size(), std::size_t(3));
   }
 
   void switchingBackRestoresTheSavedNotTheShown() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);  // 二码
     const Shown saved = Read(c);
     SetText(c.accuracy_edit, "11");
@@ -145,8 +146,8 @@ class PlanTypesTest : public QObject {
   }
 
   void runFromCodeChecksTheButton() {
-    const MainControls& c = window_->Controls();
-    window_->OnPlanTypeClicked(PlanType::kSima);
+    const WindowControls& c = ControlsOf(window_.get());
+    window_->Panels().plan->OnPlanTypeClicked(PlanType::kSima);
     QVERIFY(c.plan_type_buttons[3]->isChecked());
     QVERIFY(!c.plan_type_buttons[0]->isChecked());
     QCOMPARE(EditText(c.position_combo), G(u8"后四"));

@@ -67,13 +67,13 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
 
   // The settings the search reads from the controls now.
   SearchSettings CurrentSettings() const {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SearchInputs inputs;
     inputs.start_selection = Selection(c.verify_start_combo);
     inputs.periods = Text(c.periods_edit);
     inputs.count = Text(c.digits_edit);
     inputs.target = Text(c.accuracy_edit);
-    inputs.plan_type = window_->CheckedPlanType();
+    inputs.plan_type = window_->Panels().plan->CheckedType();
     inputs.position = EditText(c.position_combo);
     return MakeSearchSettings(inputs);
   }
@@ -118,8 +118,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
 
   // One worker, every candidate accepted: candidate n was the n-th tried.
   void foundRowsShowTheirFigures() {
-    const MainControls& c = C();
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    const WindowControls& c = C();
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "0");
     Press();
     gate_->Release(3);
@@ -147,7 +147,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   }
 
   void theCandidatesTriedShowWhileSearching() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "101");  // nothing is listed
     QVERIFY(Caption(c.tried_label).empty());
     Press();
@@ -160,13 +160,13 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     QVERIFY(WaitUntil([&] { return tried() > 0; }));
     const long long first = tried();
     QVERIFY(WaitUntil([&] { return tried() > first; }));
-    QVERIFY(window_->Search().Running());
+    QVERIFY(window_->Panels().search->Search().Running());
     Press();
     QVERIFY(WaitRunDone());
     QVERIFY(WaitUntil(
-        [&] { return tried() == static_cast<long long>(window_->Search().CandidatesTried()); }));
+        [&] { return tried() == static_cast<long long>(window_->Panels().search->Search().CandidatesTried()); }));
     // A new run counts from zero.
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     Press();
     QCOMPARE(FromGbk(Caption(c.tried_label)), U(u8"已试 0"));
     Press();
@@ -176,7 +176,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // be accepted, so the start is refused with the reason; off again the
   // search accepts as before.
   void theHoldoutOptionReachesTheSearch() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     QVERIFY(!c.holdout_check->isChecked());
     QCOMPARE(c.holdout_check->accessibleName(), U(u8"检验窗口也须达到准确率"));
     LoadHistory(SearchHistory(70), 1);  // 最近40期 over 70 draws: no holdout window
@@ -185,8 +185,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     QVERIFY(c.holdout_check->isChecked());
     Press();
     QCOMPARE(services_->messages, QStringList{U(u8"开奖记录不足：检验窗口需要87期，现有70期，搜索未开始")});
-    QVERIFY(!window_->Search().Running());
-    QCOMPARE(window_->Search().CandidatesTried(), std::uint64_t{0});
+    QVERIFY(!window_->Panels().search->Search().Running());
+    QCOMPARE(window_->Panels().search->Search().CandidatesTried(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 0);
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
     Press();
@@ -198,9 +198,9 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // A plan-type click fills the list from the settings file; the figures
   // follow from the worker, never during the click.
   void restoredRowsGetTheirFiguresAfterwards() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     WriteFormulaLists();
-    window_->OnPlanTypeClicked(PlanType::kErma);  // as a click on 二码, without running events
+    window_->Panels().plan->OnPlanTypeClicked(PlanType::kErma);  // as a click on 二码, without running events
     QCOMPARE(ItemCount(c.result_list), 3);
     // The answer is a queued call: nothing but "—" shows before the event
     // loop runs.
@@ -235,9 +235,9 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   }
   void staleAnswersAreDropped() {
     QFETCH(QString, change);
-    const MainControls& c = C();
+    const WindowControls& c = C();
     WriteFormulaLists();
-    window_->OnPlanTypeClicked(PlanType::kErma);  // periods 3, count 7
+    window_->Panels().plan->OnPlanTypeClicked(PlanType::kErma);  // periods 3, count 7
     const std::uint64_t requests = Figures()->Requests();
     QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
     if (change == QLatin1String("periods")) SetText(c.periods_edit, "1");
@@ -246,7 +246,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
       DrawList history = SearchHistory(101, 99);  // other draws, one more
       LoadHistory(history, 1);
     }
-    if (change == QLatin1String("refill")) window_->OnPlanTypeClicked(PlanType::kSanma);
+    if (change == QLatin1String("refill")) window_->Panels().plan->OnPlanTypeClicked(PlanType::kSanma);
     const int rows = ItemCount(c.result_list);
     // The worker answers in the order asked, so an older answer's call ran
     // before the first figures showed.
@@ -266,7 +266,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // The target and the holdout option do not change the figures: no new
   // request; a later change of a setting they depend on does.
   void restoredFiguresFollowLaterChanges() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     WriteFormulaLists();
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
     QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
@@ -290,7 +290,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // figures for the new draws arrive: no figure of the previous draws stays
   // beside them.
   void restoredFiguresSayAtOnceWhenTheHistoryChanged() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     WriteFormulaLists();
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
     QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
@@ -321,8 +321,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   }
   void aTypeOrPositionSwitchRecomputesEveryRow() {
     QFETCH(QString, change);
-    const MainControls& c = C();
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    const WindowControls& c = C();
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "0");
     Press();
     gate_->Release(3);
@@ -372,13 +372,13 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // A new search clears the list: an answer for the restored rows on its way
   // shows nowhere, and found rows get only their own figures.
   void aNewSearchDropsTheRestoredAnswer() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     WriteFormulaLists();
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "0");
-    window_->OnPlanTypeClicked(PlanType::kErma);
+    window_->Panels().plan->OnPlanTypeClicked(PlanType::kErma);
     SetText(c.accuracy_edit, "0");
-    window_->OnSearchLinkPressed();  // before the answer could arrive
+    window_->Panels().search->OnSearchLinkPressed();  // before the answer could arrive
     QCOMPARE(ItemCount(c.result_list), 0);
     gate_->Release(1);
     QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 1; }));

@@ -36,12 +36,12 @@ class SearchRateTest : public QObject, private SearchWindowFixture {
   // were tried; the clock moves only when the test moves it. The label is
   // given the width of an enlarged window, where the rate has its room.
   void theCountShowsWithItsRate() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     auto* panel = window_->findChild<SearchPanel*>();
     QVERIFY(panel != nullptr);
     c.tried_label->resize(248, c.tried_label->height());
     panel->SetClock([this] { return now_; });
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "101");
     now_ = std::chrono::steady_clock::time_point{} + 1000s;
     const auto start = now_;
@@ -83,10 +83,10 @@ class SearchRateTest : public QObject, private SearchWindowFixture {
   // the count shows whole, the rate goes to the tooltip and the name, so
   // nothing is cut.
   void atTheInitialSizeTheRateIsInTheTooltip() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     auto* panel = window_->findChild<SearchPanel*>();
     panel->SetClock([this] { return now_; });
-    window_->SetSearchCandidates(gate_->Source(), 1);
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);
     SetText(c.accuracy_edit, "101");
     now_ = std::chrono::steady_clock::time_point{} + 1000s;
     const auto start = now_;

@@ -84,18 +84,18 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   void noHistoryShowsTheMessageAndStartsNothing() {
     QFETCH(bool, list_empty);
     QFETCH(bool, grid_empty);
-    const MainControls& c = C();
+    const WindowControls& c = C();
     if (list_empty) ClearItems(c.verify_start_combo);
     if (grid_empty) AnnounceHistory(window_->History(), {});
     Press();
     QCOMPARE(services_->messages, QStringList{U(u8"请先载入开奖记录！")});
     QCOMPARE(services_->message_parents.front(), window_.get());
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     // No worker was started (the workers run only for a search).
     RunQueuedCalls();
-    QVERIFY(window_->Search().Idle());
-    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QVERIFY(window_->Panels().search->Search().Idle());
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), std::uint64_t{0});
     // Nothing started, so nothing was cleared.
     QCOMPARE(ItemCount(c.result_list), 2);
   }
@@ -120,10 +120,10 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     LoadHistory(SearchHistory(draws), selection);
     Press();
     QCOMPARE(services_->messages, QStringList{status});
-    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    QVERIFY(!window_->Search().Running());
-    QVERIFY(window_->Search().Idle());
+    QVERIFY(!window_->Panels().search->Search().Running());
+    QVERIFY(window_->Panels().search->Search().Idle());
     QCOMPARE(ItemCount(C().result_list), 2);
   }
 
@@ -135,10 +135,10 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     Press();
     QCOMPARE(services_->messages, QStringList{U(u8"开奖记录不足：检验窗口需要87期，现有70期，搜索未开始")});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     RunQueuedCalls();
-    QVERIFY(window_->Search().Idle());
-    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QVERIFY(window_->Panels().search->Search().Idle());
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(ItemCount(C().result_list), 2);
     QCOMPARE(FromGbk(ItemText(C().result_list, 0, 0)), QStringLiteral("C2+3D97+E7"));
   }
@@ -163,17 +163,17 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QFETCH(QString, periods);
     QFETCH(QString, count);
     QFETCH(QString, message);
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "0");
     SetText(c.periods_edit, ToGbk(periods));
     SetText(c.digits_edit, ToGbk(count));
     Press();
     QCOMPARE(services_->messages, QStringList{message});
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     RunQueuedCalls();
-    QVERIFY(window_->Search().Idle());
-    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{0});
+    QVERIFY(window_->Panels().search->Search().Idle());
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), std::uint64_t{0});
     QCOMPARE(ItemCount(c.result_list), 2);  // nothing started, nothing cleared
   }
 
@@ -185,16 +185,16 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QFETCH(QString, count);
     QFETCH(QString, message);
     const QString& reason = message;
-    const MainControls& c = C();
-    window_->SetSearchCandidates(gate_->Source());
-    const int workers = window_->Search().Workers();
+    const WindowControls& c = C();
+    window_->Panels().search->SetCandidates(gate_->Source());
+    const int workers = window_->Panels().search->Search().Workers();
     SetText(c.accuracy_edit, "101");  // nothing is listed yet
     SetText(c.digits_edit, "10");
     Press();
     // 20 candidates verified, and every worker waits for its next one.
     gate_->Release(20);
     QVERIFY(WaitUntil([&] { return gate_->Entered() == 20 + workers; }));
-    QCOMPARE(window_->Search().CandidatesVerified(), std::uint64_t{20});
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), std::uint64_t{20});
     SetText(c.periods_edit, ToGbk(periods));
     SetText(c.digits_edit, ToGbk(count));
     SetText(c.accuracy_edit, "0");  // every judged candidate would be listed
@@ -204,17 +204,17 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     gate_->Release(workers);
     const auto verified = static_cast<std::uint64_t>(20 + workers);
     QVERIFY(WaitUntil([&] {
-      return window_->Search().CandidatesVerified() == verified && FromGbk(Text(c.search_formula_edit)) == reason;
+      return window_->Panels().search->Search().CandidatesVerified() == verified && FromGbk(Text(c.search_formula_edit)) == reason;
     }));
     // Held: no worker asks for another candidate or verifies one.
     QVERIFY(!ShowsWithin(
         [&] {
-          return gate_->Entered() != 20 + workers || window_->Search().CandidatesVerified() != verified ||
+          return gate_->Entered() != 20 + workers || window_->Panels().search->Search().CandidatesVerified() != verified ||
                  ItemCount(c.result_list) != 0;
         },
         200));
     QCOMPARE(ItemCount(c.result_list), 0);
-    QCOMPARE(window_->Search().CandidatesVerified(), verified);
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), verified);
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QCOMPARE(FromGbk(Text(c.search_formula_edit)), reason);
 
@@ -229,12 +229,12 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   // A plan-type click refills 搜索列表框 during the search; the run stops
   // when the list shows 15 rows, not when 15 were found.
   void thePlanTypeRefillCountsTowardsTheFifteenRows() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     QVERIFY(SettingsStore::Create("bz.ini"));
     QVERIFY(window_->Settings().Open("bz.ini"));
     QVERIFY(window_->Settings().WriteField(PlanTypeSettingsField(PlanType::kErma), G(u8"后二|0|3|10|#A+B#C*D#E-1")));
-    window_->SetSearchCandidates(gate_->Source());
-    const int workers = window_->Search().Workers();
+    window_->Panels().search->SetCandidates(gate_->Source());
+    const int workers = window_->Panels().search->Search().Workers();
     SetText(c.accuracy_edit, "0");
     SetText(c.digits_edit, "10");
     Press();
@@ -246,15 +246,15 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 14; }));
     // Every worker waits for its next candidate again: whatever the 21 found
     // rows made the engine post has been posted, and now runs.
-    QVERIFY(WaitUntil([&] { return gate_->Entered() == 21 + workers || !window_->Search().Running(); }));
+    QVERIFY(WaitUntil([&] { return gate_->Entered() == 21 + workers || !window_->Panels().search->Search().Running(); }));
     RunQueuedCalls();
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
-    QVERIFY(window_->Search().Running());
+    QVERIFY(window_->Panels().search->Search().Running());
     gate_->Release(1);
     QVERIFY(WaitUntil([&] { return Stopped(); }));
     RunQueuedCalls();
     QCOMPARE(ItemCount(c.result_list), 15);
-    QCOMPARE(window_->Search().LastOutcome().status, SearchStatus::kFull);
+    QCOMPARE(window_->Panels().search->Search().LastOutcome().status, SearchStatus::kFull);
     // The restored formulas are still at the bottom.
     QCOMPARE(ListRows().back().formula, QStringLiteral("E-1"));
   }
@@ -263,7 +263,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   // (with a moment of no selection between): the search sees them together
   // and runs on.
   void reloadsDuringTheRunKeepItRunning() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "101");
     LoadHistory(SearchHistory(70), 70 + 2);  // the oldest issue
     Press();
@@ -275,31 +275,31 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     // A verification start judged against a history it did not come with
     // would end the run once the mismatch grace has passed.
     const int grace_ms = static_cast<int>(SearchEngine::kMismatchGrace.count());
-    QVERIFY(!ShowsWithin([&] { return !window_->Search().Running(); }, grace_ms + 100));
-    QVERIFY(window_->Search().Running());
+    QVERIFY(!ShowsWithin([&] { return !window_->Panels().search->Search().Running(); }, grace_ms + 100));
+    QVERIFY(window_->Panels().search->Search().Running());
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
     QVERIFY(services_->messages.isEmpty());
   }
 
   void theFifteenthFoundFormulaEndsTheRun() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "0");  // every candidate with a finished plan is accepted
     Press();
     QVERIFY(WaitUntil([&] { return Stopped(); }));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     QVERIFY(WaitRunDone());
-    const std::uint64_t verified = window_->Search().CandidatesVerified();
+    const std::uint64_t verified = window_->Panels().search->Search().CandidatesVerified();
     RunQueuedCalls();
 
     const std::vector<ListRow> rows = ListRows();
     QCOMPARE(rows.size(), std::size_t{15});
     // The run ended with the 15th: no candidate after it, and the candidate
     // box shows the one that filled the list.
-    QCOMPARE(window_->Search().CandidatesVerified(), verified);
+    QCOMPARE(window_->Panels().search->Search().CandidatesVerified(), verified);
     // (Rows two workers accept at nearly the same moment reach the list in
     // the order their calls were posted, so the engine's own order names the
     // last one.)
-    QCOMPARE(FromGbk(Text(c.search_formula_edit)), FromGbk(window_->Search().Rows().front().formula));
+    QCOMPARE(FromGbk(Text(c.search_formula_edit)), FromGbk(window_->Panels().search->Search().Rows().front().formula));
     // Each row is a verified candidate with its own accuracy and the position.
     const SearchSettings settings = MakeSearchSettings(SearchInputs{1, "3", "5", "0", PlanType::kDingwei, G(u8"十位")});
     for (const ListRow& row : rows) {
@@ -308,17 +308,17 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       QCOMPARE(row.accuracy, FromGbk(FloatToText(SearchAccuracy(counts.hits, counts.misses))));
       QCOMPARE(row.position, U(u8"十位"));
     }
-    QCOMPARE(ListRows().size(), window_->Search().Rows().size());
+    QCOMPARE(ListRows().size(), window_->Panels().search->Search().Rows().size());
   }
 
   void stoppingKeepsTheRowsAndANewStartClearsThem() {
-    const MainControls& c = C();
-    window_->SetSearchCandidates(gate_->Source(), 1);  // one worker: one candidate in hand
+    const WindowControls& c = C();
+    window_->Panels().search->SetCandidates(gate_->Source(), 1);  // one worker: one candidate in hand
     SetText(c.accuracy_edit, "0");
 
     Press();
     QCOMPARE(LinkCaption(), U(u8"停止搜索"));
-    QVERIFY(window_->Search().Running());
+    QVERIFY(window_->Panels().search->Search().Running());
     QCOMPARE(ItemCount(c.result_list), 0);  // the restored rows are gone
 
     gate_->Release(3);
@@ -332,7 +332,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QVERIFY(WaitUntil([&] { return gate_->Entered() == 4; }));
     Press();
     QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     RunQueuedCalls();
     QCOMPARE(ItemCount(c.result_list), 3);
     // The candidate in hand is finished, its row included; then the worker ends.
@@ -385,12 +385,12 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QFETCH(QString, position);
     QFETCH(QString, status);
     auto is = [&](std::u8string_view name) { return change == U(name); };
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "101");
     Press();
     QVERIFY(WaitCandidates(50));
     QCOMPARE(ItemCount(c.result_list), 0);
-    QVERIFY(window_->Search().Running());
+    QVERIFY(window_->Panels().search->Search().Running());
 
     QString expected_position = position;
     if (is(u8"count 10")) SetText(c.digits_edit, "10");
@@ -413,20 +413,20 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       // The candidates in hand (one per worker) may have made their first
       // plan before the change; the ones after them see the change from
       // their start.
-      QVERIFY(WaitCandidates(4 * static_cast<std::uint64_t>(window_->Search().Workers())));
+      QVERIFY(WaitCandidates(4 * static_cast<std::uint64_t>(window_->Panels().search->Search().Workers())));
     }
     if (!is(u8"target 101")) SetText(c.accuracy_edit, "0");
 
     if (rows == 0 && status.isEmpty()) {
       // Still running, and the candidates verified since find nothing.
       QVERIFY(WaitCandidates(300));
-      QVERIFY(window_->Search().Running());
+      QVERIFY(window_->Panels().search->Search().Running());
       QCOMPARE(LinkCaption(), U(u8"停止搜索"));
       QCOMPARE(ItemCount(c.result_list), 0);
       return;
     }
     QVERIFY(WaitUntil([&] { return Stopped(); }));
-    QVERIFY(!window_->Search().Running());
+    QVERIFY(!window_->Panels().search->Search().Running());
     QCOMPARE(ItemCount(c.result_list), rows);
     // A candidate a worker had in hand when the setting changed made its
     // first plans under the old one, so its accuracy may differ: at most one
@@ -437,7 +437,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       if (!accuracy.isEmpty() && row.accuracy != accuracy) ++old_setting_rows;
       QCOMPARE(row.position, expected_position);
     }
-    QVERIFY2(old_setting_rows <= window_->Search().Workers(), qPrintable(QString::number(old_setting_rows)));
+    QVERIFY2(old_setting_rows <= window_->Panels().search->Search().Workers(), qPrintable(QString::number(old_setting_rows)));
     if (!status.isEmpty()) {
       QCOMPARE(FromGbk(Text(c.search_formula_edit)), status);
       QVERIFY(services_->messages.isEmpty());
@@ -454,7 +454,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   void doubleClickAppliesTheRowsFormulaAndRunsThePlan() {
     QFETCH(int, row);
     QFETCH(QString, formula);
-    const MainControls& c = C();
+    const WindowControls& c = C();
     const int top = InsertItem(c.result_list, "3D-E", 0);
     SetItemText(c.result_list, top, 1, "83.33");
     SetText(c.formula_edit, "A+B");
@@ -480,7 +480,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   }
   void doubleClickWithoutASelectedRowChangesNothing() {
     QFETCH(bool, on_empty_space);
-    const MainControls& c = C();
+    const WindowControls& c = C();
     c.result_list->clearSelection();
     SetText(c.formula_edit, "A+B");
     SetText(c.report_box, "before");
@@ -488,14 +488,14 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       const QRect area = c.result_list->viewport()->rect();
       DoubleClick(c.result_list->viewport(), QPoint(area.center().x(), area.bottom() - 4));
     } else {
-      window_->OnResultDoubleClicked();
+      window_->Panels().search->OnResultDoubleClicked();
     }
     QCOMPARE(Text(c.formula_edit), std::string("A+B"));
     QCOMPARE(Text(c.report_box), std::string("before"));
   }
 
   void theCandidateBoxFollowsTheRun() {
-    const MainControls& c = C();
+    const WindowControls& c = C();
     SetText(c.accuracy_edit, "101");
     Press();
     // Different candidates show while it runs.
@@ -517,7 +517,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
 
   void destroyingTheWindowEndsTheSearch() {
     std::atomic<int> calls{0};
-    window_->SetSearchCandidates([&calls] {
+    window_->Panels().search->SetCandidates([&calls] {
       ++calls;
       return std::string("A+B*C");
     });

@@ -90,7 +90,7 @@ class SearchWindowFixture : protected MainWindowFixture {
   void SetUpWindow(const DrawList& history) {
     MakeServices();
     gate_ = std::make_unique<GatedCandidates>();
-    const MainControls& c = MakeWindow(false);
+    const WindowControls& c = MakeWindow(false);
     LoadHistory(history, 1);            // 最近40期
     SetSelection(c.position_combo, 1);  // 十位
     SetText(c.periods_edit, "3");
@@ -103,7 +103,7 @@ class SearchWindowFixture : protected MainWindowFixture {
     gate_.reset();
   }
 
-  const MainControls& C() const { return window_->Controls(); }
+  WindowControls C() const { return ControlsOf(window_.get()); }
   void LoadHistory(const DrawList& history, int selection) { test::LoadHistory(*window_, history, selection); }
   QString LinkCaption() const { return FromGbk(Caption(C().search_link)); }
   bool Stopped() const { return LinkCaption() == U(u8"搜索新公式"); }
@@ -111,14 +111,14 @@ class SearchWindowFixture : protected MainWindowFixture {
 
   // Waits until the workers have verified `more` candidates past the present.
   bool WaitCandidates(std::uint64_t more) {
-    const std::uint64_t until = window_->Search().CandidatesVerified() + more;
-    return WaitUntil([&] { return window_->Search().CandidatesVerified() >= until; });
+    const std::uint64_t until = window_->Panels().search->Search().CandidatesVerified() + more;
+    return WaitUntil([&] { return window_->Panels().search->Search().CandidatesVerified() >= until; });
   }
 
   // Waits until the workers of a stopped or ended run are done and every
   // call they queued for the window has run.
   bool WaitRunDone() {
-    if (!window_->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs))) return false;
+    if (!window_->Panels().search->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs))) return false;
     RunQueuedCalls();
     return true;
   }

@@ -50,7 +50,7 @@ class StatsPageTest : public QObject, private MainWindowFixture {
  private slots:
   void init() {
     MakeServices();
-    const MainControls& c = MakeWindow(true);
+    const WindowControls& c = MakeWindow(true);
     LoadHistory(*window_, kHistory, 7);
     SetSelection(c.position_combo, 0);  // 个位
     SetText(c.periods_edit, "1");
@@ -60,7 +60,7 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   void cleanup() { DestroyAll(); }
 
   void theThirdTabPageIsTheStatisticsPage() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     QCOMPARE(c.tabs->count(), 3);
     QCOMPARE(c.tabs->tabText(2), U(u8"统计"));
     c.tabs->setCurrentIndex(2);
@@ -72,7 +72,7 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   }
 
   void startButtonFillsThePage() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     QTest::mouseClick(c.run_button, Qt::LeftButton);
     QVERIFY(FromGbk(Text(c.report_box)).contains(U(u8"计划条数：4，正确3，错误1，准确率：75%")));
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：4（对3，错1）"));
@@ -107,11 +107,11 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   // A long formula is cut in the middle to the page's width; the whole text
   // is in the tooltip and read by a screen reader.
   void aLongFormulaIsElided() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     std::string formula = "13579";
     for (int i = 0; i < 15; ++i) formula += "+0*1";
     SetText(c.formula_edit, formula);
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：4（对3，错1）"));
     const QLabel* label = Find<QLabel>(window_.get(), u8"统计公式标签");
     QVERIFY(label->text().contains(QChar(0x2026)));
@@ -134,11 +134,11 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   void aChangedHistoryMarksTheFiguresAsPrevious() {
     QFETCH(QString, change);
     QFETCH(bool, stale);
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     c.tabs->setCurrentIndex(2);
     const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
     QVERIFY(!note->isVisible());
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QVERIFY(!note->isVisible());
     const std::string report = Text(c.report_box);
     const QString figures = Label(u8"统计计划数标签");
@@ -172,7 +172,7 @@ class StatsPageTest : public QObject, private MainWindowFixture {
     QCOMPARE(Text(c.report_box), report);
     QCOMPARE(Label(u8"统计计划数标签"), figures);
 
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QVERIFY(!note->isVisible());
     QCOMPARE(c.stats_panel->Chart()->y(), chart_top);
   }
@@ -180,13 +180,13 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   // Before any run, and after a refused one, there are no figures to be
   // stale: a new history shows no note.
   void noNoteWithoutFigures() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     c.tabs->setCurrentIndex(2);
     const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
     AnnounceHistory(window_->History(), lt::test::NumberedDraws({"12345", "54321"}));
     QVERIFY(!note->isVisible());
     SetText(c.periods_edit, "0");
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     AnnounceHistory(window_->History(), kHistory);
     QVERIFY(!note->isVisible());
   }
@@ -194,9 +194,9 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   void aShorterHistoryHasNoHoldoutWindow() {
     // Start item 8 tests rows 5..1 (R R W R R); the holdout window would need
     // eleven draws.
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetSelection(c.verify_start_combo, 8);
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：5（对4，错1）"));
     QCOMPARE(Label(u8"统计当前标签"), U(u8"当前：+2"));
     QCOMPARE(Label(u8"统计检验窗口标签"), U(u8"检验窗口：记录不足"));
@@ -205,10 +205,10 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   }
 
   void aRefusedRunEmptiesThePage() {
-    const MainControls& c = window_->Controls();
-    window_->RunPlan();
+    const WindowControls& c = ControlsOf(window_.get());
+    window_->Panels().plan->RunPlan();
     SetText(c.periods_edit, "2.5");
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(FromGbk(Text(c.report_box)), U(u8"计划期数必须是不小于1的整数！"));
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：—"));
     QCOMPARE(Label(u8"统计准确率标签"), U(u8"准确率：—"));
@@ -221,9 +221,9 @@ class StatsPageTest : public QObject, private MainWindowFixture {
 
   void aRunWithNoFinishedPlanShowsADash() {
     // The newest issue as start: nothing is tested.
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetSelection(c.verify_start_combo, 3);
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：0（对0，错0）"));
     QCOMPARE(Label(u8"统计准确率标签"), U(u8"准确率：—"));
     QCOMPARE(Label(u8"统计概率标签"), U(u8"随机达到此成绩的概率：100%"));
@@ -234,14 +234,14 @@ class StatsPageTest : public QObject, private MainWindowFixture {
   }
 
   void doubleClickOnASearchRowFillsThePage() {
-    const MainControls& c = window_->Controls();
+    const WindowControls& c = ControlsOf(window_.get());
     SetText(c.formula_edit, "24680");  // the plan 02468: right only on the draw 11112
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：4（对1，错3）"));
     const int row = InsertItem(c.result_list, "13579");
     SetItemText(c.result_list, row, 2, G(u8"个位"));
     c.result_list->setCurrentItem(c.result_list->topLevelItem(row));
-    window_->OnResultDoubleClicked();
+    window_->Panels().search->OnResultDoubleClicked();
     QCOMPARE(Text(c.formula_edit), std::string("13579"));
     QCOMPARE(Label(u8"统计计划数标签"), U(u8"已完成计划：4（对3，错1）"));
   }

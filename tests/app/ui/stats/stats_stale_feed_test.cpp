@@ -57,13 +57,13 @@ class StatsStaleFeedTest : public QObject, private FeedWindowFixture {
     QFETCH(bool, stale);
     service_->SetReply(kStartCode, ServiceReply(MakeDraws(80, 800)));
     service_->SetReply("HASH3FC", ServiceReply(MakeDraws(30, 400, "20240202-")));
-    window_ = std::make_unique<MainWindow>(services_.get());
-    const MainControls& c = StartFeedWindow(*window_, service_->BaseUrl(), [] { return 0; });
+    window_ = std::make_unique<MainWindow>(services_.get(), FeedStart(service_->BaseUrl(), [] { return 0; }));
+    const WindowControls& c = StartFeedWindow(*window_);
     QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 81, 15000);
     c.tabs->setCurrentIndex(2);
     const QLabel* note = Find<QLabel>(window_.get(), u8"统计过期提示标签");
 
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     const std::string report = Text(c.report_box);
     QVERIFY(!Find<QLabel>(window_.get(), u8"统计计划数标签")->text().endsWith(U(u8"—")));
     QCOMPARE(Find<QLabel>(window_.get(), u8"统计彩种标签")->text(), U(u8"彩种：币安比特币分分彩"));
@@ -88,9 +88,9 @@ class StatsStaleFeedTest : public QObject, private FeedWindowFixture {
       }
       QTRY_COMPARE_WITH_TIMEOUT(c.grid->RowCount(), 4, 15000);
     } else {
-      window_->OnReloadLinkPressed();
+      window_->Panels().feed->OnReloadLinkPressed();
       QVERIFY(service_->WaitForRequests(2));
-      QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+      QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
       RunQueuedCalls();
       QCOMPARE(c.grid->RowCount(), 81);
     }
@@ -103,7 +103,7 @@ class StatsStaleFeedTest : public QObject, private FeedWindowFixture {
     QCOMPARE(Text(c.report_box), report);
     QCOMPARE(Find<QLabel>(window_.get(), u8"统计彩种标签")->text(), U(u8"彩种：币安比特币分分彩"));
 
-    window_->RunPlan();
+    window_->Panels().plan->RunPlan();
     QVERIFY(!note->isVisible());
     QVERIFY(c.status_line->PartText(HistoryStatusLine::Kind::kFigures).isEmpty());
   }

@@ -97,7 +97,7 @@ QStringList FilesStarting(const QString& prefix) {
 }
 
 // The right and wrong plans the report names ("计划条数：N，正确R，错误W").
-PlanCounts ReportCounts(const MainControls& c) {
+PlanCounts ReportCounts(const WindowControls& c) {
   const QRegularExpression counts(U(u8"正确(\\d+)，错误(\\d+)"));
   const QRegularExpressionMatch match = counts.match(FromGbk(Text(c.report_box)));
   if (!match.hasMatch()) return {-1, -1};
@@ -116,7 +116,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   // Off: everything as the program was without an archive.
   void archiveOffLeavesNoTrace() {
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1256, 120)));
-    const MainControls& c = Start(std::string());
+    const WindowControls& c = Start(std::string());
     SetText(c.formula_edit, "A+B");
     c.run_button->click();
     QVERIFY(!window_->Archive()->IsOn());
@@ -128,7 +128,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     const QStringList grid_menu = Entries(Importer()->MakeMenu(c.grid));
     QVERIFY(grid_menu.contains(U(u8"开启本地存档")));
     QVERIFY(!grid_menu.contains(U(u8"关闭本地存档")));
-    window_->OnReloadLinkPressed();
+    window_->Panels().feed->OnReloadLinkPressed();
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     QCOMPARE(FilesStarting(QStringLiteral("draws")), QStringList());
     QCOMPARE(c.status_line->PartText(HistoryStatusLine::Kind::kArchive), QString());
@@ -138,7 +138,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   // load shows what the archive holds and says so.
   void historyIsTheUnionAndSurvivesAFailedLoad() {
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 60)));
-    const MainControls& c = Start("run.db");
+    const WindowControls& c = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     QCOMPARE(GridIssues(c.grid), IssuesBetween(1200, 1141));
     QVERIFY(QFile::exists(QStringLiteral("run.db")));
@@ -162,7 +162,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     // A second window on the same file, the service still down: the archive
     // alone fills the grid.
     window_.reset();
-    const MainControls& again = Start("run.db");
+    const WindowControls& again = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(again.loading_label->isHidden(), 15000);
     SettleArchive();
     QCOMPARE(GridIssues(again.grid), IssuesBetween(1230, 1141));
@@ -175,7 +175,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     std::vector<ServiceDraw> first = DrawsFrom(1200, 20);
     first.erase(first.begin() + 5, first.begin() + 8);  // 1195..1193 missing
     service_->SetReply(kStartCode, ServiceReply(first));
-    const MainControls& c = Start("run.db");
+    const WindowControls& c = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     SettleArchive();
     QString line = c.status_line->PartText(HistoryStatusLine::Kind::kArchive);
@@ -208,7 +208,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
       file.write(bytes);
     }
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 20)));
-    const MainControls& c = Start("notes.db");
+    const WindowControls& c = Start("notes.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     SettleArchive();
     QCOMPARE(GridIssues(c.grid), IssuesBetween(1200, 1181));
@@ -247,7 +247,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
       file.write(bytes);
     }
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 20)));
-    const MainControls& c = Start("run.db");
+    const WindowControls& c = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     SettleArchive();
     QCOMPARE(services_->messages.size(), 1);
@@ -265,7 +265,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   // on in the next run; 关闭本地存档 renames it and the page goes.
   void menuTurnsTheArchiveOnAndOff() {
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1256, 30)));
-    const MainControls& c = Start(std::string());
+    const WindowControls& c = Start(std::string());
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     Choose(Importer()->MakeMenu(c.grid), u8"开启本地存档");
     QVERIFY(window_->Archive()->IsOn());
@@ -280,7 +280,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     }
 
     window_.reset();
-    const MainControls& next = Start(std::string());
+    const WindowControls& next = Start(std::string());
     QTRY_VERIFY_WITH_TIMEOUT(next.loading_label->isHidden(), 15000);
     QVERIFY(window_->Archive()->IsOn());
     QCOMPARE(TabTexts(next.tabs).last(), U(u8"跟踪"));
@@ -288,8 +288,8 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     // Turned off while a load's draws are with the archive: the load still
     // ends, with the draws shown.
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1260, 30)));
-    window_->OnReloadLinkPressed();
-    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    window_->Panels().feed->OnReloadLinkPressed();
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
     RunQueuedCalls();  // the reply goes to the archive
     Choose(Importer()->MakeMenu(next.grid), u8"关闭本地存档");
     QTRY_VERIFY_WITH_TIMEOUT(next.loading_label->isHidden(), 15000);
@@ -301,7 +301,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     QCOMPARE(FilesStarting(QStringLiteral("draws.db.off-")).size(), 1);
 
     window_.reset();
-    const MainControls& off = Start(std::string());
+    const WindowControls& off = Start(std::string());
     QTRY_VERIFY_WITH_TIMEOUT(off.loading_label->isHidden(), 15000);
     QVERIFY(!window_->Archive()->IsOn());
     QCOMPARE(TabTexts(off.tabs).size(), 3);
@@ -310,7 +310,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   // An import asks for its lottery first; cancelled, nothing is imported.
   void importIsStoredUnderTheLotteryNamed() {
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1256, 10)));
-    const MainControls& c = Start("run.db");
+    const WindowControls& c = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     QFile file(QStringLiteral("import.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -321,7 +321,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     Importer()->ImportFile();  // the lottery question cancelled
     QCOMPARE(services_->item_lists.size(), 1);
     QCOMPARE(services_->item_lists[0].first(), U(u8"币安比特币分分彩"));
-    QVERIFY(window_->Feed().workers()->WaitIdle(15s));
+    QVERIFY(window_->Panels().feed->Feed().workers()->WaitIdle(15s));
     RunQueuedCalls();
     QCOMPARE(Caption(c.record_count_label), std::string("10"));
 
@@ -343,7 +343,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   // the page's menu puts one in use and stops tracking the other.
   void trackedFormulasAndTheirForwardRecords() {
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1200, 120)));
-    const MainControls& c = Start("run.db");
+    const WindowControls& c = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     c.draw_timer->stop();
     SetText(c.periods_edit, "1");
@@ -357,7 +357,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     // A double-click puts a found formula in use: tracked as well.
     auto* chosen = new QTreeWidgetItem(c.result_list, {QStringLiteral("A-E")});
     c.result_list->setCurrentItem(chosen);
-    window_->OnResultDoubleClicked();
+    window_->Panels().search->OnResultDoubleClicked();
     QCOMPARE(Text(c.formula_edit), std::string("A-E"));
     SettleArchive();
     TrackPanel* page = window_->Tracking();
@@ -372,7 +372,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     // Each with the backtest the plan run gives it at that moment.
     for (const TrackedRow& row : page->Rows()) {
       SetText(c.formula_edit, row.tracked.key.formula);
-      window_->RunPlan();
+      window_->Panels().plan->RunPlan();
       QVERIFY(row.tracked.backtest.has_value());
       QCOMPARE(*row.tracked.backtest, ReportCounts(c));
     }
@@ -380,7 +380,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
 
     // Two live draws: one plan of one period each judged.
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1202, 122)));
-    for (int tick = 0; tick < 3; ++tick) window_->OnDrawTimerTick();
+    for (int tick = 0; tick < 3; ++tick) window_->Panels().feed->OnDrawTimerTick();
     QTRY_COMPARE_WITH_TIMEOUT(Caption(c.record_count_label), std::string("122"), 15000);
     SettleArchive();
     for (const TrackedRow& row : page->Rows()) QCOMPARE(row.forward.finished(), 2);
@@ -388,7 +388,7 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
     // Closed while the service goes on: the next run takes the draws in.
     window_.reset();
     service_->SetReply(kStartCode, ServiceReply(DrawsFrom(1210, 120)));
-    const MainControls& next = Start("run.db");
+    const WindowControls& next = Start("run.db");
     QTRY_VERIFY_WITH_TIMEOUT(next.loading_label->isHidden(), 15000);
     SettleArchive();
     QCOMPARE(GridIssues(next.grid), IssuesBetween(1210, 1081));
@@ -410,16 +410,15 @@ class ArchiveWindowTest : public QObject, private FeedWindowFixture {
   }
 
  private:
-  const MainControls& Start(const std::string& archive_file) {
-    window_ = std::make_unique<MainWindow>(services_.get());
+  WindowControls Start(const std::string& archive_file) {
     StartSetup setup;
     setup.archive_file = archive_file;
-    window_->SetStartSetup(setup);
-    return StartFeedWindow(*window_, service_->BaseUrl(), [] { return 0; });
+    window_ = std::make_unique<MainWindow>(services_.get(), FeedStart(service_->BaseUrl(), [] { return 0; }, setup));
+    return StartFeedWindow(*window_);
   }
-  void Reload(const MainControls& c) {
+  void Reload(const WindowControls& c) {
     const std::size_t before = service_->Requests().size();
-    window_->OnReloadLinkPressed();
+    window_->Panels().feed->OnReloadLinkPressed();
     QVERIFY(service_->WaitForRequests(before + 1));
     QTRY_VERIFY_WITH_TIMEOUT(c.loading_label->isHidden(), 15000);
     SettleArchive();

@@ -123,65 +123,65 @@ class AccessibleRowsTest : public QObject, protected MainWindowFixture {
   // Each case: the view the reader walks, how the window fills it, and how it
   // loses rows; the reader walks before and after.
   void readerAsksOnlyForChildrenThatExist_data() {
-    using Step = std::function<QObject*(const MainControls&)>;
+    using Step = std::function<QObject*(const WindowControls&)>;
     QTest::addColumn<Step>("fill");
     QTest::addColumn<Step>("shrink");
     QTest::newRow("new search clears the search list")
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              FillSearchList(c.result_list, 30);
              return c.result_list;
            })
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              DeleteAllItems(c.result_list);
              return c.result_list;
            });
     QTest::newRow("search list cleared and refilled shorter in one go")
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              FillSearchList(c.result_list, 30);
              return c.result_list;
            })
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              DeleteAllItems(c.result_list);
              FillSearchList(c.result_list, 2);
              return c.result_list;
            });
     QTest::newRow("plan-type click refills the position list")
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.plan_type_buttons[0]->click();  // 定位: five positions
              return c.position_combo->view();
            })
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.plan_type_buttons[4]->click();  // 五码: one
              return c.position_combo->view();
            });
     QTest::newRow("reload swaps the history grid for a shorter one")
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.grid->Model()->SetRows(Draws(40));
              FillVerificationStarts(c, Draws(40), 1);
              return c.grid;
            })
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.grid->Model()->SetRows(Draws(3));
              FillVerificationStarts(c, Draws(3), 1);
              return c.grid;
            });
     QTest::newRow("reload refills the verification-start list shorter")
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.grid->Model()->SetRows(Draws(40));
              FillVerificationStarts(c, Draws(40), 1);
              return c.verify_start_combo->view();
            })
-        << Step([](const MainControls& c) -> QObject* {
+        << Step([](const WindowControls& c) -> QObject* {
              c.grid->Model()->SetRows(Draws(3));
              FillVerificationStarts(c, Draws(3), 1);
              return c.verify_start_combo->view();
            });
   }
   void readerAsksOnlyForChildrenThatExist() {
-    using Step = std::function<QObject*(const MainControls&)>;
+    using Step = std::function<QObject*(const WindowControls&)>;
     QFETCH(Step, fill);
     QFETCH(Step, shrink);
-    const MainControls& c = MakeWindow(true);
+    const WindowControls& c = MakeWindow(true);
     Settle();
     CachingReader reader;
     QObject* view = fill(c);

@@ -68,42 +68,26 @@ class HistoryGridTest : public QObject {
     QCOMPARE(grid.verticalHeader()->width(), 30);
   }
 
-  void rowCommands() {
+  // Rows 1..N are the draws, newest first; row 0 the headings, column 0 no
+  // text of its own; cells outside the grid read as nothing.
+  void cellsOverTheDraws() {
     HistoryGrid grid;
     SetUpColumns(grid);
-    grid.InsertRow();
-    grid.SetCell(1, 1, "20240101-0002");
-    grid.SetCell(1, 2, "20374");
-    grid.SetCell(1, 3, "12:02");
-    grid.InsertRow();  // appended: the older draw
-    grid.SetCell(2, 1, "20240101-0001");
-    grid.InsertRow(1);  // before row 1: the newest draw
-    grid.SetCell(1, 1, "20240101-0003");
-    QCOMPARE(grid.RowCount(), 4);
-    QCOMPARE(grid.Cell(1, 1), std::optional<std::string>("20240101-0003"));
-    QCOMPARE(grid.Cell(2, 1), std::optional<std::string>("20240101-0002"));
-    QCOMPARE(grid.Cell(2, 2), std::optional<std::string>("20374"));
-    QCOMPARE(grid.Cell(2, 3), std::optional<std::string>("12:02"));
-    QCOMPARE(grid.Cell(3, 1), std::optional<std::string>("20240101-0001"));
-    QCOMPARE(grid.Cell(3, 2), std::optional<std::string>(""));
-    QVERIFY(!grid.Cell(4, 1).has_value());
-    QVERIFY(!grid.Cell(-1, 1).has_value());
-    // The model rows are the draws, newest first.
-    QCOMPARE(grid.Model()->Rows().front().issue, std::string("20240101-0003"));
-
-    // Writing row 0 does not change the headings.
-    grid.SetCell(0, 1, "x");
+    grid.Model()->SetRows({DrawRecord{"20240101-0003", "20374", "12:03"},
+                           DrawRecord{"20240101-0002", "", "12:02"}});
+    QCOMPARE(grid.RowCount(), 3);
+    QCOMPARE(grid.ColumnCount(), 4);
     QCOMPARE(grid.Cell(0, 1), std::optional<std::string>(G(u8"开奖期号")));
-
-    grid.DeleteRow(1);
-    QCOMPARE(grid.RowCount(), 3);
-    QCOMPARE(grid.Cell(1, 1), std::optional<std::string>("20240101-0002"));
-    grid.DeleteRow(0);  // the header row stays
-    grid.DeleteRow(9);
-    QCOMPARE(grid.RowCount(), 3);
-    while (grid.RowCount() > 1) grid.DeleteRow(1);
+    QCOMPARE(grid.Cell(1, 0), std::optional<std::string>(""));
+    QCOMPARE(grid.Cell(1, 1), std::optional<std::string>("20240101-0003"));
+    QCOMPARE(grid.Cell(1, 2), std::optional<std::string>("20374"));
+    QCOMPARE(grid.Cell(1, 3), std::optional<std::string>("12:03"));
+    QCOMPARE(grid.Cell(2, 2), std::optional<std::string>(""));
+    QVERIFY(!grid.Cell(3, 1).has_value());
+    QVERIFY(!grid.Cell(-1, 1).has_value());
+    QVERIFY(!grid.Cell(1, 4).has_value());
+    grid.Model()->SetRows({});
     QCOMPARE(grid.RowCount(), 1);
-    QVERIFY(grid.Model()->Rows().empty());
   }
 
   void drawCellColours_data() {
@@ -131,17 +115,6 @@ class HistoryGridTest : public QObject {
     // The issue column keeps the grid's own background.
     QVERIFY(!model->data(model->index(0, 0), Qt::BackgroundRole).isValid());
     QCOMPARE(model->data(model->index(0, 1), Qt::DisplayRole).toString(), code);
-  }
-
-  void colourFollowsAChangedCode() {
-    HistoryGrid grid;
-    SetUpColumns(grid);
-    grid.InsertRow();
-    grid.SetCell(1, 2, "12345");
-    const QModelIndex code = grid.model()->index(0, 1);
-    QCOMPARE(code.data(Qt::BackgroundRole).value<QColor>(), ColourFromValue(0xB9FFA2));
-    grid.SetCell(1, 2, "12333");
-    QCOMPARE(code.data(Qt::BackgroundRole).value<QColor>(), ColourFromValue(0x0000FF));
   }
 
   void holdsTensOfThousandsOfRows() {
