@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 
 #include "app/core/settings_records.h"
 #include "app/ui/feed/draw_import_export.h"
+#include "app/ui/main/file_names.h"
 #include "app/ui/main/main_layout.h"
 #include "app/ui/main/report_export.h"
 #include "app/ui/plan/plan_panel.h"
@@ -41,8 +41,6 @@
 namespace lt::ui {
 
 namespace {
-
-QString FileNameText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Names both files of a damaged settings file that was kept and repaired.
 QString SettingsRepairedText(const QString& file, const QString& copy) {
@@ -127,7 +125,7 @@ void MainWindow::OnMainWindowCreated() {
   }
   if (!settings_.damaged_copy().empty()) {
     services_->ShowMessage(this, SettingsRepairedText(FileNameText(start_.settings_file),
-                                                      FileNameText(settings_.damaged_copy().string())));
+                                                      FileNameText(settings_.damaged_copy())));
   }
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
     OnPlanTypeClicked(PlanType::kDingwei);
@@ -141,7 +139,7 @@ void MainWindow::StartArchive() {
   // The archive named for this run, else the one beside the settings file
   // once the user turned it on; none otherwise.
   if (!start_.archive_file.empty()) {
-    archive_->TurnOn(std::filesystem::path(start_.archive_file), true);
+    archive_->TurnOn(start_.archive_file, true);
     return;
   }
   const std::filesystem::path beside = ArchivePathBeside(start_.settings_file);
@@ -214,7 +212,7 @@ void MainWindow::UseTrackedFormula(const TrackedKey& key) {
 }
 
 bool MainWindow::OpenSettingsFile(std::string* problem) {
-  const std::string& file = start_.settings_file;
+  const std::filesystem::path& file = start_.settings_file;
   // Creates the file when it is missing and says why one cannot serve.
   *problem = SettingsStore::UsableProblem(file);
   if (!problem->empty()) return false;
