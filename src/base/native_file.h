@@ -51,8 +51,9 @@ class NativeFile {
   // Exactly `size` bytes at `offset`; false on an error or the end of file.
   bool ReadAt(void* buffer, std::size_t size, std::int64_t offset) const;
   bool WriteAt(const void* buffer, std::size_t size, std::int64_t offset) const;
-  // The next bytes from the current position: their number, 0 at the end of
-  // the file, -1 on an error.
+  // The next bytes from the file's own read position, which starts at 0 and
+  // which ReadAt and WriteAt do not move: their number, 0 at the end of the
+  // file, -1 on an error.
   std::int64_t Read(void* buffer, std::size_t size) const;
   bool Truncate(std::int64_t size) const;
   bool Sync() const;
@@ -70,6 +71,11 @@ class NativeFile {
   explicit NativeFile(Handle handle) : handle_(handle) {}
 
   Handle handle_ = NoHandle();
+#ifdef _WIN32
+  // Windows moves a handle's file pointer with every positioned call, so
+  // Read keeps a position of its own.
+  mutable std::int64_t read_position_ = 0;
+#endif
 };
 
 // Renames `from` to `to`, replacing a file `to` that exists, in one step

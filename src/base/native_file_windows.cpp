@@ -80,12 +80,14 @@ NativeFile NativeFile::CreateNew(const std::filesystem::path& path) {
                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
 }
 
-NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(std::exchange(other.handle_, NoHandle())) {}
+NativeFile::NativeFile(NativeFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, NoHandle())), read_position_(std::exchange(other.read_position_, 0)) {}
 
 NativeFile& NativeFile::operator=(NativeFile&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, NoHandle());
+    read_position_ = std::exchange(other.read_position_, 0);
   }
   return *this;
 }
@@ -147,13 +149,15 @@ bool NativeFile::WriteAt(const void* buffer, std::size_t size, std::int64_t offs
 }
 
 std::int64_t NativeFile::Read(void* buffer, std::size_t size) const {
+  OVERLAPPED at = At(read_position_);
   DWORD got = 0;
   const DWORD ask = size < kMostAtOnce ? static_cast<DWORD>(size) : kMostAtOnce;
-  if (!ReadFile(handle_, buffer, ask, &got, nullptr)) {
-    if (GetLastError() == ERROR_HANDLE_EOF || GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  if (!ReadFile(handle_, buffer, ask, &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
     Failed();
     return -1;
   }
+  read_position_ += got;
   return got;
 }
 
