@@ -4,7 +4,6 @@
 // allocator really hands out (malloc_usable_size) and keeps the peak.
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"
 #include "support/feed_fakes.h"
+#include "base/process_id.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ class ImportMemoryTest : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(ImportMemoryTest, StaysWithinFourTimesTheFileSizePlus16MiB) {
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("import-memory-" + std::to_string(::getpid()) + ".txt");
+      std::filesystem::temp_directory_path() / ("import-memory-" + std::to_string(lt::CurrentProcessId()) + ".txt");
   ASSERT_TRUE(WriteFileBytes(file, GetParam().bytes));
   const std::size_t size = GetParam().bytes.size();
   const Measured measured = MeasureImport(file);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -607,7 +607,7 @@ TEST_F(FeedControllerTest, AGoodFetchAfterAFailedLoadStartsAFullLoad) {
 // draws into them: it stays stopped.
 TEST_F(FeedControllerTest, AFailedLoadOverImportedDrawsKeepsTheMonitorStopped) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("feed-import-" + std::to_string(::getpid()) + ".txt");
+                                     ("feed-import-" + std::to_string(lt::CurrentProcessId()) + ".txt");
   {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     ASSERT_NE(out, nullptr);

@@ -2,7 +2,6 @@
 // of an imported text file, refused files, and the report command taking a
 // CSV file in place of a reply.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "support/non_regular_files.h"
 
 #include "support/plan_cli_run.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -26,7 +26,7 @@ class PlanCliImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("plan-cli-import-test-" + std::to_string(::getpid()) + "-" +
+           ("plan-cli-import-test-" + std::to_string(lt::CurrentProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
