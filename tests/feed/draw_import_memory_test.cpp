@@ -1,7 +1,8 @@
 // The memory an import needs: whatever a file holds, at most four times its
 // size plus 16 MiB is in use at once. Every allocation of this program goes
 // through the counting operator new below, which adds up the bytes the
-// allocator really hands out (malloc_usable_size) and keeps the peak.
+// allocator really hands out (malloc_usable_size; _msize on Windows) and
+// keeps the peak.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -19,13 +20,22 @@
 
 namespace {
 
+// The bytes the allocator handed out for the block at p.
+std::size_t UsableSize(void* p) {
+#ifdef _WIN32
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
+
 std::atomic<std::size_t> g_in_use{0};
 std::atomic<std::size_t> g_peak{0};
 
 void* Counted(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
-  const std::size_t now = g_in_use += malloc_usable_size(p);
+  const std::size_t now = g_in_use += UsableSize(p);
   std::size_t peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
@@ -34,7 +44,7 @@ void* Counted(std::size_t size) {
 
 void Uncounted(void* p) noexcept {
   if (p == nullptr) return;
-  g_in_use -= malloc_usable_size(p);
+  g_in_use -= UsableSize(p);
   std::free(p);
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -609,10 +610,9 @@ TEST_F(FeedControllerTest, AFailedLoadOverImportedDrawsKeepsTheMonitorStopped) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("feed-import-" + std::to_string(lt::CurrentProcessId()) + ".txt");
   {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fputs("20240105-0003,12345\n20240105-0002,23456\n20240105-0001,34567\n", out);
-    std::fclose(out);
+    std::ofstream out(file, std::ios::binary);
+    ASSERT_TRUE(out);
+    out << "20240105-0003,12345\n20240105-0002,23456\n20240105-0001,34567\n";
   }
   LoadLottery(u8"哈希分分彩", MakeDraws(5, 50), "HASHFFC");
   controller_->StartImport(file, [](const std::string&) { ADD_FAILURE() << "refused"; });
