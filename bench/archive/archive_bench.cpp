@@ -2,7 +2,6 @@
 // 10,000 draws of a lottery out of 1,000,000, and bringing the forward
 // records of 100 tracked formulas up to date after a new draw (goal: 50 ms).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "base/gbk.h"
 #include "support/median_reporter.h"
 #include "support/run_benchmarks.h"
+#include "base/process_id.h"
 
 namespace lt::bench {
 namespace {
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 const fs::path& Folder() {
   static const fs::path folder = [] {
-    fs::path path = fs::temp_directory_path() / ("archive-bench-" + std::to_string(::getpid()));
+    fs::path path = fs::temp_directory_path() / ("archive-bench-" + std::to_string(lt::CurrentProcessId()));
     fs::create_directories(path);
     return path;
   }();

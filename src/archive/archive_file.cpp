@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "archive/draw_archive.h"
+#include "base/local_time.h"
 
 namespace lt {
 namespace fs = std::filesystem;
@@ -38,8 +39,7 @@ ArchiveFileKind InspectArchiveFile(const fs::path& path) {
 
 std::optional<KeptAside> KeepAside(const fs::path& path, std::string_view tag) {
   const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
+  const std::tm parts = UtcCalendar(now);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
   std::error_code ec;

@@ -12,6 +12,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/power_of_ten.h"
+
 namespace lt {
 
 namespace {
@@ -357,14 +359,6 @@ std::int32_t TruncateToInteger(double x) {
 }
 
 namespace {
-
-double PowerOfTen(int k) {
-  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (k >= 0 && k <= 22) return kExact[k];
-  return std::pow(10.0, k);
-}
 
 // Integer part of v + 1e-12, plus one when its fraction is at least a half.
 double RoundNudged(double v) {

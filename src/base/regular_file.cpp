@@ -1,12 +1,7 @@
 #include "base/regular_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "base/gbk.h"
 
@@ -28,15 +23,6 @@ FileFault FaultOfOpenError(int error) {
     default:
       return FileFault::kOther;
   }
-}
-
-FileFault FaultOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return FileFault::kNone;
-  if (S_ISDIR(mode)) return FileFault::kFolder;
-  if (S_ISFIFO(mode)) return FileFault::kPipe;
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileFault::kDevice;
-  if (S_ISSOCK(mode)) return FileFault::kSocket;
-  return FileFault::kNotRegular;
 }
 
 }  // namespace
@@ -91,47 +77,25 @@ std::string FileProblem::Chinese() const {
 
 RegularFile RegularFile::Open(const std::filesystem::path& path, Mode mode) {
   RegularFile file;
-  const int access = mode == Mode::kRead ? O_RDONLY : O_RDWR;
-  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  NativeFile opened =
+      NativeFile::OpenExisting(path, mode == Mode::kRead ? NativeFile::Access::kRead : NativeFile::Access::kReadWrite);
+  if (!opened.ok()) {
     file.problem_ = {FaultOfOpenError(errno), errno};
     return file;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  std::uintmax_t size = 0;
+  const FileFault fault = opened.Kind(&size);
+  if (fault == FileFault::kOther) {
     file.problem_ = {FileFault::kOther, errno};
-    ::close(fd);
     return file;
   }
-  if (const FileFault fault = FaultOfMode(st.st_mode); fault != FileFault::kNone) {
+  if (fault != FileFault::kNone) {
     file.problem_ = {fault, 0};
-    ::close(fd);
     return file;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  file.fd_ = fd;
-  file.size_ = static_cast<std::uintmax_t>(st.st_size);
+  file.file_ = std::move(opened);
+  file.size_ = size;
   return file;
 }
-
-RegularFile::RegularFile(RegularFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), problem_(other.problem_) {}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    problem_ = other.problem_;
-  }
-  return *this;
-}
-
-RegularFile::~RegularFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int RegularFile::Release() { return std::exchange(fd_, -1); }
 
 }  // namespace lt

@@ -1,26 +1,18 @@
 // Opening a file the user named without ever waiting on it. A named pipe, a
 // device, a socket or a folder is refused before a byte is read: the file is
-// opened without blocking (O_NONBLOCK) and the open descriptor, not the path,
-// is checked (fstat), so nothing can swap the file between check and read.
+// opened without blocking (O_NONBLOCK on POSIX systems) and the open file,
+// not the path, is checked (NativeFile::Kind), so nothing can swap the file
+// between check and read.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include "base/native_file.h"
 
 namespace lt {
-
-enum class FileFault {
-  kNone,
-  kNotFound,    // no such file (or a folder on the way is missing)
-  kNoAccess,    // permission denied
-  kFolder,      // a folder, not a file
-  kPipe,        // a named pipe (FIFO)
-  kDevice,      // a character or block device
-  kSocket,      // a socket
-  kNotRegular,  // any other kind of file
-  kOther,       // the open failed for another reason (see `error`)
-};
 
 // Why a file could not be opened: the fault and, for a failed open, errno.
 struct FileProblem {
@@ -38,28 +30,25 @@ class RegularFile {
  public:
   enum class Mode { kRead, kReadWrite };
 
-  // Opens `path` without blocking and keeps it only when the open descriptor
-  // is a regular file; the descriptor is then switched back to blocking mode.
+  // Opens `path` without blocking and keeps it only when the open file is a
+  // regular file; it is then switched back to blocking mode.
   static RegularFile Open(const std::filesystem::path& path, Mode mode = Mode::kRead);
 
   RegularFile() = default;
-  RegularFile(RegularFile&& other) noexcept;
-  RegularFile& operator=(RegularFile&& other) noexcept;
-  RegularFile(const RegularFile&) = delete;
-  RegularFile& operator=(const RegularFile&) = delete;
-  ~RegularFile();
 
-  bool ok() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool ok() const { return file_.ok(); }
+  // The next bytes from the start of the file on: their number, 0 at the
+  // end, -1 on an error (errno says which).
+  std::int64_t Read(void* buffer, std::size_t size) const { return file_.Read(buffer, size); }
   // The size the file had when it was opened.
   std::uintmax_t size() const { return size_; }
   const FileProblem& problem() const { return problem_; }
 
-  // Hands the descriptor over to the caller, who closes it.
-  int Release();
+  // Hands the open file over to the caller.
+  NativeFile Release() { return std::move(file_); }
 
  private:
-  int fd_ = -1;
+  NativeFile file_;
   std::uintmax_t size_ = 0;
   FileProblem problem_;
 };

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "base/gbk.h"
+#include "base/local_time.h"
 
 namespace lt {
 namespace {
@@ -95,8 +96,7 @@ std::string LiveFailingText(int count, const std::string& problem, const std::st
 
 std::string LocalClockText() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalCalendar(now);
   char text[16];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
   return text;

@@ -1,10 +1,11 @@
 #include "feed/file_bytes.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <fstream>
 #include <system_error>
+
+#include "base/native_file.h"
+#include "base/process_id.h"
 
 namespace lt {
 
@@ -27,9 +28,8 @@ FileReadStatus ReadFileBytes(const std::filesystem::path& path, std::uintmax_t m
   content.reserve(static_cast<std::size_t>(file.size()) + 1);
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
+    const std::int64_t got = file.Read(buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) continue;
       *problem = {FileFault::kOther, errno};
       return FileReadStatus::kCannotRead;
     }
@@ -43,7 +43,7 @@ FileReadStatus ReadFileBytes(const std::filesystem::path& path, std::uintmax_t m
 
 bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path temporary = path;
-  temporary += ".part-" + std::to_string(::getpid());
+  temporary += ".part-" + std::to_string(CurrentProcessId());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) return false;
@@ -55,9 +55,8 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes) {
       return false;
     }
   }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
+  if (!MoveReplacing(temporary, path)) {
+    std::error_code ec;
     std::filesystem::remove(temporary, ec);
     return false;
   }

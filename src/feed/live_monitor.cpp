@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/gbk.h"
+#include "base/local_time.h"
 
 namespace lt {
 
@@ -16,9 +17,7 @@ const std::string& InitialLiveIndicatorText() { return Gbk(u8"---"); }
 
 int CurrentLocalSecond() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_sec;
+  return LocalCalendar(now).tm_sec;
 }
 
 }  // namespace lt

@@ -6,6 +6,7 @@
 
 #include "base/conversions.h"
 #include "base/gbk.h"
+#include "base/power_of_ten.h"
 
 namespace lt {
 namespace {
@@ -32,8 +33,8 @@ std::string ProbabilityPercentText(double probability) {
   const int exponent = static_cast<int>(std::floor(std::log10(percent)));
   int decimals = std::max(0, 1 - exponent);
   // 9.96 rounds to 10.0, which has three significant digits: one place less.
-  const double scale = std::pow(10.0, decimals);
-  if (decimals > 0 && std::round(percent * scale) / scale >= std::pow(10.0, exponent + 1)) --decimals;
+  const double scale = PowerOfTen(decimals);
+  if (decimals > 0 && std::round(percent * scale) / scale >= PowerOfTen(exponent + 1)) --decimals;
   return Fixed(percent, decimals) + "%";
 }
 

@@ -3,12 +3,11 @@
 // aside with its -wal file, and a process killed while writing losing
 // nothing it had committed.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +17,9 @@
 #include "archive/draw_archive.h"
 #include "archive/sqlite_db.h"
 #include "archive/tracked_formulas.h"
+#include "base/file_name.h"
 #include "archive_test_support.h"
+#include "support/killable_child.h"
 
 namespace lt {
 namespace {
@@ -218,57 +219,47 @@ TEST_F(ArchiveFileTest, ADamagedFileKeepsItsWalFileBesideIt) {
   EXPECT_TRUE(archive.Newest("AAA").empty());
 }
 
+// The killed writer: batches of 50 draws, each in its transaction; the
+// number of the last draw of a batch goes to the parent once the batch is
+// committed. Runs until it is killed.
+void WriteBatchesUntilKilled(const std::string& path) {
+  DrawArchive archive;
+  if (!archive.Open(FilePath(path)).ok()) std::exit(3);
+  for (std::int32_t batch = 0;; ++batch) {
+    DrawList draws;
+    for (int i = 1; i <= 50; ++i) {
+      const int n = batch * 50 + i;
+      draws.push_back(DrawRecord{"20240105-" + std::to_string(100000 + n), test::CodeOf(static_cast<unsigned>(n)),
+                                 "00:00", ""});
+    }
+    archive.Store("AAA", draws, DrawSource::kLive, batch);
+    test::ReportToParent(batch * 50 + 50);
+  }
+}
+
+// The writer as a process of its own where the system cannot fork (Windows):
+// the kill test starts this program again to run only this test.
+TEST(ArchiveKilledWriter, DISABLED_WritesUntilKilled) {
+  const std::optional<std::string> path = test::ChildArgument();
+  if (!path) GTEST_SKIP() << "runs only as the child of the kill test";
+  WriteBatchesUntilKilled(*path);
+}
+
 TEST_F(ArchiveFileTest, AProcessKilledWhileWritingLosesNothingItCommitted) {
   const std::filesystem::path path = Path("draws.db");
   {
     DrawArchive archive;
     ASSERT_TRUE(archive.Open(path).ok());
   }
-  int pipe_fds[2];
-  ASSERT_EQ(pipe(pipe_fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Batches of 50 draws, each in its transaction; the number of the last
-    // draw of a batch goes to the parent once the batch is committed.
-    close(pipe_fds[0]);
-    DrawArchive archive;
-    if (!archive.Open(path).ok()) _exit(3);
-    for (std::int32_t batch = 0;; ++batch) {
-      DrawList draws;
-      for (int i = 1; i <= 50; ++i) {
-        const int n = batch * 50 + i;
-        draws.push_back(DrawRecord{"20240105-" + std::to_string(100000 + n), test::CodeOf(static_cast<unsigned>(n)),
-                                   "00:00", ""});
-      }
-      archive.Store("AAA", draws, DrawSource::kLive, batch);
-      const std::int32_t last = batch * 50 + 50;
-      if (write(pipe_fds[1], &last, sizeof last) != sizeof last) _exit(4);
-    }
-  }
-  close(pipe_fds[1]);
-  // The child is killed however this test ends.
-  struct KillAtEnd {
-    pid_t pid;
-    ~KillAtEnd() {
-      if (pid > 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  } guard{child};
-  std::int32_t committed = 0;
+  test::KillableChild child;  // killed however this test ends
+  ASSERT_TRUE(child.Start(WriteBatchesUntilKilled, FileNameBytes(path), "ArchiveKilledWriter.DISABLED_WritesUntilKilled"));
+  std::int64_t committed = 0;
   while (committed < 4000) {
-    std::int32_t last = 0;
-    ASSERT_EQ(read(pipe_fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    committed = last;
+    const std::optional<std::int64_t> last = child.NextReport();
+    ASSERT_TRUE(last.has_value()) << "the writer ended after draw " << committed;
+    committed = *last;
   }
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  guard.pid = 0;
-  close(pipe_fds[0]);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(child.Kill());
 
   DrawArchive archive;
   const ArchiveOpenResult opened = archive.Open(path);

@@ -319,6 +319,9 @@ TEST(RoundNumber, HalvesAwayFromZeroWithTheNudge) {
       {0.4999999999995, 0, 1},
       {7, 0, 7},
       {0, 3, 0},
+      // the scale is the exact 1e23 (glibc's pow gives the next double up,
+      // which turned 0.1 into 0.10000000000000002)
+      {0.1, 23, 0.1},
       // absurd place counts stay finite
       {1.5, 400, 1.5},
       {1.5, -400, 0},

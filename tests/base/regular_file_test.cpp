@@ -34,7 +34,7 @@ TEST_F(RegularFileTest, KeepsARegularFileWithItsSize) {
     ASSERT_TRUE(file.ok());
     EXPECT_EQ(file.size(), 5u);
     char bytes[8] = {};
-    EXPECT_EQ(::read(file.fd(), bytes, sizeof bytes), 5);
+    EXPECT_EQ(file.Read(bytes, sizeof bytes), 5);
     EXPECT_EQ(std::string(bytes), "12345");
   }
 }

@@ -1,10 +1,10 @@
 // The memory an import needs: whatever a file holds, at most four times its
 // size plus 16 MiB is in use at once. Every allocation of this program goes
 // through the counting operator new below, which adds up the bytes the
-// allocator really hands out (malloc_usable_size) and keeps the peak.
+// allocator really hands out (malloc_usable_size; _msize on Windows) and
+// keeps the peak.
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,8 +16,18 @@
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"
 #include "support/feed_fakes.h"
+#include "base/process_id.h"
 
 namespace {
+
+// The bytes the allocator handed out for the block at p.
+std::size_t UsableSize(void* p) {
+#ifdef _WIN32
+  return _msize(p);
+#else
+  return malloc_usable_size(p);
+#endif
+}
 
 std::atomic<std::size_t> g_in_use{0};
 std::atomic<std::size_t> g_peak{0};
@@ -25,7 +35,7 @@ std::atomic<std::size_t> g_peak{0};
 void* Counted(std::size_t size) {
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
-  const std::size_t now = g_in_use += malloc_usable_size(p);
+  const std::size_t now = g_in_use += UsableSize(p);
   std::size_t peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
   }
@@ -34,7 +44,7 @@ void* Counted(std::size_t size) {
 
 void Uncounted(void* p) noexcept {
   if (p == nullptr) return;
-  g_in_use -= malloc_usable_size(p);
+  g_in_use -= UsableSize(p);
   std::free(p);
 }
 
@@ -126,7 +136,7 @@ class ImportMemoryTest : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(ImportMemoryTest, StaysWithinFourTimesTheFileSizePlus16MiB) {
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("import-memory-" + std::to_string(::getpid()) + ".txt");
+      std::filesystem::temp_directory_path() / ("import-memory-" + std::to_string(lt::CurrentProcessId()) + ".txt");
   ASSERT_TRUE(WriteFileBytes(file, GetParam().bytes));
   const std::size_t size = GetParam().bytes.size();
   const Measured measured = MeasureImport(file);

@@ -5,7 +5,10 @@
 #include "feed/draw_import.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -15,11 +18,14 @@
 #include <vector>
 
 #include "base/gbk.h"
+#include "base/process_id.h"
 #include "feed/draw_csv.h"
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#ifndef _WIN32
 #include "support/non_regular_files.h"
+#endif
 
 namespace lt {
 namespace {
@@ -221,7 +227,7 @@ class DrawFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("draw-import-test-" + std::to_string(::getpid()) + "-" +
+           ("draw-import-test-" + std::to_string(CurrentProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
@@ -317,7 +323,9 @@ TEST(DrawExport, WritesTheFullTimeWhereItReadsBack) {
 
 // Nothing but a regular file is read: a named pipe, a device, a socket or a
 // folder is refused at once with the reason, and so is a missing or too
-// large file.
+// large file. (The special files are made the POSIX way; on Windows the
+// native file test checks the same refusal of a folder.)
+#ifndef _WIN32
 TEST_F(DrawFileTest, SpecialMissingOrTooLargeFilesAreRefusedAtOnce) {
   const std::filesystem::path fifo = dir_ / "pipe";
   ASSERT_TRUE(test::MakeFifo(fifo));
@@ -349,6 +357,7 @@ TEST_F(DrawFileTest, SpecialMissingOrTooLargeFilesAreRefusedAtOnce) {
   ::close(socket);
   std::filesystem::remove(socket_path);
 }
+#endif  // _WIN32
 
 TEST_F(DrawFileTest, AFailedWriteLeavesTheOldFile) {
   const std::filesystem::path file = dir_ / "kept.csv";

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +20,7 @@
 #include "base/gbk.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -607,12 +608,11 @@ TEST_F(FeedControllerTest, AGoodFetchAfterAFailedLoadStartsAFullLoad) {
 // draws into them: it stays stopped.
 TEST_F(FeedControllerTest, AFailedLoadOverImportedDrawsKeepsTheMonitorStopped) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("feed-import-" + std::to_string(::getpid()) + ".txt");
+                                     ("feed-import-" + std::to_string(lt::CurrentProcessId()) + ".txt");
   {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    std::fputs("20240105-0003,12345\n20240105-0002,23456\n20240105-0001,34567\n", out);
-    std::fclose(out);
+    std::ofstream out(file, std::ios::binary);
+    ASSERT_TRUE(out);
+    out << "20240105-0003,12345\n20240105-0002,23456\n20240105-0001,34567\n";
   }
   LoadLottery(u8"哈希分分彩", MakeDraws(5, 50), "HASHFFC");
   controller_->StartImport(file, [](const std::string&) { ADD_FAILURE() << "refused"; });

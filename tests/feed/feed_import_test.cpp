@@ -2,7 +2,6 @@
 // as a load's do and keep the live monitor off; a refused file changes
 // nothing; loads and imports started later drop an import's result.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "feed/feed_controller.h"
 #include "feed/file_bytes.h"
 #include "support/feed_fakes.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -30,7 +30,7 @@ class FeedImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("feed-import-test-" + std::to_string(::getpid()) + "-" +
+           ("feed-import-test-" + std::to_string(lt::CurrentProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     service_ = std::make_unique<test::FakeDrawService>();

@@ -10,13 +10,10 @@
 #include <memory>
 #include <string>
 #include <thread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "support/self_signed.h"
 #include "support/feed_fakes.h"
+#include "support/loopback_socket.h"
 
 namespace lt {
 namespace {
@@ -128,28 +125,26 @@ TEST(HttpFileRead, SendsTheUserAgentAndAsksForNoCachedReply) {
 class RawServer {
  public:
   explicit RawServer(std::string answer) : answer_(std::move(answer)) {
-    fd_ = test::ListenOnLoopback(&port_);
+    socket_ = test::ListenOnLoopback(&port_);
     thread_ = std::thread([this] {
       for (;;) {
-        const int client = ::accept(fd_, nullptr, nullptr);
-        if (client < 0) return;
-        char request[4096];
-        (void)::recv(client, request, sizeof request, 0);
-        (void)::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-        ::close(client);
+        const test::SocketHandle client = test::AcceptClient(socket_);
+        if (client == test::kNoSocket) return;
+        test::ReceiveAndDrop(client);
+        test::SendBytes(client, answer_);
+        test::CloseSocket(client);
       }
     });
   }
   ~RawServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
+    test::ShutDownAndClose(socket_);
     thread_.join();
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
 
  private:
   std::string answer_;
-  int fd_ = -1;
+  test::SocketHandle socket_ = test::kNoSocket;
   int port_ = 0;
   std::thread thread_;
 };

@@ -2,7 +2,6 @@
 // of an imported text file, refused files, and the report command taking a
 // CSV file in place of a reply.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,9 +12,12 @@
 #include "feed/file_bytes.h"
 #include "feed/history_scan.h"
 #include "support/feed_fakes.h"
+#ifndef _WIN32
 #include "support/non_regular_files.h"
+#endif
 
 #include "support/plan_cli_run.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -26,7 +28,7 @@ class PlanCliImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("plan-cli-import-test-" + std::to_string(::getpid()) + "-" +
+           ("plan-cli-import-test-" + std::to_string(lt::CurrentProcessId()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
@@ -75,7 +77,8 @@ TEST_F(PlanCliImportTest, RefusedOrMissingFilesEndWithCode1AndNoOutput) {
 
 // A named pipe, a device or a folder given as a draw file or a settings
 // file is refused at once, naming the file and what it is; nothing waits for
-// a writer.
+// a writer. (Named pipes and devices are made the POSIX way.)
+#ifndef _WIN32
 TEST_F(PlanCliImportTest, SpecialFilesAreRefusedAtOnceNamingThem) {
   const std::string fifo = Path("pipe");
   ASSERT_TRUE(test::MakeFifo(fifo));
@@ -102,6 +105,7 @@ TEST_F(PlanCliImportTest, SpecialFilesAreRefusedAtOnceNamingThem) {
   }
   EXPECT_FALSE(watchdog.Stop()) << "plan-cli waited on the named pipe";
 }
+#endif  // _WIN32
 
 // "-" reads the draws from standard input, as a pipe is meant to be read.
 TEST_F(PlanCliImportTest, ADashReadsStandardInput) {

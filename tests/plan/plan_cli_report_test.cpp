@@ -2,7 +2,6 @@
 // draw data service and a bz.ini.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "plan_test_support.h"
 
 #include "support/plan_cli_run.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -35,7 +35,7 @@ class PlanCliReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("plan_cli_report_" + std::to_string(getpid()) + "_" +
+           ("plan_cli_report_" + std::to_string(lt::CurrentProcessId()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);

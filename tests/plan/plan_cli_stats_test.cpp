@@ -2,7 +2,6 @@
 // program, over histories whose outcomes are checked by hand.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "plan_test_support.h"
 
 #include "support/plan_cli_run.h"
+#include "base/process_id.h"
 
 namespace lt {
 namespace {
@@ -149,7 +149,7 @@ TEST(PlanCliStats, RefusedRunsAndBadRequestsAreErrors) {
 TEST(PlanCliStats, ReportCommandPrintsTheStatisticsAfterTheUnchangedReport) {
   // The published example: a run from 1249 over seven draws, one wrong plan
   // then one right one, periods 3, five digits.
-  const std::string dir = ::testing::TempDir() + "plan_cli_stats_cmd_" + std::to_string(getpid());
+  const std::string dir = ::testing::TempDir() + "plan_cli_stats_cmd_" + std::to_string(lt::CurrentProcessId());
   std::filesystem::create_directories(dir);
   const std::vector<std::pair<const char*, const char*>> draws = {
       {"20180407-1254", "2,0,3,7,4"}, {"20180407-1253", "5,1,6,0,8"}, {"20180407-1252", "4,8,2,1,9"},

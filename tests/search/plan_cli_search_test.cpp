@@ -2,7 +2,6 @@
 // and the command "search" over a saved reply of the draw data service.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "base/gbk.h"
 
 #include "support/plan_cli_run.h"
+#include "base/process_id.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ std::string SaveReply(const char* name, int draws) {
              R"(","code":")" + code + R"(","time":"2024-01-01 10:00:00","detail":{"sum":0},"status":1})";
   }
   reply += "]}}";
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "_" + name;
+  const std::string path = ::testing::TempDir() + std::to_string(lt::CurrentProcessId()) + "_" + name;
   std::ofstream(path, std::ios::binary) << reply;
   return path;
 }

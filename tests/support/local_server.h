@@ -3,11 +3,7 @@
 // own, a server that never answers, and a port nothing listens on.
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +13,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "support/loopback_socket.h"
 
 // The server library comes precompiled, without ThreadSanitizer
 // instrumentation: the synchronisation inside it (its thread pool, its
@@ -152,47 +150,19 @@ class LocalServer {
   std::function<void()> before_stop_;
 };
 
-// A port on 127.0.0.1 that nothing listens on (just released by the kernel).
-inline int UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
-// A socket listening on 127.0.0.1 at a port the kernel chose; *port gets it.
-inline int ListenOnLoopback(int* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::listen(fd, 16);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  *port = ntohs(address.sin_port);
-  return fd;
-}
-
 // A server on 127.0.0.1 that accepts connections into its backlog and never
 // answers them.
 class SilentServer {
  public:
-  SilentServer() { fd_ = ListenOnLoopback(&port_); }
-  ~SilentServer() { ::close(fd_); }
+  SilentServer() { socket_ = ListenOnLoopback(&port_); }
+  ~SilentServer() { CloseSocket(socket_); }
   SilentServer(const SilentServer&) = delete;
   SilentServer& operator=(const SilentServer&) = delete;
 
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
  private:
-  int fd_ = -1;
+  SocketHandle socket_ = kNoSocket;
   int port_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "base/gbk.h"
+#include "base/local_time.h"
 #include "feed/lottery_catalogue.h"
 
 namespace lt::demo {
@@ -69,8 +70,7 @@ std::vector<DemoDraw> RecentDraws(std::string_view lottery_code, std::time_t now
   std::vector<DemoDraw> draws;
   const int interval = IntervalOf(lottery_code);
   if (interval <= 0 || count <= 0) return draws;
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalCalendar(now);
   year_month_day day = LocalDay(local);
   const int draws_per_day = kMinutesPerDay / interval;
   int slot = (local.tm_hour * 60 + local.tm_min) / interval;  // the draw at or before now
@@ -99,8 +99,7 @@ std::string ApiReply(std::string_view lottery_code, std::time_t now, int count) 
     return R"({"code":404,"message":"unknown lottery","data":{"total":0,"list":[]}})";
   }
   const std::vector<DemoDraw> draws = RecentDraws(lottery_code, now, count);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalCalendar(now);
   char server_time[32];
   std::strftime(server_time, sizeof server_time, "%Y-%m-%d %H:%M:%S", &local);
 

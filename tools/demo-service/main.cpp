@@ -2,17 +2,16 @@
 //
 //   demo-service [--port N] [--records N] [--notice-version TEXT] [--mandatory]
 //
-// Listens on 127.0.0.1 only. Ends on SIGINT or SIGTERM.
+// Listens on 127.0.0.1 only. Ends on Ctrl+C or SIGTERM (stop_signal.h).
 #include <httplib.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "demo_service.h"
+#include "stop_signal.h"
 
 namespace {
 
@@ -61,32 +60,16 @@ int main(int argc, char** argv) {
     }
   }
 
-  // SIGINT and SIGTERM are taken by a thread of their own, which stops the
-  // server; every other thread has them blocked.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
   httplib::Server server;
+  // Taken by a thread of its own, made before the server starts any.
+  const lt::demo::StopSignal stop_signal([&server] { server.stop(); });
   lt::demo::AddRoutes(server, options);
   if (!server.bind_to_port("127.0.0.1", static_cast<int>(port))) {
     std::fprintf(stderr, "demo-service: cannot listen on 127.0.0.1:%ld\n", port);
     return 1;
   }
-  std::thread stopper([&server, &stop_signals] {
-    int signal_number = 0;
-    sigwait(&stop_signals, &signal_number);
-    server.stop();
-  });
   std::printf("demo-service listening on http://127.0.0.1:%ld\n", port);
   std::fflush(stdout);
   const bool ok = server.listen_after_bind();
-  if (stopper.joinable()) {
-    // The server may have ended by itself; wake the stopper so it can end.
-    pthread_kill(stopper.native_handle(), SIGTERM);
-    stopper.join();
-  }
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/file_name.h"
 #include "base/gbk.h"
 #include "feed/lottery_catalogue.h"
 
@@ -52,7 +53,7 @@ std::string LotteryKey(std::string_view lottery) {
 bool OpenArchive(const fs::path& path, bool create, DrawArchive& archive, int* exit_code) {
   std::error_code ec;
   if (!create && !fs::exists(path, ec)) {
-    *exit_code = Fail("cannot read " + path.string() + ": no such file");
+    *exit_code = Fail("cannot read " + FileNameBytes(path) + ": no such file");
     return false;
   }
   const ArchiveOpenResult opened = archive.Open(path);

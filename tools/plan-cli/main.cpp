@@ -1,5 +1,6 @@
 // plan-cli: the plan engine from the command line. `plan-cli --help` lists
-// the commands; every command answers --help (cli_commands.cpp).
+// the commands; every command answers --help (cli_commands.cpp). The
+// system's entry (entry.cpp) hands the arguments over as UTF-8.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli_args.h"
+#include "entry.h"
 #include "ops.h"
 
 namespace {
@@ -19,7 +21,7 @@ int Refuse(const std::string& message, const std::string& help_command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int lt::cli::RunPlanCli(int argc, char** argv) {
   lt::OpTable ops;
   lt::CommandTable commands;
   lt::RegisterExprOps(ops, commands);

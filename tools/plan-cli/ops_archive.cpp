@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_name.h"
 #include "archive/draw_archive.h"
 #include "archive/draw_merge.h"
 #include "archive/tracked_formulas.h"
@@ -46,7 +47,7 @@ std::optional<std::size_t> Count(const std::string& text) {
 int ImportInto(DrawArchive& archive, const std::string& lottery, const std::string& file) {
   DrawList draws;
   std::string problem;
-  if (!ReadDrawHistoryFile(file, &draws, &problem)) return Fail(problem);
+  if (!ReadDrawHistoryFile(FilePath(file), &draws, &problem)) return Fail(problem);
   const StoreResult stored = archive.Store(lottery, draws, DrawSource::kImport);
   UpdateForwardRecords(archive, lottery);
   Print("imported " + std::to_string(stored.added) + " new draws, " + std::to_string(stored.same) +
@@ -57,7 +58,7 @@ int ImportInto(DrawArchive& archive, const std::string& lottery, const std::stri
 
 int ArchiveCommand(int argc, char** argv) {
   if (argc < 3) return Usage(kArchiveUsage);
-  const fs::path path = argv[1];
+  const fs::path path = FilePath(argv[1]);
   const std::string_view command = argv[2];
   Options options;
   if (!ParseOptions(3, argc, argv, {"--lottery", "--limit"}, &options)) return Usage(kArchiveUsage);
@@ -137,7 +138,7 @@ int ArchiveCommand(int argc, char** argv) {
   // export
   const std::string csv = DrawsToCsv(archive.Newest(lottery));
   if (!options.plain.empty()) {
-    if (!WriteFileBytes(options.plain.front(), csv)) return Fail("cannot write " + options.plain.front());
+    if (!WriteFileBytes(FilePath(options.plain.front()), csv)) return Fail("cannot write " + options.plain.front());
     return 0;
   }
   Print(csv);

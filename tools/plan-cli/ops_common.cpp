@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/file_name.h"
 #include "feed/file_bytes.h"
 #include "ops.h"
 
@@ -82,10 +83,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string* bytes, std::s
     case FileReadStatus::kTooLarge:
       break;
     case FileReadStatus::kCannotRead:
-      *problem = "cannot read " + path.string() + ": " + why.English();
+      *problem = "cannot read " + FileNameBytes(path) + ": " + why.English();
       return false;
   }
-  *problem = "cannot read " + path.string() + ": too large";
+  *problem = "cannot read " + FileNameBytes(path) + ": too large";
   return false;
 }
 

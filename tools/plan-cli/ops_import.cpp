@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/file_name.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
 #include "feed/draw_csv.h"
@@ -51,11 +52,11 @@ bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, s
         break;
       case FileReadStatus::kTooLarge:
         *problem =
-            "cannot read " + path.string() + ": larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
+            "cannot read " + FileNameBytes(path) + ": larger than " + std::to_string(kMaxImportFileBytes) + " bytes";
         return false;
       case FileReadStatus::kCannotRead:
         // Says why: no such file, a folder, a named pipe, ...
-        *problem = "cannot read " + path.string() + ": " + why.English();
+        *problem = "cannot read " + FileNameBytes(path) + ": " + why.English();
         return false;
     }
   }
@@ -66,7 +67,7 @@ bool ReadDrawHistoryFile(const std::filesystem::path& path, DrawList* history, s
   }
   DrawImport imported = ImportDraws(bytes);
   if (!imported.ok) {
-    *problem = (path == "-" ? std::string("standard input") : path.string()) + ": " + Utf8FromGbk(imported.message);
+    *problem = (path == "-" ? std::string("standard input") : FileNameBytes(path)) + ": " + Utf8FromGbk(imported.message);
     return false;
   }
   *history = std::move(imported.draws);
@@ -90,13 +91,13 @@ int ExportCsvCommand(int argc, char** argv) {
   }
   DrawList history;
   std::string problem;
-  if (!ReadDrawHistoryFile(argv[1], &history, &problem)) {
+  if (!ReadDrawHistoryFile(FilePath(argv[1]), &history, &problem)) {
     std::fprintf(stderr, "plan-cli: %s\n", problem.c_str());
     return 1;
   }
   const std::string csv = DrawsToCsv(history);
   if (argc == 3) {
-    if (!WriteFileBytes(argv[2], csv)) {
+    if (!WriteFileBytes(FilePath(argv[2]), csv)) {
       std::fprintf(stderr, "plan-cli: cannot write %s\n", argv[2]);
       return 1;
     }

@@ -1,7 +1,6 @@
 // The plan run from the command line: the batch op "report" and the command
 // `plan-cli report`, which backtests the settings of a bz.ini over a saved
 // reply of the draw data service.
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/file_name.h"
+#include "base/process_id.h"
 #include "app/core/settings_store.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
@@ -201,7 +202,7 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
   } else if (!ReadWholeFile(path, &image, problem)) {
     return false;
   }
-  const fs::path copy = fs::temp_directory_path(ec) / ("plan-cli-bz-" + std::to_string(getpid()) + ".ini");
+  const fs::path copy = fs::temp_directory_path(ec) / ("plan-cli-bz-" + std::to_string(CurrentProcessId()) + ".ini");
   if (ec) {
     *problem = "no folder for temporary files";
     return false;
@@ -210,7 +211,7 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
     std::ofstream out(copy, std::ios::binary | std::ios::trunc);
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
     if (!out) {
-      *problem = "cannot write the temporary copy " + copy.string();
+      *problem = "cannot write the temporary copy " + FileNameBytes(copy);
       fs::remove(copy, ec);
       return false;
     }
@@ -224,15 +225,15 @@ bool ReadSettingsFields(const fs::path& path, std::vector<std::string>* fields, 
   store.Close();
   fs::remove(copy, ec);
   if (!opened) {
-    *problem = path.string() + ": " + Utf8FromGbk(SettingsOpenFailedText()) + " (" + Utf8FromGbk(store.problem()) + ")";
+    *problem = FileNameBytes(path) + ": " + Utf8FromGbk(SettingsOpenFailedText()) + " (" + Utf8FromGbk(store.problem()) + ")";
   }
   return opened;
 }
 
 int ReportCommand(int argc, char** argv) {
   if (argc < 3) return Usage();
-  const fs::path reply_path = argv[1];
-  const fs::path settings_path = argv[2];
+  const fs::path reply_path = FilePath(argv[1]);
+  const fs::path settings_path = FilePath(argv[2]);
   const char* type_option = nullptr;
   const char* position_option = nullptr;
   const char* start_option = nullptr;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "base/file_name.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
 #include "feed/history_scan.h"
@@ -176,7 +177,7 @@ int SearchCommand(int argc, char** argv) {
 
   DrawList rows;
   std::string problem;
-  if (!ReadDrawHistoryFile(argv[1], &rows, &problem)) {
+  if (!ReadDrawHistoryFile(FilePath(argv[1]), &rows, &problem)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }

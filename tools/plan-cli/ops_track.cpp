@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_name.h"
 #include "archive/tracked_formulas.h"
 #include "archive_cli.h"
 #include "base/gbk.h"
@@ -68,7 +69,7 @@ int TrackAdd(DrawArchive& archive, const Options& options) {
 
 int TrackCommand(int argc, char** argv) {
   if (argc < 2) return Usage(kTrackUsage);
-  const fs::path path = argv[1];
+  const fs::path path = FilePath(argv[1]);
   const bool add = argc >= 3 && std::string_view(argv[2]) == "add";
   Options options;
   if (!ParseOptions(add ? 3 : 2, argc, argv, {"--lottery", "--formula", "--type", "--position", "--periods", "--count"},

@@ -1,15 +1,13 @@
 #include "app/core/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "base/gbk.h"
+#include "base/native_file.h"
+#include "base/regular_file.h"
 #include "app/core/contacts.h"
 #include "app/core/settings_repair.h"
 
@@ -54,33 +52,6 @@ void PutU32(unsigned char* p, std::uint32_t v) {
 }
 
 void PutI32(unsigned char* p, std::int32_t v) { PutU32(p, static_cast<std::uint32_t>(v)); }
-
-// Reads exactly size bytes at offset; false on error or end of file.
-bool ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) {
-  auto* out = static_cast<unsigned char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
-
-bool WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) {
-  const auto* in = static_cast<const unsigned char*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, in, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    in += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
 
 std::string BuildInitialImage() {
   std::string image(kSettingsImageSize, '\0');
@@ -171,11 +142,11 @@ const std::string& InitialSettingsImage() {
 SettingsStore::~SettingsStore() { Close(); }
 
 bool SettingsStore::Create(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  NativeFile file = NativeFile::CreateNew(path);
+  if (!file.ok()) return false;
   const std::string& image = InitialSettingsImage();
-  bool ok = WriteAt(fd, image.data(), image.size(), 0);
-  if (::close(fd) != 0) ok = false;
+  bool ok = file.WriteAt(image.data(), image.size(), 0);
+  if (!file.Close()) ok = false;
   if (!ok) {
     // A partial image would make every later start fail to open the file
     // without ever creating it again.
@@ -186,8 +157,7 @@ bool SettingsStore::Create(const std::filesystem::path& path) {
 }
 
 void SettingsStore::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  file_.Close();
   record_count_ = 0;
   record_length_ = 0;
   data_start_ = 0;
@@ -219,37 +189,32 @@ std::string SystemProblem(int error, bool creating) {
   }
 }
 
-std::string NotRegularProblem(mode_t mode) {
-  if (S_ISDIR(mode)) return Gbk(u8"这是一个文件夹，不是文件");
-  if (S_ISFIFO(mode)) return Gbk(u8"不是普通文件（命名管道）");
-  if (S_ISSOCK(mode)) return Gbk(u8"不是普通文件（套接字）");
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return Gbk(u8"不是普通文件（设备）");
-  return Gbk(u8"不是普通文件");
+std::string NotRegularProblem(FileFault fault) {
+  switch (fault) {
+    case FileFault::kFolder:
+      return Gbk(u8"这是一个文件夹，不是文件");
+    case FileFault::kPipe:
+      return Gbk(u8"不是普通文件（命名管道）");
+    case FileFault::kSocket:
+      return Gbk(u8"不是普通文件（套接字）");
+    case FileFault::kDevice:
+      return Gbk(u8"不是普通文件（设备）");
+    default:
+      return Gbk(u8"不是普通文件");
+  }
 }
 
 // Opens without blocking (a named pipe would wait for a writer) and checks
 // the open file itself, not the path, so that nothing can swap it between.
-int OpenRegular(const std::filesystem::path& path, std::int64_t* size, std::string* problem) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    *problem = SystemProblem(errno, false);
-    return -1;
+NativeFile OpenRegular(const std::filesystem::path& path, std::int64_t* size, std::string* problem) {
+  RegularFile file = RegularFile::Open(path, RegularFile::Mode::kReadWrite);
+  if (!file.ok()) {
+    const FileProblem& why = file.problem();
+    *problem = why.error != 0 ? SystemProblem(why.error, false) : NotRegularProblem(why.fault);
+    return {};
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    *problem = SystemProblem(errno, false);
-    ::close(fd);
-    return -1;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *problem = NotRegularProblem(st.st_mode);
-    ::close(fd);
-    return -1;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  *size = st.st_size;
-  return fd;
+  *size = static_cast<std::int64_t>(file.size());
+  return file.Release();
 }
 
 std::string NotSettingsProblem(const char8_t* why) { return Gbk(u8"不是配置文件（") + Gbk(why) + Gbk(u8"）"); }
@@ -273,21 +238,21 @@ const std::vector<std::string>& InitialFieldTexts() {
 
 // Copies the open file byte for byte to the first free name of
 // "<path>.damaged", "<path>.damaged.1", ...; never replaces a file.
-bool WriteDamagedCopy(int fd, std::int64_t size, const std::filesystem::path& path, std::filesystem::path* copy,
-                      std::string* problem) {
+bool WriteDamagedCopy(const NativeFile& file, std::int64_t size, const std::filesystem::path& path,
+                      std::filesystem::path* copy, std::string* problem) {
   constexpr int kMostCopies = 1000;
-  int out = -1;
+  NativeFile out;
   std::filesystem::path name;
-  for (int n = 0; n < kMostCopies && out < 0; ++n) {
+  for (int n = 0; n < kMostCopies && !out.ok(); ++n) {
     name = path;
     name += n == 0 ? std::string(".damaged") : ".damaged." + std::to_string(n);
-    out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0 && errno != EEXIST) {
+    out = NativeFile::CreateNew(name);
+    if (!out.ok() && errno != EEXIST) {
       *problem = Gbk(u8"无法保存损坏文件的副本（") + SystemProblem(errno, true) + Gbk(u8"），文件未修复");
       return false;
     }
   }
-  if (out < 0) {
+  if (!out.ok()) {
     *problem = Gbk(u8"损坏文件的副本已太多，文件未修复");
     return false;
   }
@@ -296,15 +261,15 @@ bool WriteDamagedCopy(int fd, std::int64_t size, const std::filesystem::path& pa
   int error = 0;
   for (std::int64_t at = 0; ok && at < size;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(size - at, static_cast<std::int64_t>(chunk.size())));
-    ok = ReadAt(fd, chunk.data(), n, at) && WriteAt(out, chunk.data(), n, at);
+    ok = file.ReadAt(chunk.data(), n, at) && out.WriteAt(chunk.data(), n, at);
     if (!ok) error = errno;
     at += static_cast<std::int64_t>(n);
   }
-  if (ok && ::fsync(out) != 0) {
+  if (ok && !out.Sync()) {
     ok = false;
     error = errno;
   }
-  if (::close(out) != 0 && ok) {
+  if (!out.Close() && ok) {
     ok = false;
     error = errno;
   }
@@ -320,10 +285,10 @@ bool WriteDamagedCopy(int fd, std::int64_t size, const std::filesystem::path& pa
 
 }  // namespace
 
-bool SettingsStore::ReadLayout(int fd, std::int64_t file_size, Layout* layout, std::string* problem) {
+bool SettingsStore::ReadLayout(const NativeFile& file, std::int64_t file_size, Layout* layout, std::string* problem) {
   // 1. Header.
   std::vector<unsigned char> header(kSettingsHeaderSize);
-  if (!ReadAt(fd, header.data(), header.size(), 0)) {
+  if (!file.ReadAt(header.data(), header.size(), 0)) {
     *problem = NotSettingsProblem(u8"文件头不完整");
     return false;
   }
@@ -349,14 +314,14 @@ bool SettingsStore::ReadLayout(int fd, std::int64_t file_size, Layout* layout, s
     return false;
   };
   unsigned char count_bytes[4];
-  if (!ReadAt(fd, count_bytes, sizeof count_bytes, kFieldCountAt)) return bad_table();
+  if (!file.ReadAt(count_bytes, sizeof count_bytes, kFieldCountAt)) return bad_table();
   const std::int32_t field_count = GetI32(count_bytes);
   if (field_count < 0) return bad_table();
   const std::int64_t table_size = static_cast<std::int64_t>(field_count) * kSettingsFieldDescriptorSize;
   const std::int64_t data_start = static_cast<std::int64_t>(kFieldTableAt) + table_size;
   if (data_start > file_size) return bad_table();
   std::vector<unsigned char> table(static_cast<std::size_t>(table_size));
-  if (table_size > 0 && !ReadAt(fd, table.data(), table.size(), kFieldTableAt)) return bad_table();
+  if (table_size > 0 && !file.ReadAt(table.data(), table.size(), kFieldTableAt)) return bad_table();
 
   std::vector<FieldDescriptor> fields(static_cast<std::size_t>(field_count));
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -390,17 +355,11 @@ bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
   problem_.clear();
   damaged_copy_.clear();
   std::int64_t file_size = 0;
-  const int fd = OpenRegular(path, &file_size, &problem_);
-  if (fd < 0) return false;
-  struct FdGuard {
-    int fd;
-    ~FdGuard() {
-      if (fd >= 0) ::close(fd);
-    }
-  } guard{fd};
+  NativeFile file = OpenRegular(path, &file_size, &problem_);
+  if (!file.ok()) return false;
 
   Layout layout;
-  if (!ReadLayout(fd, file_size, &layout, &problem_)) return false;
+  if (!ReadLayout(file, file_size, &layout, &problem_)) return false;
 
   // 3. A file with fewer whole records than it states was cut short: it is
   // kept as it is beside itself, then given the records it needs.
@@ -409,7 +368,7 @@ bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
   const std::int64_t whole_records = (file_size - layout.data_start) / length;
   if (whole_records < count) {
     std::filesystem::path kept;
-    if (copy == DamagedCopy::kKeep && !WriteDamagedCopy(fd, file_size, path, &kept, &problem_)) return false;
+    if (copy == DamagedCopy::kKeep && !WriteDamagedCopy(file, file_size, path, &kept, &problem_)) return false;
     const std::int64_t cut_at = layout.data_start + whole_records * length;
     const std::int64_t rest = file_size - cut_at;
     // A record is completed only when it has a sensible size: a header
@@ -422,24 +381,23 @@ bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
     };
     if (complete_one) {
       std::string present(static_cast<std::size_t>(rest), '\0');
-      if (rest > 0 && !ReadAt(fd, present.data(), present.size(), cut_at)) return failed_repair();
+      if (rest > 0 && !file.ReadAt(present.data(), present.size(), cut_at)) return failed_repair();
       std::vector<SettingsFieldSlot> slots;
       for (const FieldDescriptor& f : layout.fields) slots.push_back({f.type, f.offset, f.width});
       const std::string record = CompletedRecord(present, layout.record_length, slots, InitialFieldTexts());
-      if (!WriteAt(fd, record.data(), record.size(), cut_at)) return failed_repair();
+      if (!file.WriteAt(record.data(), record.size(), cut_at)) return failed_repair();
     }
     unsigned char count_out[4];
     PutI32(count_out, count);
-    if (!WriteAt(fd, count_out, sizeof count_out, kRecordCountAt)) return failed_repair();
+    if (!file.WriteAt(count_out, sizeof count_out, kRecordCountAt)) return failed_repair();
     const std::int64_t new_size = layout.data_start + static_cast<std::int64_t>(count) * length;
-    if (::ftruncate(fd, static_cast<off_t>(new_size)) != 0) return failed_repair();
+    if (!file.Truncate(new_size)) return failed_repair();
     PutI32(layout.header.data() + kRecordCountAt, count);
     damaged_copy_ = kept;
   }
 
   // 4. Record 0 is current.
-  fd_ = fd;
-  guard.fd = -1;
+  file_ = std::move(file);
   record_count_ = count;
   record_length_ = layout.record_length;
   data_start_ = layout.data_start;
@@ -450,12 +408,12 @@ bool SettingsStore::Open(const std::filesystem::path& path, DamagedCopy copy) {
 }
 
 std::string SettingsStore::UsableProblem(const std::filesystem::path& path) {
-  const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (created >= 0) {
+  NativeFile created = NativeFile::CreateNew(path);
+  if (created.ok()) {
     const std::string& image = InitialSettingsImage();
-    bool ok = WriteAt(created, image.data(), image.size(), 0);
+    bool ok = created.WriteAt(image.data(), image.size(), 0);
     const int error = errno;
-    if (::close(created) != 0) ok = false;
+    if (!created.Close()) ok = false;
     if (!ok) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
@@ -466,18 +424,17 @@ std::string SettingsStore::UsableProblem(const std::filesystem::path& path) {
   }
   std::string problem;
   std::int64_t size = 0;
-  const int fd = OpenRegular(path, &size, &problem);
-  if (fd < 0) return problem;
+  const NativeFile file = OpenRegular(path, &size, &problem);
+  if (!file.ok()) return problem;
   Layout layout;
-  ReadLayout(fd, size, &layout, &problem);
-  ::close(fd);
+  ReadLayout(file, size, &layout, &problem);
   return problem;
 }
 
 void SettingsStore::GoToFirstRecord() { current_record_ = 0; }
 
 const SettingsStore::FieldDescriptor* SettingsStore::AddressableField(int field, std::int64_t* position) const {
-  if (fd_ < 0 || current_record_ < 0 || current_record_ >= record_count_) return nullptr;
+  if (!file_.ok() || current_record_ < 0 || current_record_ >= record_count_) return nullptr;
   if (field < 1 || field > kSettingsFieldCount || static_cast<std::size_t>(field) > fields_.size()) return nullptr;
   const FieldDescriptor& f = fields_[static_cast<std::size_t>(field - 1)];
   if (f.type != kSettingsTextFieldType) return nullptr;
@@ -490,7 +447,7 @@ std::string SettingsStore::ReadField(int field) const {
   const FieldDescriptor* f = AddressableField(field, &position);
   if (f == nullptr) return {};
   std::string bytes(static_cast<std::size_t>(f->width), '\0');
-  if (!ReadAt(fd_, bytes.data(), bytes.size(), position)) return {};
+  if (!file_.ReadAt(bytes.data(), bytes.size(), position)) return {};
   const std::size_t nul = bytes.find('\0');
   if (nul != std::string::npos) bytes.resize(nul);
   return bytes;
@@ -502,7 +459,7 @@ bool SettingsStore::WriteField(int field, std::string_view text) {
   if (f == nullptr) return false;
   std::string bytes(text.substr(0, static_cast<std::size_t>(f->width)));
   bytes.resize(static_cast<std::size_t>(f->width), '\0');
-  return WriteAt(fd_, bytes.data(), bytes.size(), position);
+  return file_.WriteAt(bytes.data(), bytes.size(), position);
 }
 
 }  // namespace lt

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/native_file.h"
+
 namespace lt {
 
 // Fixed facts of the file this system writes.
@@ -87,7 +89,7 @@ class SettingsStore {
   // first.
   bool Open(const std::filesystem::path& path, DamagedCopy copy = DamagedCopy::kKeep);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.ok(); }
 
   // Why the last Open failed (GBK, without the file's name); empty after a
   // successful one.
@@ -139,13 +141,13 @@ class SettingsStore {
   };
   // Reads and checks them; false with the reason when the file is not a
   // settings file.
-  static bool ReadLayout(int fd, std::int64_t file_size, Layout* layout, std::string* problem);
+  static bool ReadLayout(const NativeFile& file, std::int64_t file_size, Layout* layout, std::string* problem);
 
   // Position of a readable/writable text field of the current record, or
   // nullptr when there is none.
   const FieldDescriptor* AddressableField(int field, std::int64_t* position) const;
 
-  int fd_ = -1;
+  NativeFile file_;
   std::string problem_;
   std::filesystem::path damaged_copy_;
   std::int32_t record_count_ = 0;

@@ -1,10 +1,11 @@
 #include "app/ui/main/command_line.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 
 #include "app/core/settings_store.h"
 #include "app/core/welcome.h"
+#include "app/ui/main/file_names.h"
+#include "base/file_name.h"
 #include "base/gbk.h"
 #include "feed/draw_service.h"
 #include "net/server_address.h"
@@ -136,14 +137,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     const QStringList values = parser.values(settings);
     if (values.size() > 1) return Refused("--settings is given more than once");
     if (values.first().isEmpty()) return Refused("--settings needs a file name");
-    line.options.settings_file = QFile::encodeName(values.first()).toStdString();
+    line.options.settings_file = PathOfFileName(values.first());
     line.options.settings_given = true;
   }
   if (parser.isSet(archive)) {
     const QStringList values = parser.values(archive);
     if (values.size() > 1) return Refused("--archive is given more than once");
     if (values.first().isEmpty()) return Refused("--archive needs a file name");
-    line.options.archive_file = QFile::encodeName(values.first()).toStdString();
+    line.options.archive_file = PathOfFileName(values.first());
   }
   return line;
 }
@@ -152,7 +153,7 @@ std::string SettingsFileRefusal(const ProgramOptions& options) {
   if (!options.settings_given) return {};
   const std::string problem = SettingsStore::UsableProblem(options.settings_file);
   if (problem.empty()) return {};
-  return std::string(kProgramName) + ": --settings " + options.settings_file + ": " + Utf8FromGbk(problem) +
+  return std::string(kProgramName) + ": --settings " + FileNameBytes(options.settings_file) + ": " + Utf8FromGbk(problem) +
          "\n" + "The settings file cannot be used; name another one or leave out --settings for ./bz.ini.\n";
 }
 

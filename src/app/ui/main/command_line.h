@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <filesystem>
 #include <string>
 
 namespace lt::ui {
@@ -15,11 +16,11 @@ struct ProgramOptions {
   std::string draw_service_url;   // no trailing "/"
   std::string main_server_url;    // ends with "/"
   std::string backup_server_url;  // ends with "/"
-  std::string settings_file;      // a path in the local file-name encoding
+  std::filesystem::path settings_file;
   bool settings_given = false;    // named by --settings
   // The local draw archive for this run (--archive); empty: the one beside
   // the settings file when it was turned on, else none.
-  std::string archive_file;
+  std::filesystem::path archive_file;
 
   ProgramOptions();
 };

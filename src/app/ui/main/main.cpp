@@ -8,16 +8,16 @@
 #include <utility>
 
 #include "app/ui/main/bench_steps.h"
+#include "app/ui/main/bundled_fonts.h"
 #include "app/ui/main/command_line.h"
+#include "app/ui/main/file_names.h"
 #include "app/ui/main/main_window.h"
 #include "app/ui/main/program_language.h"
 #include "app/ui/widgets/window_services.h"
 #include "net/http_request.h"
 
 int main(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
-  const lt::ui::CommandLine line = lt::ui::ParseCommandLine(arguments);
+  const lt::ui::CommandLine line = lt::ui::ParseCommandLine(lt::ui::ProgramArguments(argc, argv));
   std::fputs(line.out.c_str(), stdout);
   std::fputs(line.error.c_str(), stderr);
   if (!line.run) return line.exit_code;
@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationVersion(QString::fromLatin1(lt::ui::ProgramVersion()));
+  // The two font files shipped beside the program where the system lacks
+  // those faces (the Windows build), before any text is measured.
+  lt::ui::LoadMissingFonts(lt::ui::BundledFontFolder());
   lt::ui::SetUpProgramLanguage(app);
   lt::ui::QtWindowServices services;
   // The server link's request routine (its cookies, its one request at a

@@ -5,7 +5,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include "app/core/settings_records.h"
 #include "app/core/welcome.h"
 #include "app/ui/feed/draw_import_export.h"
+#include "app/ui/main/file_names.h"
 #include "app/ui/main/report_export.h"
 #include "app/ui/plan/plan_panel.h"
 #include "app/ui/publish/publish_panel.h"
@@ -48,8 +48,6 @@ namespace {
 // The client area that holds the layout's 1001 x 578 window with its frame.
 constexpr int kClientWidth = 993;
 constexpr int kClientHeight = 550;
-
-QString FileNameText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Names both files of a damaged settings file that was kept and repaired.
 QString SettingsRepairedText(const QString& file, const QString& copy) {
@@ -84,6 +82,10 @@ MainWindow::MainWindow(WindowServices* services, StartSetup setup, QWidget* pare
 MainWindow::~MainWindow() {
   search_.reset();
   feed_.reset();
+  // The plan panel listens to the history source, a member of the window
+  // that goes before the window's children do.
+  delete panels_.plan;
+  panels_.plan = nullptr;
 }
 
 void MainWindow::BuildFrame() {
@@ -196,7 +198,7 @@ void MainWindow::OnMainWindowCreated() {
   }
   if (!settings_.damaged_copy().empty()) {
     services_->ShowMessage(this, SettingsRepairedText(FileNameText(start_.settings_file),
-                                                      FileNameText(settings_.damaged_copy().string())));
+                                                      FileNameText(settings_.damaged_copy())));
   }
   if (!settings_.ReadField(PlanTypeSettingsField(PlanType::kDingwei)).empty()) {
     panels_.plan->OnPlanTypeClicked(PlanType::kDingwei);
@@ -210,7 +212,7 @@ void MainWindow::StartArchive() {
   // The archive named for this run, else the one beside the settings file
   // once the user turned it on; none otherwise.
   if (!start_.archive_file.empty()) {
-    archive_->TurnOn(std::filesystem::path(start_.archive_file), true);
+    archive_->TurnOn(start_.archive_file, true);
     return;
   }
   const std::filesystem::path beside = ArchivePathBeside(start_.settings_file);
@@ -288,7 +290,7 @@ void MainWindow::UseTrackedFormula(const TrackedKey& key) {
 }
 
 bool MainWindow::OpenSettingsFile(std::string* problem) {
-  const std::string& file = start_.settings_file;
+  const std::filesystem::path& file = start_.settings_file;
   // Creates the file when it is missing and says why one cannot serve.
   *problem = SettingsStore::UsableProblem(file);
   if (!problem->empty()) return false;

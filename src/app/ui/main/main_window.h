@@ -21,6 +21,8 @@
 
 #include <QWidget>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,10 +54,10 @@ class WindowServices;
 // announcement servers the welcome window asks. The program takes them from
 // its command line; the defaults are ./bz.ini and the build's servers.
 struct StartSetup {
-  std::string settings_file = "bz.ini";
+  std::filesystem::path settings_file = "bz.ini";
   // The local draw archive of this run; empty: draws.db beside the settings
   // file when the user turned the archive on, else none.
-  std::string archive_file;
+  std::filesystem::path archive_file;
   WelcomeServers welcome;
   FeedSetup feed;
 };
