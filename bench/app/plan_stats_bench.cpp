@@ -100,7 +100,8 @@ void BM_PlanRunInWindow(benchmark::State& state) {
   ui::MainWindow window(&services);
   window.show();
   const ui::PlanBoxes& c = window.Panels().plan->Boxes();
-  window.Panels().feed->Grid()->Model()->SetRows(History());
+  // As a load leaves it: the history announced to the window's source.
+  window.History().Announce(std::make_shared<const DrawList>(History()), HistoryChange::kReplaced);
   ui::ClearItems(c.verify_start_combo);
   for (const std::string& item : StartItems()) ui::AddItem(c.verify_start_combo, item);
   ui::SetSelection(c.verify_start_combo, kOldestItem);

@@ -24,8 +24,8 @@
 
 #include "app/ui/main/main_window.h"
 #include "app/ui/widgets/controls.h"
-#include "app/ui/widgets/history_grid.h"
 #include "base/gbk.h"
+#include "feed/history_source.h"
 #include "search/search_engine.h"
 #include "support/run_benchmarks.h"
 #include "support/search_bench_fixture.h"
@@ -47,7 +47,9 @@ class SearchWindow {
     if (std::getenv("LT_BENCH_HIDDEN") == nullptr) window_.show();
     const ui::PlanBoxes& c = window_.Panels().plan->Boxes();
     const DrawList& history = *search_case.history;
-    window_.Panels().feed->Grid()->Model()->SetRows(history);
+    // As a load leaves it: the history announced to the window's source,
+    // which the grid and the search take it from.
+    window_.History().Announce(search_case.history, HistoryChange::kReplaced);
     ui::ClearItems(c.verify_start_combo);
     for (const char8_t* fixed : {u8"最近20期", u8"最近40期", u8"最近60期"}) {
       ui::AddItem(c.verify_start_combo, Gbk(fixed));

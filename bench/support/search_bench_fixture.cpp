@@ -96,13 +96,17 @@ void ScoringLoop(benchmark::State& state, bool compiled) {
   // workers do.
   FormulaGenerator generator(nullptr, static_cast<unsigned>(state.thread_index()));
   std::int64_t accepted = 0;
+  // The compiled loop compiles each candidate into the storage of the one
+  // before, as the search's workers do.
+  PlanFormula candidate{std::string_view{}};
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
     const std::string formula = generator.GenerateFormula();
     // The compiled loop judges as the search does, giving up a candidate
     // that can no longer reach the target; the text path walks every
     // candidate to the end, as the plain walk does.
-    const ScoreCounts counts = compiled ? JudgeCandidate(PlanFormula(formula), history, start_row, settings)
+    if (compiled) candidate.Reset(formula);
+    const ScoreCounts counts = compiled ? JudgeCandidate(candidate, history, start_row, settings)
                                         : ScoreFormula(PlanFormula::TextPath(formula), history, start_row, settings);
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     accepted += !counts.hopeless && AccuracyReaches(accuracy, settings.target) ? 1 : 0;

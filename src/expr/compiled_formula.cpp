@@ -2,6 +2,7 @@
 // tokens once, recording the reduction's operations, and replaying them.
 #include "expr/compiled_formula.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "base/conversions.h"
@@ -34,10 +35,23 @@ bool NormalisingIsIdentity(std::string_view text) {
   return true;
 }
 
+// NumberText(x) into `out`, reusing its storage; whole numbers (most
+// values) without a text in between.
+void AssignNumberText(double x, std::string& out) {
+  if (x != 0 && std::fabs(x) < 1e13 && std::trunc(x) == x) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
+    out.assign(buf, r.ptr);
+    return;
+  }
+  out = NumberText(x);
+}
+
 std::string MarkerText(std::uint32_t r) {
-  std::string text(1, kMarker);
-  text += IntToText(r);
-  return text;
+  char text[16];
+  text[0] = kMarker;
+  const auto end = std::to_chars(text + 1, text + sizeof text, r);
+  return std::string(text, end.ptr);
 }
 
 }  // namespace
@@ -215,6 +229,19 @@ class FormulaTracer final : public ExpressionEvaluator {
 
 CompiledFormula::CompiledFormula(std::string_view formula) { Compile(formula); }
 
+void CompiledFormula::Reset(std::string_view formula) {
+  compiled_ = false;
+  letters_used_ = 0;
+  registers_.clear();
+  slots_.clear();
+  weights_.clear();
+  literals_.clear();
+  program_.clear();
+  result_ = 0;
+  digits_ = nullptr;
+  Compile(formula);
+}
+
 std::uint32_t CompiledFormula::AddRegister(Register r) {
   registers_.push_back(std::move(r));
   return static_cast<std::uint32_t>(registers_.size() - 1);
@@ -275,8 +302,10 @@ std::uint32_t CompiledFormula::LiteralRegister(std::string_view text, std::size_
 void CompiledFormula::Compile(std::string_view formula) {
   // The letters that stand on their own: a byte of 0x80 or above and the
   // byte after it form one character.
-  std::vector<std::size_t> positions;
-  std::vector<std::uint8_t> letters;
+  std::vector<std::size_t>& positions = positions_;
+  std::vector<std::uint8_t>& letters = letters_;
+  positions.clear();
+  letters.clear();
   for (std::size_t i = 0; i < formula.size();) {
     if (IsHigh(formula[i]) && i + 1 < formula.size()) {
       i += 2;
@@ -292,10 +321,12 @@ void CompiledFormula::Compile(std::string_view formula) {
 
   // The text with each letter's index as its digit stands for every
   // assignment: the steps below treat all digits alike.
-  std::string text(formula);
+  std::string& text = text_;
+  text.assign(formula.data(), formula.size());
   for (std::size_t k = 0; k < positions.size(); ++k) text[positions[k]] = static_cast<char>('0' + letters[k]);
 
-  std::vector<std::size_t> offsets = positions;
+  std::vector<std::size_t>& offsets = offsets_;
+  offsets.assign(positions.begin(), positions.end());
   if (!NormalisingIsIdentity(text)) {
     // Find where the digits end up by normalising a second text whose digits
     // are all 9: exactly the digit positions differ, in the same order.
@@ -316,8 +347,10 @@ void CompiledFormula::Compile(std::string_view formula) {
     text = std::move(normal);
   }
 
-  TokenList tokens;
-  std::vector<std::size_t> starts;
+  TokenList& tokens = tokens_;
+  std::vector<std::size_t>& starts = starts_;
+  tokens.clear();
+  starts.clear();
   tokens.reserve(text.size() / 2 + 4);
   starts.reserve(text.size() / 2 + 4);
   CutTokens(text, tokens, &starts);
@@ -375,7 +408,7 @@ const std::string& CompiledFormula::Text(std::uint32_t r) {
         reg.text[slots_[s].offset] = digits_[slots_[s].letter];
       }
     } else {
-      reg.text = NumberText(reg.raw);
+      AssignNumberText(reg.raw, reg.text);
     }
     reg.has_text = true;
   }

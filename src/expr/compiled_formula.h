@@ -31,11 +31,19 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/token.h"
+
 namespace lt {
 
 class CompiledFormula {
  public:
   explicit CompiledFormula(std::string_view formula);
+
+  // Compiles another formula in place of the current one, as a new object
+  // made from it would be; the storage of the previous one is kept for it,
+  // so a thread that compiles one candidate after another allocates next to
+  // nothing per formula.
+  void Reset(std::string_view formula);
 
   // False when the formula's form could not be compiled exactly.
   bool compiled() const { return compiled_; }
@@ -133,6 +141,14 @@ class CompiledFormula {
   std::vector<Instruction> program_;
   std::uint32_t result_ = 0;
   const char* digits_ = nullptr;  // of the evaluation in progress
+
+  // Compile's working lists, kept between Resets for their storage only.
+  std::vector<std::size_t> positions_;
+  std::vector<std::uint8_t> letters_;
+  std::vector<std::size_t> offsets_;
+  std::vector<std::size_t> starts_;
+  TokenList tokens_;
+  std::string text_;
 };
 
 // TextToNumber(DoubleToText(x)): the number the text of a computed value

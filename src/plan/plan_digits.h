@@ -35,6 +35,14 @@ class PlanFormula {
 
   std::string Digits(std::string_view draw_code, int count) const;
 
+  // Takes another formula in place of this one, as PlanFormula(formula)
+  // (or TextPath) would, keeping the storage of the compiled form: for a
+  // thread that judges one formula after another.
+  void Reset(std::string_view formula) {
+    formula_.assign(formula.data(), formula.size());
+    if (compile_) compiled_.Reset(formula);
+  }
+
   // False when every call takes the text path.
   bool compiled() const { return compile_ && compiled_.compiled(); }
   const std::string& formula() const { return formula_; }

@@ -15,7 +15,7 @@ FormulaGenerator::FormulaGenerator(RandomSource* source, unsigned stream)
   formula_text_.reserve(64);
 }
 
-std::string FormulaGenerator::GenerateFormula() {
+const std::string& FormulaGenerator::Generate() {
   RandomSource& random = *source_;
   formula_text_.clear();
   random.Reseed();

@@ -30,7 +30,11 @@ class FormulaGenerator {
   FormulaGenerator(const FormulaGenerator&) = delete;
   FormulaGenerator& operator=(const FormulaGenerator&) = delete;
 
-  std::string GenerateFormula();
+  std::string GenerateFormula() { return Generate(); }
+  // The same formula as GenerateFormula, in the generator's own buffer: good
+  // until the next call. A caller that copies it into a text of its own
+  // reuses that text's storage.
+  const std::string& Generate();
 
   // The operator of the latest group that found a new operator ('+', '-',
   // '*' or '/'), or '\0' before the first.

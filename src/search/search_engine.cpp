@@ -295,6 +295,9 @@ void SearchEngine::Loop(std::size_t slot_index) {
   // until the next call, so values are taken from it at once.
   auto current = [&states]() -> const SearchSettings& { return states.Get()->settings; };
   std::string formula;
+  // One compiled form for all the worker's candidates: each is compiled
+  // into the storage of the one before.
+  PlanFormula candidate{std::string_view{}};
   // Since when (and in which run) the verification start has not fitted the
   // history.
   std::chrono::steady_clock::time_point mismatch_since;
@@ -362,15 +365,20 @@ void SearchEngine::Loop(std::size_t slot_index) {
       continue;
     }
 
-    formula = source_ ? source_() : generator->GenerateFormula();
+    if (source_) {
+      formula = source_();
+    } else {
+      formula = generator->Generate();
+    }
     ShowText(generation, formula, /*last=*/false, /*candidate=*/true);
 
+    candidate.Reset(formula);
     const std::int64_t walk_start = SteadyNanoseconds();
     const int start_row = SearchStartRow(start_selection);
     // A candidate that can no longer reach the target is given up at once
     // (judged and rejected); one that can is walked to the end.
     const ScoreCounts counts =
-        JudgeCandidate(PlanFormula(formula), *history, start_row, current,
+        JudgeCandidate(candidate, *history, start_row, current,
                        [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified_.fetch_add(1, std::memory_order_relaxed);
     judged = true;

@@ -223,5 +223,41 @@ TEST(PlanFormulaTest, RandomFormulasMatchTheTextPath) {
   EXPECT_EQ(compiled, 4000);
 }
 
+// A search worker compiles one candidate after another into one object:
+// whatever the object held before (more or fewer registers, slots, letters,
+// a normalised text) leaves no trace in the next formula's values.
+TEST(PlanFormulaTest, AResetObjectGivesWhatAFreshOneGives) {
+  std::mt19937 random(20261214);
+  PlanFormula reused{std::string_view{}};
+  CompiledFormula reused_compiled{std::string_view{}};
+  const std::vector<std::string> fixed = {"ABC69+985*8D-EE2", "\xA1\xB0" "A B\xA1\xB1+C", "A", "", "1+(A", "xA",
+                                          "A*B*C*D*E*99999*99999*99999", "\"A\"$B", " A + B "};
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = i % 3 == 0 ? fixed[static_cast<std::size_t>(i / 3) % fixed.size()] : RandomFormula(random);
+    reused.Reset(text);
+    reused_compiled.Reset(text);
+    const PlanFormula fresh(text);
+    CompiledFormula fresh_compiled(text);
+    ASSERT_EQ(reused.formula(), text);
+    ASSERT_EQ(reused.compiled(), fresh.compiled()) << "'" << text << "'";
+    ASSERT_EQ(reused_compiled.compiled(), fresh_compiled.compiled()) << "'" << text << "'";
+    ASSERT_EQ(reused_compiled.letters_used(), fresh_compiled.letters_used()) << "'" << text << "'";
+    std::string draw(5, '0');
+    for (int d = 0; d < 3; ++d) {
+      for (char& c : draw) c = static_cast<char>('0' + random() % 10);
+      if (fresh_compiled.compiled()) {
+        ASSERT_EQ(reused_compiled.Evaluate(draw.data()), fresh_compiled.Evaluate(draw.data()))
+            << "'" << text << "' draw " << draw;
+      }
+      ASSERT_EQ(reused.Digits(draw, 5), fresh.Digits(draw, 5)) << "'" << text << "' draw " << draw;
+    }
+  }
+  // A text-path object stays one after a reset.
+  PlanFormula text_path = PlanFormula::TextPath("A+B");
+  text_path.Reset("A*B");
+  EXPECT_FALSE(text_path.compiled());
+  EXPECT_EQ(text_path.Digits("34567", 4), MakePlanDigits("A*B", "34567", 4));
+}
+
 }  // namespace
 }  // namespace lt
