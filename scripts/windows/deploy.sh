@@ -29,8 +29,10 @@ find_dll() {
 
 copy_if_newer() { mkdir -p "$2"; cp -u "$1" "$2/"; }
 
-# The plugins, in the folders Qt looks for them in beside the program.
-PLUGINS=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
+# The plugins, in the folders Qt looks for them in beside the program (a
+# build without the windows, LT_GUI=OFF, has none).
+PLUGINS=()
+[ -f "$OUT/lottery-plan.exe" ] && PLUGINS=(platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll)
 for plugin in "${PLUGINS[@]}"; do
   copy_if_newer "$LT_WIN_PREFIX/plugins/$plugin" "$OUT/$(dirname "$plugin")"
 done
@@ -38,7 +40,10 @@ done
 # Imports, walked from the programs and plugins. DLLs found in none of the
 # toolchain's folders are Windows' own.
 declare -A seen=()
-queue=("$OUT"/lottery-plan.exe "$OUT"/plan-cli.exe "$OUT"/demo-service.exe)
+queue=()
+for program in lottery-plan plan-cli demo-service; do
+  [ -f "$OUT/$program.exe" ] && queue+=("$OUT/$program.exe")
+done
 for plugin in "${PLUGINS[@]}"; do queue+=("$OUT/$plugin"); done
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
