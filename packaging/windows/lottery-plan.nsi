@@ -6,7 +6,8 @@
 ; user's "Apps" list. 64-bit Windows 10 and later.
 ; Defined on the command line: VERSION, STAGE (the files to install), ICON,
 ; OUTFILE.
-Unicode true
+; A 64-bit installer (it also runs where no 32-bit Windows layer is installed).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "x64.nsh"
 !include "WinVer.nsh"
@@ -25,6 +26,7 @@ VIAddVersionKey /LANG=0 "ProductName" "lottery-plan"
 VIAddVersionKey /LANG=0 "FileDescription" "lottery-plan installer"
 VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "Lottery plan tool developers; fonts under their own licences (fonts\*-copyright.txt)"
 
 Page directory
 Page instfiles
