@@ -15,11 +15,10 @@ lt_wine_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
-    # Wine reports Windows 7 by default; the programs are for Windows 10.
-    wine winecfg -v win10 >/dev/null 2>&1 || true
   fi
   wineserver -p
-  wine cmd /c exit >/dev/null 2>&1 || true
+  # Wine reports Windows 7 by default; the programs are for Windows 10.
+  wine winecfg -v win10 >/dev/null 2>&1 || true
   export LT_WINE_RUNNING=1
 }
 lt_wine_stop() { wineserver -k 2>/dev/null || true; }
