@@ -23,8 +23,9 @@ DLL_DIRS=(
 find_dll() {
   local dir
   for dir in "${DLL_DIRS[@]}"; do
-    [ -f "$dir/$1" ] && { echo "$dir/$1"; return; }
+    [ -f "$dir/$1" ] && { echo "$dir/$1"; return 0; }
   done
+  return 0
 }
 
 copy_if_newer() { mkdir -p "$2"; cp -u "$1" "$2/"; }
