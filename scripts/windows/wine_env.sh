@@ -16,6 +16,9 @@ lt_wine_start() {
     echo "Creating the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
   fi
+  # A server left from an earlier run of this private prefix makes way for
+  # a persistent one.
+  wineserver -k 2>/dev/null || true
   wineserver -p
   # Wine reports Windows 7 by default; the programs are for Windows 10.
   wine winecfg -v win10 >/dev/null 2>&1 || true
