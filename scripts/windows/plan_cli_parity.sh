@@ -27,8 +27,29 @@ if cmp -s "$DIR/linux.jsonl" "$DIR/windows.jsonl"; then
   echo "plan-cli batch: $(wc -l < "$DIR/requests.jsonl") requests, the same answers byte for byte"
 else
   echo "plan-cli batch: the answers differ ($DIR/linux.jsonl, $DIR/windows.jsonl):"
-  cmp "$DIR/linux.jsonl" "$DIR/windows.jsonl" || true
-  diff <(head -c 2000000 "$DIR/linux.jsonl") <(head -c 2000000 "$DIR/windows.jsonl") | head -n 10 | cut -c1-300 || true
+  python3 - "$DIR" <<'PY'
+import collections, json, sys
+d = sys.argv[1]
+read = lambda name: open(f"{d}/{name}", "rb").read().split(b"\n")
+requests, linux, windows = read("requests.jsonl"), read("linux.jsonl"), read("windows.jsonl")
+fields = collections.Counter()
+first = {}
+for number, (request, a, b) in enumerate(zip(requests, linux, windows), 1):
+    if a == b:
+        continue
+    try:
+        op = json.loads(request).get("op", "?")
+        ja, jb = json.loads(a), json.loads(b)
+        keys = [k for k in ja if ja.get(k) != jb.get(k)] or ["(layout)"]
+    except Exception:
+        op, keys = "?", ["(unreadable)"]
+    for k in keys:
+        fields[f"{op}.{k}"] += 1
+        first.setdefault(f"{op}.{k}", (number, a[:200], b[:200]))
+print(f"  {len(linux)} answers, differing: " + ", ".join(f"{k} x{n}" for k, n in fields.most_common()))
+for k, (number, a, b) in first.items():
+    print(f"  first {k} at line {number}:\n    linux   {a.decode(errors='replace')}\n    windows {b.decode(errors='replace')}")
+PY
   status=1
 fi
 
@@ -40,14 +61,15 @@ commands=(
   "digits|ABC69+985*8D-EE2|12345|5"
   "eval|表达式"
 )
+command_status=0
 for entry in "${commands[@]}"; do
   IFS='|' read -r -a args <<< "$entry"
   linux_out=$("$LINUX" "${args[@]}" 2>&1; echo "exit $?")
   windows_out=$(wine "$WIN" "${args[@]}" 2>&1; echo "exit $?")
   if [ "$linux_out" != "$windows_out" ]; then
     echo "plan-cli ${args[*]}: Linux says [$linux_out], Windows says [$windows_out]"
-    status=1
+    command_status=1
   fi
 done
-[ "$status" -eq 0 ] && echo "plan-cli commands: ${#commands[@]} the same on both"
-exit "$status"
+[ "$command_status" -eq 0 ] && echo "plan-cli commands: ${#commands[@]} give the same output on both"
+[ "$status" -eq 0 ] && [ "$command_status" -eq 0 ]
