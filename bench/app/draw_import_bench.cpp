@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/draw_import_export.h"
-#include "app/ui/main_window.h"
+#include "app/ui/feed/draw_import_export.h"
+#include "app/ui/main/main_window.h"
 #include "feed/draw_import.h"
 #include "feed/file_bytes.h"
 #include "support/iteration_times.h"

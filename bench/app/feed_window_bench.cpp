@@ -32,11 +32,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/ui/archive_binding.h"
-#include "app/ui/history_grid.h"
-#include "app/ui/history_model.h"
-#include "app/ui/main_window.h"
-#include "app/ui/qt_text.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/track/archive_binding.h"
+#include "app/ui/widgets/history_grid.h"
+#include "app/ui/widgets/history_model.h"
+#include "app/ui/widgets/qt_text.h"
 #include "demo_service.h"
 #include "feed/history_scan.h"
 #include "feed/live_monitor.h"

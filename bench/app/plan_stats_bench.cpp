@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/controls.h"
-#include "app/ui/history_grid.h"
-#include "app/ui/main_window.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
 #include "base/gbk.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"

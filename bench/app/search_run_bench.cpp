@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/controls.h"
-#include "app/ui/history_grid.h"
-#include "app/ui/main_window.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
 #include "base/gbk.h"
 #include "search/search_engine.h"
-#include "support/search_bench_fixture.h"
 #include "support/run_benchmarks.h"
+#include "support/search_bench_fixture.h"
 #include "support/window_bench.h"
 
 namespace lt::bench {

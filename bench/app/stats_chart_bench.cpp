@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/stats_chart.h"
+#include "app/ui/stats/stats_chart.h"
 #include "support/median_reporter.h"
 #include "support/run_benchmarks.h"
 #include "support/window_bench.h"

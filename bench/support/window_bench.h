@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ui/main_window.h"
-#include "app/ui/window_services.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/widgets/window_services.h"
 
 namespace lt::bench {
 

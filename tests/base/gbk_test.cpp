@@ -52,6 +52,48 @@ TEST(GbkCodec, BrokenInputBecomesQuestionMarks) {
   for (const auto& [in, out] : from_gbk) EXPECT_EQ(Utf8FromGbk(in), out);
 }
 
+// The codes where GB18030's editions and glibc's codec part ways, and the
+// edges of the four-byte ranges; the same bytes on every platform.
+TEST(GbkCodec, EditionDifferencesAndRangeEdgesAsGlibc) {
+  struct Both {
+    std::string gbk;
+    std::string utf8;
+  };
+  const std::vector<Both> both_ways = {
+      {"\xA8\xBC", U(u8"\u1E3F")},              // two-byte since 2005 ...
+      {"\x81\x35\xF4\x37", U(u8"\uE7C7")},      // ... and its old private-use point the four-byte code
+      {"\xA3\xA0", U(u8"\uE5E5")},
+      {"\xA6\xD9", U(u8"\uFE10")},              // vertical form, once private use
+      {"\xFE\x59", U(u8"\u9FB4")},              // ideograph, once private use
+      {"\xFE\x51", U(u8"\U00020087")},          // a two-byte code for a supplementary character
+      {"\xA2\xE3", U(u8"€")},
+      {"\x81\x30\x81\x30", U(u8"\u0080")},      // first and last BMP four-byte codes
+      {"\x84\x31\xA4\x39", U(u8"\uFFFF")},
+      {"\x90\x30\x81\x30", U(u8"\U00010000")},  // first and last supplementary ones
+      {"\xE3\x32\x9A\x35", U(u8"\U0010FFFF")},
+  };
+  for (const auto& [gbk, utf8] : both_ways) {
+    EXPECT_EQ(Utf8FromGbk(gbk), utf8) << gbk;
+    EXPECT_EQ(GbkFromUtf8(utf8), gbk) << utf8;
+  }
+  const std::vector<std::pair<std::string, std::string>> from_gbk = {
+      {"\x95\x32\x90\x31", U(u8"\U00020087")},  // its four-byte code still decodes
+      {"\x82\x35\x90\x37", "?5?7"},             // the four-byte code U+9FB4 had
+      {"\x84\x31\xA5\x30", "?1?0"},             // past U+FFFF
+      {"\xE3\x32\x9A\x36", "?2?6"},             // past U+10FFFF
+      {"\x80", "?"},
+      {"\x81\x30\x81", "?0?"},                  // four-byte code cut off
+  };
+  for (const auto& [in, out] : from_gbk) EXPECT_EQ(Utf8FromGbk(in), out);
+  const std::vector<std::pair<std::string, std::string>> from_utf8 = {
+      {U(u8"\uE81E"), "???"},                   // private-use points whose code was given away
+      {U(u8"\uE78D"), "???"},
+      {"\xED\xA0\x80", "???"},                  // a surrogate
+      {"\xF4\x90\x80\x80", "????"},             // past U+10FFFF
+  };
+  for (const auto& [in, out] : from_utf8) EXPECT_EQ(GbkFromUtf8(in), out);
+}
+
 TEST(GbkCodec, LongTextGrowsTheBuffer) {
   std::string utf8;
   for (int i = 0; i < 5000; ++i) utf8 += U(u8"定😀a");

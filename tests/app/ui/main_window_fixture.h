@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/ui/controls.h"
-#include "app/ui/history_grid.h"
-#include "app/ui/main_window.h"
+#include "app/ui/main/main_window.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
 #include "base/draw_record.h"
 #include "support/feed_fakes.h"
 #include "ui_test_support.h"

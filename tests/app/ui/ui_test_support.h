@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ui/qt_text.h"
-#include "app/ui/window_services.h"
+#include "app/ui/widgets/qt_text.h"
+#include "app/ui/widgets/window_services.h"
 
 namespace lt::ui::test {
 

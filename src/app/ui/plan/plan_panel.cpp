@@ -1,0 +1,158 @@
+#include "app/ui/plan/plan_panel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <optional>
+
+#include "app/core/settings_records.h"
+#include "app/core/settings_store.h"
+#include "app/ui/publish/record_input_guard.h"
+#include "app/ui/stats/stats_panel.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
+#include "base/conversions.h"
+#include "plan/plan_stats.h"
+#include "plan/plan_stats_basis.h"
+
+namespace lt::ui {
+
+namespace {
+
+// The same draws (issues and codes) in the same order: what a run reads.
+bool SameDraws(const DrawList& a, const DrawList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i].issue != b[i].issue || a[i].code != b[i].code) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+PlanType CheckedPlanType(const PlanControls& c) {
+  for (std::size_t i = 0; i < c.plan_type_buttons.size(); ++i) {
+    if (Checked(c.plan_type_buttons[i])) return static_cast<PlanType>(i);
+  }
+  return PlanType::kDingwei;
+}
+
+PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, const HistoryGrid* grid,
+                     Links links, QObject* parent)
+    : QObject(parent), c_(controls), settings_(settings), grid_(grid), links_(std::move(links)) {
+  // The formula list of a plan-type record gives way to its head (whole
+  // formulas are left out at the end), so only the head must fit.
+  inputs_ = new RecordInputGuard(kSettingsFieldWidth, kPlanTypeHeadFixedBytes, this);
+  for (QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) inputs_->Watch(box);
+
+  connect(c_.run_button, &QPushButton::clicked, this, &PlanPanel::RunPlan);
+  for (std::size_t i = 0; i < c_.plan_type_buttons.size(); ++i) {
+    const auto type = static_cast<PlanType>(i);
+    connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this, [this, type] { OnPlanTypeClicked(type); });
+  }
+}
+
+void PlanPanel::OnPlanTypeClicked(PlanType type) {
+  // Run from code it acts as a click: the type's button becomes the checked one.
+  SetChecked(c_.plan_type_buttons[static_cast<std::size_t>(type)], true);
+  ClearItems(c_.position_combo);
+  for (const std::string& position : PlanTypePositions(type)) AddItem(c_.position_combo, position);
+  SetSelection(c_.position_combo, 0);
+  plan_type_parts_ = SplitText(settings_.ReadField(PlanTypeSettingsField(type)), "|");
+  RestorePlanTypeRecord();
+}
+
+void PlanPanel::RestorePlanTypeRecord() {
+  const PlanTypeRestore restore = RestorePlanTypeParts(CheckedType(), plan_type_parts_);
+  const RecordInputGuard::Quiet restoring(inputs_);
+  SetSelection(c_.position_combo, restore.position_index);
+  if (restore.accuracy) SetText(c_.accuracy_edit, *restore.accuracy);
+  if (restore.periods) SetText(c_.periods_edit, *restore.periods);
+  if (restore.count) SetText(c_.digits_edit, *restore.count);
+  if (restore.formulas) links_.show_formulas(*restore.formulas, EditText(c_.position_combo));
+}
+
+void PlanPanel::RunPlan() {
+  // The run is synchronous and processes no events, so a second request can
+  // only come from a handler the run itself triggers; it then runs next.
+  if (!gate_.TryBegin()) return;
+  do {
+    RunPlanOnce();
+  } while (gate_.FinishRun());
+}
+
+void PlanPanel::RunPlanOnce() {
+  const PlanRunInput input = ReadPlanRunInput();
+  // The snapshot the grid shows (the feed's): it stays as it is while the
+  // run reads it, whatever the feed does meanwhile.
+  const HistorySnapshot history = grid_->Model()->Snapshot();
+  const PlanRunResult result = lt::RunPlan(*history, input);
+  window_start_label_ = result.window_start_label;
+  window_end_label_ = result.window_end_label;
+  last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
+  SetText(c_.report_box, result.report);
+  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
+    c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
+    run_history_ = history;
+  } else {
+    c_.stats_panel->ShowNone();
+    run_history_.reset();
+  }
+  SetFiguresStale(false);
+}
+
+std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
+  PlanRunInput input = ReadPlanRunInput();
+  input.settings.formula = formula;
+  const HistorySnapshot history = grid_->Model()->Snapshot();
+  const PlanRunResult result = lt::RunPlan(*history, input);
+  if (!result.walked) return std::nullopt;
+  return PlanCounts{result.right, result.wrong};
+}
+
+void PlanPanel::OnHistoryChanged() {
+  if (!run_history_) return;
+  const HistorySnapshot now = grid_->Model()->Snapshot();
+  SetFiguresStale(now != run_history_ && !(now && SameDraws(*now, *run_history_)));
+}
+
+void PlanPanel::SetFiguresStale(bool stale) {
+  c_.stats_panel->ShowStale(stale);
+  if (stale == figures_stale_) return;
+  figures_stale_ = stale;
+  emit figuresStaleChanged(stale);
+}
+
+PlanRunInput PlanPanel::ReadPlanRunInput() const {
+  PlanRunInput input;
+  const QComboBox* start_list = c_.verify_start_combo;
+  input.start.item_count = static_cast<std::size_t>(ItemCount(start_list));
+  input.start.item = [start_list](std::size_t k) { return ItemText(start_list, static_cast<int>(k)); };
+  input.start.selected = Selection(start_list);
+  input.settings.periods = Text(c_.periods_edit);
+  input.settings.count = Text(c_.digits_edit);
+  input.settings.type = CheckedType();
+  input.settings.position = EditText(c_.position_combo);
+  input.window_start_label = window_start_label_;
+  input.window_end_label = window_end_label_;
+  links_.complete_input(input);
+  return input;
+}
+
+std::string PlanPanel::PlanTypeRecordText(const std::vector<std::string>& formulas) const {
+  std::string record = EditText(c_.position_combo);
+  for (const QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) {
+    record += '|';
+    record += Text(box);
+  }
+  record += '|';
+  // Formulas that do not fit the field are left out whole, from the end: a
+  // cut one would come back as a different formula.
+  AppendWholeFormulas(record, formulas, kSettingsFieldWidth);
+  return record;
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,111 @@
+// The plan panel: the plan types and their positions, the plan settings
+// (verification start, target accuracy, periods, count), the start button,
+// the report and the 统计 page it fills. It restores and records a plan
+// type's settings record, and runs the plan: it reads its controls into
+// plain inputs, the plan engine computes, the results go back into the
+// controls.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ui/main/main_controls.h"
+#include "plan/plan_run.h"
+#include "plan/plan_stats.h"
+#include "plan/plan_type.h"
+
+namespace lt {
+class SettingsStore;
+}
+
+namespace lt::ui {
+
+class RecordInputGuard;
+
+// The plan type whose button is checked.
+PlanType CheckedPlanType(const PlanControls& c);
+
+class PlanPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Links {
+    // Fills in what other panels hold: the formula and the publish texts,
+    // the lottery and the issue label's caption.
+    std::function<void(PlanRunInput&)> complete_input;
+    // Shows the formulas of a restored plan-type record in the search list,
+    // each with `position`.
+    std::function<void(const std::vector<std::string>& formulas, const std::string& position)> show_formulas;
+  };
+
+  // Runs the plan over the rows `grid` shows; reads plan-type records from
+  // `settings`. A child of `parent`.
+  PlanPanel(const PlanControls& controls, SettingsStore& settings, const HistoryGrid* grid, Links links,
+            QObject* parent);
+
+  PlanType CheckedType() const { return CheckedPlanType(c_); }
+  // The parts of the plan-type record read last (split at "|").
+  const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
+  // The labels of the plan window the last run reported.
+  const std::string& WindowStartLabel() const { return window_start_label_; }
+  const std::string& WindowEndLabel() const { return window_end_label_; }
+
+  // Makes `type` the checked one, as a click on its button does, and
+  // restores its record.
+  void OnPlanTypeClicked(PlanType type);
+  // Runs the plan; a request made while a run is in progress runs after it.
+  void RunPlan();
+  // The record of the plan type shown, with as many whole `formulas` as fit.
+  std::string PlanTypeRecordText(const std::vector<std::string>& formulas) const;
+
+  // Whether the history the grid shows differs from the one the report and
+  // the 统计 page were computed from (the draws, not the times); false
+  // before any run and after a refused one.
+  bool FiguresStale() const { return figures_stale_; }
+  // The right and wrong plans of the last run; none before a run that
+  // walked.
+  std::optional<PlanCounts> LastRunCounts() const { return last_counts_; }
+  // The right and wrong plans a run with `formula` in place of the one in
+  // use would have over the grid's rows (nothing is shown); none when such a
+  // run would be refused.
+  std::optional<PlanCounts> Backtest(const std::string& formula) const;
+
+ public slots:
+  // To be called whenever the grid's history may have changed (a load, a
+  // switch, an import, a new draw): the 统计 page says at once when its
+  // figures and the report belong to the previous draws, until the next run.
+  void OnHistoryChanged();
+
+ signals:
+  // The figures became stale or current again (FiguresStale).
+  void figuresStaleChanged(bool stale);
+
+ private:
+  // Fills the position, the settings boxes and (through the link) the
+  // formula list from the plan-type record read last.
+  void RestorePlanTypeRecord();
+  void RunPlanOnce();
+  void SetFiguresStale(bool stale);
+  PlanRunInput ReadPlanRunInput() const;
+
+  PlanControls c_;
+  SettingsStore& settings_;
+  const HistoryGrid* grid_;
+  Links links_;
+  std::vector<std::string> plan_type_parts_;
+  std::string window_start_label_;
+  std::string window_end_label_;
+  RecordInputGuard* inputs_ = nullptr;  // the boxes of the plan-type record
+  PlanRunGate gate_;
+  // The history of the latest run that walked; none before it or after a
+  // refused run.
+  HistorySnapshot run_history_;
+  bool figures_stale_ = false;
+  std::optional<PlanCounts> last_counts_;
+};
+
+}  // namespace lt::ui

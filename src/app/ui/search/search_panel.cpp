@@ -1,0 +1,344 @@
+// The search panel: see search_panel.h.
+#include "app/ui/search/search_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <utility>
+
+#include "app/ui/plan/plan_panel.h"
+#include "app/ui/search/search_list_figures.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
+#include "app/ui/widgets/history_model.h"
+#include "app/ui/widgets/link_label.h"
+#include "app/ui/widgets/qt_text.h"
+#include "app/ui/widgets/window_services.h"
+#include "base/conversions.h"
+#include "base/gbk.h"
+#include "plan/plan_run.h"
+#include "search/search_engine.h"
+#include "search/tried_caption.h"
+
+namespace lt::ui {
+
+namespace {
+
+// How often 找公式编辑框 shows the latest candidate while a search runs: often
+// enough to look alive, far less often than candidates are verified.
+constexpr int kCandidateDisplayMs = 40;
+
+bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
+  return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
+         a.target == b.target && a.plan_type == b.plan_type && a.position == b.position &&
+         a.holdout_required == b.holdout_required;
+}
+
+}  // namespace
+
+SearchPanel::SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+                         WindowServices* services, QWidget* window)
+    : QObject(window), c_(controls), plan_(plan), grid_(grid), services_(services), window_(window) {
+  connect(c_.search_link, &LinkLabel::pressed, this, &SearchPanel::OnSearchLinkPressed);
+  connect(c_.result_list, &QTreeWidget::itemDoubleClicked, this, &SearchPanel::OnResultDoubleClicked);
+
+  candidate_timer_ = new QTimer(this);
+  candidate_timer_->setInterval(kCandidateDisplayMs);
+  connect(candidate_timer_, &QTimer::timeout, this, &SearchPanel::ShowSearchCandidate);
+
+  // Every edit of a setting the search reads, and whatever changes the grid's
+  // rows (a load, a new draw, a grid command), reaches the workers as one
+  // publication of the settings and the rows the grid shows, made when
+  // control is back in the event loop: a new draw moves the selected
+  // verification start and grows the history in one handler, and the
+  // workers must never see the one without the other.
+  connect(plan_.verify_start_combo, &QComboBox::currentIndexChanged, this, &SearchPanel::ScheduleSearchPublish);
+  for (QLineEdit* box : {plan_.periods_edit, plan_.digits_edit, plan_.accuracy_edit}) {
+    connect(box, &QLineEdit::textChanged, this, &SearchPanel::ScheduleSearchPublish);
+  }
+  for (QRadioButton* button : plan_.plan_type_buttons) {
+    connect(button, &QRadioButton::toggled, this, &SearchPanel::ScheduleSearchPublish);
+  }
+  connect(plan_.position_combo, &QComboBox::currentTextChanged, this, &SearchPanel::ScheduleSearchPublish);
+  connect(c_.holdout_check, &QCheckBox::toggled, this, &SearchPanel::ScheduleSearchPublish);
+  const HistoryModel* model = grid_->Model();
+  connect(model, &QAbstractItemModel::modelReset, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::rowsMoved, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::dataChanged, this, &SearchPanel::ScheduleSearchPublish);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &SearchPanel::ScheduleSearchPublish);
+
+  // The 15-row stop counts the rows 搜索列表框 shows, whoever changed them (a
+  // found formula, a plan-type click that refills the list).
+  const QAbstractItemModel* list = c_.result_list->model();
+  connect(list, &QAbstractItemModel::rowsInserted, this, &SearchPanel::ReportListedRows);
+  connect(list, &QAbstractItemModel::rowsRemoved, this, &SearchPanel::ReportListedRows);
+  connect(list, &QAbstractItemModel::modelReset, this, &SearchPanel::ReportListedRows);
+
+  // The figures beside each row; restored rows get theirs for the settings
+  // and the rows the grid shows. A child (tests find it by name) that the
+  // panel deletes first, before its worker could post into a panel going.
+  list_figures_ = std::make_unique<SearchListFigures>(
+      c_.result_list,
+      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), grid_->Model()->Snapshot()); },
+      this);
+
+  MakeSearch(nullptr, 0);
+}
+
+void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
+  ShutDown();
+  // Calls of an engine replaced here may still be queued; they are dropped.
+  const std::uint64_t serial = ++search_serial_;
+  SearchEvents events;
+  events.row_found = [this, serial](const SearchRow& row) {
+    if (serial == search_serial_) OnSearchRowFound(row);
+  };
+  events.run_ended = [this, serial](const SearchOutcome& outcome) {
+    if (serial == search_serial_) OnSearchRunEnded(outcome);
+  };
+  // Queued to this panel's thread. The engine goes before the panel does
+  // (ShutDown), and Qt drops calls queued for an object being destroyed.
+  SearchEngine::Poster post = [this](SearchEngine::Task task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+  };
+  if (source) {
+    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events),
+                                             SearchEngine::CandidateSource(std::move(source)), workers);
+  } else {
+    search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events), nullptr, workers);
+  }
+  published_inputs_.reset();
+  published_history_.reset();
+  PublishSearchSettings();
+  ReportListedRows();
+  ShowSearchRunState();
+}
+
+void SearchPanel::SetCandidates(std::function<std::string()> source, int workers) {
+  if (search_ && search_->Running()) return;
+  MakeSearch(std::move(source), workers);
+}
+
+SearchPanel::~SearchPanel() {
+  list_figures_.reset();
+  ShutDown();
+}
+
+void SearchPanel::ShutDown() {
+  if (candidate_timer_ != nullptr) candidate_timer_->stop();
+  // Stops the workers, which give up their candidates in hand at the next
+  // tested row, and waits for them; afterwards nothing is posted here.
+  search_.reset();
+}
+
+SearchInputs SearchPanel::ReadSearchInputs() const {
+  SearchInputs inputs;
+  inputs.start_selection = Selection(plan_.verify_start_combo);
+  inputs.periods = Text(plan_.periods_edit);
+  inputs.count = Text(plan_.digits_edit);
+  inputs.target = Text(plan_.accuracy_edit);
+  inputs.plan_type = CheckedPlanType(plan_);
+  inputs.position = EditText(plan_.position_combo);
+  inputs.holdout_required = c_.holdout_check->isChecked();
+  return inputs;
+}
+
+void SearchPanel::PublishSearchSettings() {
+  search_publish_pending_ = false;
+  if (list_figures_) list_figures_->InputsMayHaveChanged();
+  if (!search_) return;  // the controls are still being set up
+  SearchInputs inputs = ReadSearchInputs();
+  // The snapshot the grid shows: shared, never copied, never changed.
+  HistorySnapshot history = grid_->Model()->Snapshot();
+  if (published_inputs_ && SameInputs(*published_inputs_, inputs) && published_history_ == history) return;
+  published_inputs_ = std::make_unique<SearchInputs>(inputs);
+  published_history_ = history;
+  search_->Publish(std::move(inputs), std::move(history));
+}
+
+void SearchPanel::ScheduleSearchPublish() {
+  // Figures beside the list that no longer fit say so at once.
+  if (list_figures_) list_figures_->NoteChange();
+  // A burst of changes (a grid filled cell by cell, a new draw with its
+  // verification start) is published once, when control is back in the
+  // event loop.
+  if (search_publish_pending_) return;
+  search_publish_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (search_publish_pending_) PublishSearchSettings();
+  });
+}
+
+void SearchPanel::ReportListedRows() {
+  if (adding_found_row_) return;
+  if (search_) search_->SetListedRows(ItemCount(c_.result_list));
+}
+
+void SearchPanel::ShowTriedCount() {
+  // The rate of a run that has stopped stays as it was when it stopped.
+  const auto now = clock_();
+  if (!search_->Running() && !run_end_) run_end_ = now;
+  const std::uint64_t tried = search_->CandidatesTried();
+  const std::optional<double> rate = TriedPerSecond(tried, run_end_.value_or(now) - run_start_);
+  // The label shows the rate beside the count where it has the room (a wider
+  // window); at the initial size the rate is in its tooltip and its name.
+  const QString full = FromGbk(TriedCaption(tried, rate));
+  QLabel* label = c_.tried_label;
+  const bool fits = label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
+  label->setText(fits ? full : FromGbk(TriedCaption(tried, std::nullopt)));
+  label->setToolTip(full + QLatin1Char('\n') + TriedExplanation());
+  label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
+}
+
+QString SearchPanel::TriedExplanation() {
+  return Utf8Text(u8"本次搜索已验证的候选公式数和每秒验证的个数；校正概率按找到公式时的这个数计算。");
+}
+
+void SearchPanel::HoldPaint() {
+  if (paint_held_) return;
+  paint_held_ = true;
+  for (QWidget* w : {static_cast<QWidget*>(c_.result_list), static_cast<QWidget*>(c_.search_formula_edit),
+                     static_cast<QWidget*>(c_.search_link), static_cast<QWidget*>(c_.tried_label)}) {
+    w->setUpdatesEnabled(false);
+  }
+}
+
+void SearchPanel::ReleasePaint() {
+  if (!paint_held_) return;
+  paint_held_ = false;
+  // Each repaints what changed meanwhile.
+  for (QWidget* w : {static_cast<QWidget*>(c_.result_list), static_cast<QWidget*>(c_.search_formula_edit),
+                     static_cast<QWidget*>(c_.search_link), static_cast<QWidget*>(c_.tried_label)}) {
+    w->setUpdatesEnabled(true);
+  }
+}
+
+void SearchPanel::ShowSearchCandidate() {
+  ReleasePaint();
+  std::string candidate;
+  if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
+  ShowTriedCount();
+  if (!search_->Running()) {
+    // The candidates in hand after a stop still count as tried.
+    if (search_->Idle()) candidate_timer_->stop();
+    return;
+  }
+  // A setting changed without telling (a selection set with its signals
+  // blocked) still reaches the worker within one display period.
+  PublishSearchSettings();
+}
+
+void SearchPanel::ShowSearchRunState() {
+  SetCaption(c_.search_link, search_->Running() ? Gbk(u8"停止搜索") : Gbk(u8"搜索新公式"));
+}
+
+void SearchPanel::ShowSearchStatus(const SearchOutcome& outcome) {
+  // A run that ended by itself says why where its candidates showed, without
+  // a message box popping up over whatever the user does meanwhile. The box
+  // is narrow; the whole text shows when the pointer rests on it.
+  const std::string text = SearchStatusText(outcome);
+  if (text.empty()) return;
+  SetText(c_.search_formula_edit, text);
+  c_.search_formula_edit->setToolTip(FromGbk(text));
+}
+
+void SearchPanel::OnSearchLinkPressed() {
+  // A running search can always be stopped; the rows found so far stay.
+  if (search_->Running()) {
+    search_->Stop();
+    ReleasePaint();
+    ShowSearchRunState();
+    return;
+  }
+  if (ItemCount(plan_.verify_start_combo) == 0) {
+    services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
+    return;
+  }
+  // The settings and the history exactly as the controls hold them now.
+  PublishSearchSettings();
+
+  const SearchOutcome outcome = search_->Start();
+  switch (outcome.status) {
+    case SearchStatus::kRunning:
+      HoldPaint();
+      run_start_ = clock_();
+      run_end_.reset();
+      DeleteAllItems(c_.result_list);
+      list_figures_->ListCleared();
+      ShowTriedCount();
+      c_.search_formula_edit->setToolTip(QString());
+      candidate_timer_->start();
+      // The run may already have ended on its workers (a low target fills
+      // the list within microseconds); the caption says so once its end
+      // and its rows have reached the window.
+      SetCaption(c_.search_link, Gbk(u8"停止搜索"));
+      return;
+    case SearchStatus::kNoHistory:
+      services_->ShowMessage(window_, FromGbk(NoHistoryRefusal()));
+      break;
+    default:
+      // Too short a history, nothing after the verification start, or
+      // periods or a count the plan run refuses: the user just pressed the
+      // link, so the answer comes at once and whole (找公式编辑框 is too
+      // narrow for it); nothing was started.
+      if (const std::string text = SearchStatusText(outcome); !text.empty()) {
+        services_->ShowMessage(window_, FromGbk(text));
+      }
+      break;
+  }
+  ShowSearchRunState();
+}
+
+void SearchPanel::OnSearchRowFound(const SearchRow& row) {
+  // The engine counted this row as shown when it handed it over, together
+  // with the others of its batch; reporting the list's count row by row in
+  // between would tell it fewer rows than it has handed over.
+  adding_found_row_ = true;
+  const int item = InsertItem(c_.result_list, row.formula, 0);
+  adding_found_row_ = false;
+  SetItemText(c_.result_list, item, 1, row.accuracy_text);
+  SetItemText(c_.result_list, item, 2, row.position);
+  list_figures_->ShowFound(item, row.figures);
+  // The tried count follows at the next display tick: a search that finds
+  // many formulas would otherwise lay the label out again for each.
+}
+
+void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {
+  ReleasePaint();
+  ShowSearchCandidate();  // the last candidate verified
+  // Workers still finishing may yet count a candidate as tried; the timer
+  // stops itself once they are done.
+  if (search_->Idle()) candidate_timer_->stop();
+  ShowSearchRunState();
+  ShowSearchStatus(outcome);
+}
+
+void SearchPanel::OnResultDoubleClicked() {
+  const int row = SelectedItem(c_.result_list);
+  if (row >= 0) emit formulaChosen(ItemText(c_.result_list, row, 0));
+}
+
+void SearchPanel::ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position) {
+  DeleteAllItems(c_.result_list);
+  for (const std::string& formula : formulas) {
+    SetItemText(c_.result_list, InsertItem(c_.result_list, formula), 2, position);
+  }
+  // Their figures follow from a worker; the panel does not wait.
+  list_figures_->RestoredRowsFilled();
+}
+
+std::vector<std::string> SearchPanel::ListedFormulas() const {
+  std::vector<std::string> formulas;
+  for (int i = 0; i < ItemCount(c_.result_list); ++i) formulas.push_back(ItemText(c_.result_list, i, 0));
+  return formulas;
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,120 @@
+// The search panel: the formula search's link, its candidate box, its result
+// list with the figures beside each row, the holdout option and the count of
+// tried candidates. The search runs on its own workers (SearchEngine); the
+// panel keeps the workers' view of the plan settings and of the history
+// current, shows the candidate being verified at display rate and mirrors
+// the found formulas and the run state in its controls. No worker ever
+// touches a control: found rows and the end of a run come back as queued
+// calls, only for formulas that were accepted, never per candidate.
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ui/main/main_controls.h"
+#include "base/draw_record.h"
+
+class QTimer;
+class QWidget;
+
+namespace lt {
+class SearchEngine;
+struct SearchInputs;
+struct SearchOutcome;
+struct SearchRow;
+}  // namespace lt
+
+namespace lt::ui {
+
+class SearchListFigures;
+class WindowServices;
+
+class SearchPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  // The search reads the plan settings of `plan` and the rows `grid` shows;
+  // its refusals are message boxes over `window`, of which it is a child.
+  SearchPanel(const SearchControls& controls, const PlanControls& plan, const HistoryGrid* grid,
+              WindowServices* services, QWidget* window);
+  // Stops the search and waits for its workers: nothing is posted afterwards.
+  ~SearchPanel() override;
+
+  SearchEngine& Search() const { return *search_; }
+  // While no search runs: candidates from `source` instead of the formula
+  // generator (an empty source gives the generator back), on `workers`
+  // workers (0: one per hardware thread).
+  void SetCandidates(std::function<std::string()> source, int workers);
+
+  // The clock the rate on the 已试 label is measured with (the steady clock
+  // unless a test gives its own).
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+  // Fills the list with restored formulas, each with `position`.
+  void ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position);
+  // The formulas the list shows, top to bottom.
+  std::vector<std::string> ListedFormulas() const;
+
+  void OnSearchLinkPressed();
+  void OnResultDoubleClicked();
+
+ signals:
+  // A double-click chose the formula of a listed row.
+  void formulaChosen(const std::string& formula);
+
+ private:
+  void MakeSearch(std::function<std::string()> source, int workers);
+  void ShutDown();
+  SearchInputs ReadSearchInputs() const;
+  // Publishes the search settings together with the grid's history.
+  void PublishSearchSettings();
+  void ScheduleSearchPublish();
+  void ReportListedRows();
+  void ShowSearchCandidate();
+  void ShowSearchRunState();
+  void ShowSearchStatus(const SearchOutcome& outcome);
+  void ShowTriedCount();
+  static QString TriedExplanation();
+  void OnSearchRowFound(const SearchRow& row);
+  // The search's controls keep what they show on screen until the run ends
+  // or its first display period has passed: a run at the initial settings
+  // often ends within a millisecond, and painting its start would cost
+  // more than the run.
+  void HoldPaint();
+  void ReleasePaint();
+  void OnSearchRunEnded(const SearchOutcome& outcome);
+
+  SearchControls c_;
+  PlanControls plan_;
+  const HistoryGrid* grid_;
+  WindowServices* services_;
+  QWidget* window_;
+
+  std::unique_ptr<SearchEngine> search_;
+  std::uint64_t search_serial_ = 0;     // events of an older engine are dropped
+  // While a found row goes into the list (its count is the engine's already).
+  bool adding_found_row_ = false;
+  QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
+  bool search_publish_pending_ = false; // a change not yet published
+  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
+  HistorySnapshot published_history_;                // and the history with them
+  Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+  // When the latest run started and, once the label has seen it stopped,
+  // ended: the rate is its tried candidates over that time.
+  std::chrono::steady_clock::time_point run_start_{};
+  std::optional<std::chrono::steady_clock::time_point> run_end_;
+  // The extra columns of 搜索列表框 (search_list_figures.cpp).
+  std::unique_ptr<SearchListFigures> list_figures_;
+  bool paint_held_ = false;
+};
+
+}  // namespace lt::ui

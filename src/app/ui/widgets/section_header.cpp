@@ -1,0 +1,60 @@
+#include "app/ui/widgets/section_header.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTreeView>
+
+namespace lt::ui {
+
+namespace {
+
+// A SectionHeader that takes over what `old` was set to.
+SectionHeader* Replacement(const QHeaderView* old, QWidget* view) {
+  auto* header = new SectionHeader(old->orientation(), view);
+  header->setSectionsMovable(old->sectionsMovable());
+  header->setSectionsClickable(old->sectionsClickable());
+  header->setHighlightSections(old->highlightSections());
+  header->setStretchLastSection(old->stretchLastSection());
+  header->setDefaultAlignment(old->defaultAlignment());
+  return header;
+}
+
+}  // namespace
+
+void SectionHeader::InstallOn(QTreeView* view) { view->setHeader(Replacement(view->header(), view)); }
+
+void SectionHeader::InstallOn(QTableView* view) {
+  view->setHorizontalHeader(Replacement(view->horizontalHeader(), view));
+  view->setVerticalHeader(Replacement(view->verticalHeader(), view));
+}
+
+QSize SectionHeader::sectionSizeFromContents(int logical_index) const {
+  if (model() == nullptr) return {};
+  ensurePolished();
+  const QVariant size_hint = model()->headerData(logical_index, orientation(), Qt::SizeHintRole);
+  if (size_hint.isValid()) return size_hint.toSize();
+
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.section = logical_index;
+  const QVariant font = model()->headerData(logical_index, orientation(), Qt::FontRole);
+  option.fontMetrics = QFontMetrics(font.isValid() && font.canConvert<QFont>() ? font.value<QFont>() : this->font());
+  option.text = model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString();
+  const QVariant decoration = model()->headerData(logical_index, orientation(), Qt::DecorationRole);
+  option.icon = decoration.value<QIcon>();
+  if (option.icon.isNull()) option.icon = QIcon(decoration.value<QPixmap>());
+  QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+  if (isSortIndicatorShown()) {
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
+    if (orientation() == Qt::Horizontal) {
+      size.rwidth() += size.height() + margin;
+    } else {
+      size.rheight() += size.width() + margin;
+    }
+  }
+  return size;
+}
+
+}  // namespace lt::ui

@@ -1,0 +1,152 @@
+// The panels of the main window work on their own slice of the controls and
+// the links they are given: a panel can be made, driven and checked without
+// the window or the other panels.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/settings_store.h"
+#include "app/ui/main/main_layout.h"
+#include "app/ui/plan/plan_panel.h"
+#include "app/ui/publish/publish_panel.h"
+#include "app/ui/widgets/controls.h"
+#include "app/ui/widgets/history_grid.h"
+#include "app/ui/widgets/history_model.h"
+#include "app/ui/widgets/qt_text.h"
+#include "base/conversions.h"
+#include "main_window_fixture.h"
+#include "plan/plan_run.h"
+#include "plan/plan_type.h"
+#include "support/draw_histories.h"
+#include "ui_test_support.h"
+
+using namespace lt;
+using namespace lt::ui;
+using namespace lt::ui::test;
+
+class PanelsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<TempWorkDir>();
+    host_ = std::make_unique<QWidget>();
+    c_ = BuildMainLayout(host_.get(), &services_);
+    QVERIFY(SettingsStore::Create("panels.ini"));
+    QVERIFY(settings_.Open("panels.ini"));
+  }
+  void cleanup() {
+    host_.reset();
+    settings_.Close();
+    dir_.reset();
+  }
+
+  // The plan run takes what other panels hold only through its link: the
+  // formula, the publish texts and the labels arrive there and nowhere else.
+  void planPanelRunsWithWhatItsLinkGives() {
+    int completions = 0;
+    PlanPanel::Links links;
+    links.complete_input = [&completions](PlanRunInput& input) {
+      ++completions;
+      input.settings.formula = "A";
+      input.publish.signature = "S";
+      input.publish.right_marker = "R";
+      input.publish.wrong_marker = "W";
+      input.publish.pending_marker = "P";
+      input.publish.lines_shown = "10";
+      input.lottery = "L";
+      input.issue_label = "20240101-0003";
+    };
+    links.show_formulas = [](const std::vector<std::string>&, const std::string&) {};
+    PlanPanel panel(c_, settings_, c_.grid, std::move(links), host_.get());
+
+    const DrawList history = lt::test::NumberedDraws({"12345", "20374", "11111"});
+    LoadHistory(c_, history, 5);  // after the three fixed items: the oldest draw
+    SetSelection(c_.position_combo, 0);      // 个位: digit A is the units digit
+    SetText(c_.periods_edit, "1");
+    SetText(c_.digits_edit, "1");
+    // Publish texts typed into the window's own boxes must not be read: no
+    // publish panel is part of this run.
+    SetText(c_.signature_edit, "NOT-USED");
+
+    panel.RunPlan();
+    QCOMPARE(completions, 1);
+    // The report is the engine's for the panel's own settings plus exactly
+    // what the link gave.
+    PlanRunInput expected;
+    std::vector<std::string> items = {G(u8"最近20期"), G(u8"最近40期"), G(u8"最近60期")};
+    for (const DrawRecord& draw : history) items.push_back(draw.issue);
+    expected.start.item_count = items.size();
+    expected.start.item = [&items](std::size_t k) { return items[k]; };
+    expected.start.selected = 5;
+    expected.settings = {"1", "1", "A", PlanType::kDingwei, G(u8"个位")};
+    expected.publish = {"S", "R", "W", "P", "10", ""};
+    expected.lottery = "L";
+    expected.issue_label = "20240101-0003";
+    const PlanRunResult result = lt::RunPlan(history, expected);
+    QVERIFY2(result.walked, result.report.c_str());
+    QCOMPARE(FromGbk(Text(c_.report_box)), FromGbk(result.report));
+    QVERIFY(result.report.find(G(u8"|S个位计划【")) != std::string::npos);
+    QVERIFY(result.report.find("L [20240101-0003]") != std::string::npos);
+    QCOMPARE(panel.WindowStartLabel(), result.window_start_label);
+  }
+
+  // A restored plan-type record hands its formulas to the link, with the
+  // position the record selected; the panel does not touch the search list.
+  void planPanelHandsRestoredFormulasToItsLink() {
+    settings_.GoToFirstRecord();
+    QVERIFY(settings_.WriteField(PlanTypeSettingsField(PlanType::kErma),
+                                 G(u8"后二|85|2|6|#A+B#C*7")));
+    std::vector<std::string> shown;
+    std::string shown_position;
+    int calls = 0;
+    PlanPanel::Links links;
+    links.complete_input = [](PlanRunInput&) {};
+    links.show_formulas = [&](const std::vector<std::string>& formulas, const std::string& position) {
+      ++calls;
+      shown = formulas;
+      shown_position = position;
+    };
+    PlanPanel panel(c_, settings_, c_.grid, std::move(links), host_.get());
+    InsertItem(c_.result_list, std::string("KEPT"));
+
+    panel.OnPlanTypeClicked(PlanType::kErma);
+    QCOMPARE(calls, 1);
+    QCOMPARE(shown, (std::vector<std::string>{"A+B", "C*7"}));
+    QCOMPARE(shown_position, G(u8"后二"));
+    QVERIFY(Checked(c_.plan_type_buttons[static_cast<std::size_t>(PlanType::kErma)]));
+    QCOMPARE(Text(c_.accuracy_edit), std::string("85"));
+    QCOMPARE(Text(c_.digits_edit), std::string("6"));
+    QCOMPARE(ItemCount(c_.result_list), 1);
+    QCOMPARE(panel.PlanTypeRecordText({"X"}), G(u8"后二|85|2|6|#X"));
+  }
+
+  // The publish panel's record and its restore are each other's inverse,
+  // with the lottery given from outside.
+  void publishPanelRecordRoundTrips() {
+    PublishPanel panel(c_, c_.report_box, host_.get());
+    const std::string record = G(u8"哈希分分彩|A*B+3|255|7|签名|好|备注一行|坏|等");
+    panel.Restore(SplitText(record, "|"));
+    QCOMPARE(panel.Formula(), std::string("A*B+3"));
+    QCOMPARE(panel.Texts().remark, G(u8"备注一行"));
+    QCOMPARE(panel.ConfigRecordText(G(u8"哈希分分彩")), record);
+    panel.SetFormula("C-D");
+    QCOMPARE(Text(c_.formula_edit), std::string("C-D"));
+  }
+
+ private:
+  std::unique_ptr<TempWorkDir> dir_;
+  FakeServices services_;
+  std::unique_ptr<QWidget> host_;
+  MainControls c_;
+  SettingsStore settings_;
+};
+
+QTEST_MAIN(PanelsTest)
+#include "panels_test.moc"
