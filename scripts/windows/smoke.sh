@@ -15,6 +15,8 @@ set -euo pipefail
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
 source "$REPO/scripts/windows/wine_env.sh"
 export LC_ALL=C.UTF-8
+# The program on Wine's own display driver, not the tests' offscreen one.
+unset QT_QPA_PLATFORM QT_QPA_FONTDIR
 DIR="$LT_WIN_OUT/smoke"
 rm -rf "$DIR" && mkdir -p "$DIR/run"
 
@@ -59,9 +61,11 @@ window_named() { xdotool search --name "^$1\$" | head -n 1 | grep -q .; }
 archived_draws() {
   python3 - "$1" <<'PY'
 import sqlite3, sys
-db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
-tables = [r[0] for r in db.execute("select name from sqlite_master where type='table'")]
-count = max((db.execute(f'select count(*) from "{t}"').fetchone()[0] for t in tables if 'draw' in t), default=0)
+try:
+    db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+    count = db.execute("select count(*) from draws").fetchone()[0]
+except sqlite3.Error:
+    count = 0
 print(count)
 sys.exit(0 if count > 0 else 1)
 PY
