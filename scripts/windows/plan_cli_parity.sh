@@ -71,5 +71,23 @@ for entry in "${commands[@]}"; do
     command_status=1
   fi
 done
-[ "$command_status" -eq 0 ] && echo "plan-cli commands: ${#commands[@]} give the same output on both"
+# The report with the 统计 page's figures in words, from a saved reply of the
+# draw service (file names as arguments; no bz.ini, so the initial settings).
+python3 - > "$DIR/reply.json" <<'PY'
+import json, random
+rng = random.Random(7)
+draws = [{"issue": f"20240101-{1300 - i:04d}", "code": ",".join(rng.choice("0123456789") for _ in range(5)),
+          "time": "2024-01-01 00:00:00"} for i in range(300)]
+print(json.dumps({"code": 0, "lottery": "BNBFFC", "data": {"total": len(draws), "list": draws}}, separators=(",", ":")))
+PY
+reports=("定位 个位 1" "二码 前二 0" "三码 中三 2" "四码 后四 1" "五码 五星 1" "定位 万位 20240101-1200")
+for entry in "${reports[@]}"; do
+  read -r type position start <<< "$entry"
+  args=(report "$DIR/reply.json" "$DIR/no-bz.ini" --stats --type "$type" --position "$position" --start "$start")
+  if [ "$("$LINUX" "${args[@]}" 2>&1; echo "exit $?")" != "$(wine "$WIN" "${args[@]}" 2>&1; echo "exit $?")" ]; then
+    echo "plan-cli ${args[*]}: the output differs"
+    command_status=1
+  fi
+done
+[ "$command_status" -eq 0 ] && echo "plan-cli commands: ${#commands[@]} commands and ${#reports[@]} reports with statistics give the same output on both"
 [ "$status" -eq 0 ] && [ "$command_status" -eq 0 ]
