@@ -135,6 +135,11 @@ if ! step_done qtbase; then
     exit 1
   fi
   mkdir -p "$BLD/qtbase"
+  # Qt 6.4 builds the DirectWrite font database into Qt Gui only together
+  # with Direct2D, yet the Windows plugin uses it whenever DirectWrite 3 is
+  # on: without Direct2D the plugin does not link. Build it regardless.
+  sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND QT_FEATURE_directwrite3 AND WIN32/CONDITION QT_FEATURE_directwrite AND QT_FEATURE_directwrite3 AND WIN32/' \
+    "$tree/src/gui/CMakeLists.txt"
   # What a Widgets program and its Qt Test programs need, nothing more: no
   # SQL, network, printing, XML, D-Bus, OpenGL, Vulkan, Direct2D or JPEG/GIF.
   # Tablet events are off because Debian's tarball lacks the wintab header.
