@@ -135,11 +135,12 @@ if ! step_done qtbase; then
     exit 1
   fi
   mkdir -p "$BLD/qtbase"
-  # Qt 6.4 builds the DirectWrite font database into Qt Gui only together
-  # with Direct2D, yet the Windows plugin uses it whenever DirectWrite 3 is
-  # on: without Direct2D the plugin does not link. Build it regardless.
-  sed -i 's/CONDITION QT_FEATURE_direct2d AND QT_FEATURE_directwrite AND QT_FEATURE_directwrite3 AND WIN32/CONDITION QT_FEATURE_directwrite AND QT_FEATURE_directwrite3 AND WIN32/' \
-    "$tree/src/gui/CMakeLists.txt"
+  # Qt 6.4's DirectWrite font database and engine are built into Qt Gui only
+  # together with Direct2D, yet the Windows plugin asks for the database
+  # whenever DirectWrite 3 is on: without Direct2D it does not link. The
+  # plugin then keeps to the GDI font database, the default anyway.
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$tree/src/plugins/platforms/windows/qwindowsintegration.cpp"
   # What a Widgets program and its Qt Test programs need, nothing more: no
   # SQL, network, printing, XML, D-Bus, OpenGL, Vulkan, Direct2D or JPEG/GIF.
   # Tablet events are off because Debian's tarball lacks the wintab header.
