@@ -57,7 +57,7 @@ wait_for() {
   for i in $(seq 1 $((seconds * 4))); do "$@" >/dev/null 2>&1 && return 0; sleep 0.25; done
   return 1
 }
-window_named() { xdotool search --name "^$1\$" | head -n 1 | grep -q .; }
+window_named() { xdotool search --name "$1" | head -n 1 | grep -q .; }
 archived_draws() {
   python3 - "$1" <<'PY'
 import sqlite3, sys
@@ -89,7 +89,7 @@ service="http://127.0.0.1:$PORT"
 program=$!
 pids+=($program)
 
-wait_for 60 window_named "欢迎使用" || fail "no welcome window"
+wait_for 60 window_named '^欢迎使用$' || fail "no welcome window"
 welcome=$(xdotool search --name '^欢迎使用$' | head -n 1)
 sleep 3  # the announcement arrives and 进入软件 is enabled
 for _ in 1 2 3 4 5; do
@@ -97,13 +97,14 @@ for _ in 1 2 3 4 5; do
   wait_for 4 bash -c '! xdotool search --name "^欢迎使用\$" | grep -q .' && break
 done
 xdotool search --name '^欢迎使用$' | grep -q . && fail "the welcome window stays after 进入软件"
-window_named "岚栖数字彩计划软件" || fail "no main window"
+# The main window's title carries the version after the name.
+window_named '^岚栖数字彩计划软件 ' || fail "no main window"
 wait_for 60 archived_draws "$DIR/run/draws.db" || fail "no draws reached the archive"
 [ -f "$DIR/run/bz.ini" ] || fail "no bz.ini in the working folder"
 sleep 2
 import -window root "$DIR/main-window.png"
 echo "Windows program under Wine: main window with $(archived_draws "$DIR/run/draws.db") draws archived, bz.ini written; screenshot $DIR/main-window.png"
-xdotool search --name '^岚栖数字彩计划软件$' | head -n 1 | xargs -r xdotool windowclose 2>/dev/null || true
+xdotool search --name '^岚栖数字彩计划软件 ' | head -n 1 | xargs -r xdotool windowclose 2>/dev/null || true
 wine taskkill /f /im lottery-plan.exe >/dev/null 2>&1 || true
 wait "$program" 2>/dev/null || true
 
