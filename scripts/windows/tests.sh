@@ -10,13 +10,16 @@
 set -euo pipefail
 REPO=$(cd "$(dirname "$0")/../.." && pwd)
 source "$REPO/scripts/windows/wine_env.sh"
+source "$REPO/scripts/windows/common.sh"
+lt_win_locate_cache
 trap lt_wine_stop EXIT
 lt_wine_start
 
 OUT="$LT_WIN_OUT"
-# The tests find the DLLs in the programs' folder; the widget tests see only
-# the fonts in fonts/ (the offscreen platform on Windows reads QT_QPA_FONTDIR).
-export WINEPATH="$(lt_wine_path "$OUT")"
+# The tests find the DLLs in the programs' folder, and Qt Test's in the
+# toolchain (it is not shipped); the widget tests see only the fonts in
+# fonts/ (the offscreen platform on Windows reads QT_QPA_FONTDIR).
+export WINEPATH="$(lt_wine_path "$OUT");$(lt_wine_path "$LT_WIN_PREFIX/bin")"
 export QT_QPA_PLATFORM=offscreen
 export QT_QPA_FONTDIR="$(lt_wine_path "$OUT/fonts")"
 LOGS="$OUT/test-logs"
