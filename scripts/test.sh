@@ -4,7 +4,10 @@
 #     then its Debian packages (cpack) and the packages' control fields;
 #  2. the GUI-free core with AddressSanitizer + UndefinedBehaviorSanitizer;
 #  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic, archive) with ThreadSanitizer;
-#  4. a short run of every libFuzzer target.
+#  4. a short run of every libFuzzer target;
+#  5. the Windows stage (scripts/windows.sh: the cross build, its tests under
+#     Wine, the installer) when the Windows toolchain has been built once and
+#     LT_WINDOWS_STAGE=1 asks for it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -51,5 +54,17 @@ for target in build/fuzz/fuzz/*/fuzz_*; do
   "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" 2>&1 | tail -n 3
   rm -rf "$work"
 done
+
+step "Windows build and tests under Wine"
+source scripts/windows/common.sh
+if ! lt_win_cache_complete; then
+  echo "Windows stage skipped: run bash scripts/windows.sh once to build the toolchain"
+elif [ "${LT_WINDOWS_STAGE:-0}" = 1 ]; then
+  bash scripts/windows.sh
+else
+  # Some widget tests and the statistics' last digits still differ under Wine
+  # (docs/windows.md); until they pass, the stage runs when asked for.
+  echo "Windows stage skipped: not every Windows test passes under Wine yet (docs/windows.md); LT_WINDOWS_STAGE=1 runs it"
+fi
 
 step "all suites passed"

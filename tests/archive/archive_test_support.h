@@ -24,7 +24,12 @@ class ArchiveDir : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // In the destructor, after the fixtures built on this one closed their
+  // archives: Windows refuses to delete a file that is still open.
+  ~ArchiveDir() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
 
   std::filesystem::path dir_;

@@ -11,7 +11,9 @@
 #include <string>
 #include <thread>
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 #include "support/self_signed.h"
+#endif
 #include "support/feed_fakes.h"
 #include "support/loopback_socket.h"
 
@@ -292,6 +294,9 @@ TEST(HttpFileRead, EndsAWaitingReadWhenCancelled) {
   EXPECT_EQ(gone.failure, HttpFailure::kCancelled);
 }
 
+// The TLS cases need the server library built with OpenSSL, which the
+// Windows toolchain lacks; they run on Linux.
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 class HttpsRead : public ::testing::Test {
  protected:
   void Serve(const std::string& certificate_ip) {
@@ -341,6 +346,7 @@ TEST_F(HttpsRead, RefusesACertificateForAnotherHost) {
   EXPECT_EQ(reply.body, "");
   EXPECT_EQ(reply.failure, HttpFailure::kTls);
 }
+#endif  // CPPHTTPLIB_OPENSSL_SUPPORT
 
 }  // namespace
 }  // namespace lt

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 #include "support/self_signed.h"
+#endif
 #include "support/local_server.h"
 #include "net/http_request.h"
 
@@ -233,6 +235,9 @@ TEST_F(HttpRequestTest, RedirectsAreFollowed) {
   EXPECT_EQ(routine_.Request(server.Url("/old")), "moved here");
 }
 
+// The TLS cases need the server library built with OpenSSL, which the
+// Windows toolchain lacks; they run on Linux.
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 // A TLS server on 127.0.0.1 with a self-signed certificate made for
 // `certificate_ip`, answering "/notice".
 class HttpsNoticeServer {
@@ -291,6 +296,7 @@ TEST_F(HttpsRedirectTest, FollowsARedirectToHttpsWithTheCertificateChecked) {
   routine_.SetTrustFile(other_host.Pem());
   EXPECT_EQ(routine_.Request(server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
 }
+#endif  // CPPHTTPLIB_OPENSSL_SUPPORT
 
 TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
   std::string bytes;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The Windows tests under Wine (run scripts/windows.sh first, or let it call
+# this): every GoogleTest program of the cross build (base, expr, plan,
+# search, feed, net and transport with their plain-HTTP servers on 127.0.0.1,
+# archive, app core) and every widget test (Qt Test on the offscreen
+# platform, with the two font files as its only fonts), then plan-cli.exe
+# against the Linux plan-cli (plan_cli_parity.sh). Qt Test writes its result
+# to a file (its output through a pipe is lost under Wine), which is printed.
+# Exit code 1 when any program fails.
+set -euo pipefail
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+source "$REPO/scripts/windows/wine_env.sh"
+source "$REPO/scripts/windows/common.sh"
+lt_win_locate_cache
+trap lt_wine_stop EXIT
+lt_wine_start
+
+OUT="$LT_WIN_OUT"
+# The tests find the DLLs in the programs' folder, and Qt Test's in the
+# toolchain (it is not shipped); the widget tests see only the fonts in
+# fonts/ (the offscreen platform on Windows reads QT_QPA_FONTDIR).
+export WINEPATH="$(lt_wine_path "$OUT");$(lt_wine_path "$LT_WIN_PREFIX/bin")"
+export QT_QPA_PLATFORM=offscreen
+export QT_QPA_FONTDIR="$(lt_wine_path "$OUT/fonts")"
+LOGS="$OUT/test-logs"
+rm -rf "$LOGS" && mkdir -p "$LOGS"
+
+failed=()
+count=0
+started=$(date +%s)
+while read -r exe; do
+  name=$(basename "$exe" .exe)
+  log="$LOGS/$name.txt"
+  t0=$(date +%s.%N)
+  status=0
+  if [[ "$exe" == */tests/app/ui/* ]]; then
+    (cd "$(dirname "$exe")" && timeout 300 wine "$exe" -o "$(lt_wine_path "$log"),txt" >/dev/null 2>&1) || status=$?
+    [ -s "$log" ] || echo "(no result file)" > "$log"
+  else
+    (cd "$(dirname "$exe")" && timeout 300 wine "$exe" > "$log" 2>&1) || status=$?
+  fi
+  t1=$(date +%s.%N)
+  count=$((count + 1))
+  if [ "$status" -eq 0 ]; then
+    summary=$(grep -E '^Totals:|^\[  PASSED  \]' "$log" | tail -n 1 || true)
+    printf 'PASS %-48s %5.1fs  %s\n' "$name" "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" "$summary"
+  else
+    printf 'FAIL %-48s exit %s\n' "$name" "$status"
+    grep -E '^FAIL!|^\[  FAILED  \]|Failure|error' "$log" | head -n 40 || true
+    tail -n 5 "$log"
+    failed+=("$name")
+  fi
+done < <(find "$OUT/tests" -name '*.exe' | sort)
+echo "Windows tests: $count programs in $(( $(date +%s) - started ))s, ${#failed[@]} failed ${failed[*]:-}"
+echo "(each program's output: $LOGS/)"
+
+parity=0
+bash "$REPO/scripts/windows/plan_cli_parity.sh" || parity=$?
+[ ${#failed[@]} -eq 0 ] && [ "$parity" -eq 0 ]
