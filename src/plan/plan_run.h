@@ -18,36 +18,28 @@
 
 #include "base/draw_record.h"
 #include "plan/plan_report.h"
+#include "plan/plan_settings.h"
 #include "plan/plan_type.h"
 #include "plan/plan_walk.h"
 
 namespace lt {
 
 // The verification-start list as the run reads it: item k on demand (the list
-// holds one item per history row, so it is not copied) and the selection.
+// holds one item per history row, so it is not copied). Which item is
+// selected is one of the plan settings.
 struct VerificationStart {
   std::size_t item_count = 0;
   // Returns the GBK text of item k, 0 <= k < item_count.
   std::function<std::string(std::size_t)> item;
-  // The selected index; negative when nothing is selected.
-  int selected = -1;
 
   // A view of a list held elsewhere; `items` must outlive the returned value.
-  static VerificationStart Over(const std::vector<std::string>& items, int selected);
-};
-
-// The plan settings as texts (GBK), read from the controls when a run starts.
-struct PlanSettings {
-  std::string periods;   // 计划期数
-  std::string count;     // 计划号数
-  std::string formula;   // 当前公式
-  PlanType type = PlanType::kDingwei;
-  std::string position;  // edit text of the position list
+  static VerificationStart Over(const std::vector<std::string>& items);
 };
 
 struct PlanRunInput {
   VerificationStart start;
   PlanSettings settings;
+  std::string formula;  // GBK
   PublishTexts publish;
   std::string lottery;      // caption of the lottery label
   std::string issue_label;  // caption of the current-issue label
@@ -56,15 +48,9 @@ struct PlanRunInput {
   std::string window_end_label;
 };
 
-// The largest number of plan digits a run accepts. Plans of more than ten
-// digits only add zeros; the limit keeps a mistyped count from making every
-// plan and report line megabytes long.
-inline constexpr int kMaxPlanDigitCount = 1000;
-
 struct PlanRunResult {
   // False when the run was refused before the walk (no history, no usable
-  // verification start, periods not a whole number of at least 1, a count
-  // above kMaxPlanDigitCount, a position the plan type does not have);
+  // verification start, settings refused by ParsePlanSettings);
   // `report` then holds the reason in one sentence and the labels are the
   // ones passed in.
   bool walked = false;
@@ -83,11 +69,9 @@ struct PlanRunResult {
   // Each finished plan's outcome (true: right), oldest first; as many as
   // right + wrong.
   std::vector<bool> outcomes;
-  // The walk as the run made it (for its statistics): the first row tested
-  // (D of the verification start; the run tests rows start_row to 1) and the
-  // settings as read. Meaningful only when walked.
+  // The first row the run tested (D of the verification start; the run tests
+  // rows start_row to 1), for its statistics. Meaningful only when walked.
   std::size_t start_row = 0;
-  PlanWalkSettings walk;
 };
 
 // The history is only read, element 0 being the newest draw (grid row 1). It

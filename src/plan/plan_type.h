@@ -17,6 +17,8 @@ enum class PlanType : std::uint8_t { kDingwei = 0, kErma, kSanma, kSima, kWuma }
 struct PositionSpec {
   std::array<std::uint8_t, 5> chars{};
   std::uint8_t count = 0;
+
+  friend bool operator==(const PositionSpec&, const PositionSpec&) = default;
 };
 
 // The radio caption of a type in GBK ("定位", "二码", ...).

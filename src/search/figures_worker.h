@@ -36,11 +36,11 @@ class FiguresWorker {
   FiguresWorker(const FiguresWorker&) = delete;
   FiguresWorker& operator=(const FiguresWorker&) = delete;
 
-  // Computes the figures of `formulas` over `history` with `inputs` (read as
-  // the search reads them). Makes every earlier request stale, and returns
+  // Computes the figures of `formulas` over `history` with `settings`.
+  // Makes every earlier request stale, and returns
   // this request's number (it goes to `done` with the answer). Window's
   // thread only, as Drop.
-  std::uint64_t Request(std::vector<std::string> formulas, SearchInputs inputs, HistorySnapshot history);
+  std::uint64_t Request(std::vector<std::string> formulas, SearchSettings settings, HistorySnapshot history);
   // Makes every request so far stale.
   void Drop();
 

@@ -63,7 +63,7 @@ struct SearchOutcome {
   // True when a running search ended with this outcome, false when Start
   // refused it (nothing was started).
   bool ended = false;
-  SettingsProblem problem = SettingsProblem::kNone;  // for kBadSettings
+  PlanSettingsProblem problem = PlanSettingsProblem::kNone;  // for kBadSettings
 };
 
 // A plain text (GBK) for the window about an outcome that needs one, empty
@@ -136,9 +136,9 @@ class SearchEngine {
   // from one publication: a verification start selection is never judged
   // against a history it was not published with. The settings take effect
   // at the workers' next use; the history at their next candidate.
-  void Publish(SearchInputs inputs, HistorySnapshot history);
+  void Publish(SearchSettings settings, HistorySnapshot history);
   // The same, replacing only the settings or only the history.
-  void PublishSettings(SearchInputs inputs);
+  void PublishSettings(SearchSettings settings);
   void PublishHistory(HistorySnapshot history);
 
   // Starts a search with an empty result list (kRunning). Refused with

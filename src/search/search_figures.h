@@ -37,9 +37,6 @@ struct SearchFigures {
 // min(1, tried * p_value); p_value itself when tried is 0 (not known).
 double CorrectedPValue(double p_value, std::uint64_t tried);
 
-// The walk settings of usable search settings (whole periods, count,
-// positions).
-PlanWalkSettings WalkSettingsOf(const SearchSettings& settings);
 
 // The figures of a formula whose verification walk from `start_row` gave
 // `hits` and `misses`: the chance and p-value from the settings, the holdout

@@ -76,18 +76,21 @@ PlanType TypeOfCaption(const std::string& caption) {
 
 // The fields of a report request that the walk reads.
 void ReadWalkFields(const nlohmann::json& request, PlanRunInput& in) {
-  in.settings.periods = HexField(request, "periods");
-  in.settings.count = HexField(request, "count");
-  in.settings.formula = HexField(request, "formula");
-  in.settings.type = TypeOfCaption(HexField(request, "plan_type"));
-  in.settings.position = HexField(request, "position");
+  PlanSettingsTexts texts;
+  texts.start_selection = IntField(request, "start_index", -1, INT_MAX);
+  texts.periods = HexField(request, "periods");
+  texts.count = HexField(request, "count");
+  texts.type = TypeOfCaption(HexField(request, "plan_type"));
+  texts.position = HexField(request, "position");
+  in.settings = ParsePlanSettings(texts);
+  in.formula = HexField(request, "formula");
 }
 
 nlohmann::json ReportOp(const nlohmann::json& request) {
   const DrawList history = HexHistory(request);
   const std::vector<std::string> items = HexList(request, "start_items");
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  in.start = VerificationStart::Over(items);
   ReadWalkFields(request, in);
   in.publish.signature = HexField(request, "signature");
   in.publish.right_marker = HexField(request, "right_marker");
@@ -109,10 +112,10 @@ nlohmann::json StatsOp(const nlohmann::json& request) {
   const DrawList history = HexHistory(request);
   const std::vector<std::string> items = HexList(request, "start_items");
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  in.start = VerificationStart::Over(items);
   ReadWalkFields(request, in);
   const PlanRunResult result = RunPlan(history, in);
-  const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result);
+  const std::optional<PlanStats> stats = StatsOfRun(history, in, result);
   if (!stats) throw OpError(Utf8FromGbk(result.report));
   return StatsAnswer(*stats);
 }
@@ -299,8 +302,15 @@ int ReportCommand(int argc, char** argv) {
   }
 
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, selected);
-  in.settings = PlanSettings{controls.periods, controls.count, controls.formula, controls.type, position};
+  in.start = VerificationStart::Over(items);
+  PlanSettingsTexts texts;
+  texts.start_selection = selected;
+  texts.periods = controls.periods;
+  texts.count = controls.count;
+  texts.type = controls.type;
+  texts.position = position;
+  in.settings = ParsePlanSettings(texts);
+  in.formula = controls.formula;
   in.publish = PublishTexts{controls.signature,      controls.right_marker, controls.wrong_marker,
                             controls.pending_marker, controls.lines_shown,  controls.remark};
   in.lottery = controls.lottery;
@@ -311,7 +321,7 @@ int ReportCommand(int argc, char** argv) {
   const std::string text = Utf8FromGbk(ReplaceAll(result.report, "\r\n", "\n")) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (stats_option) {
-    if (const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result)) {
+    if (const std::optional<PlanStats> stats = StatsOfRun(history, in, result)) {
       std::string words = "\n";
       for (const std::string& line : StatsLines(*stats)) words += line + "\n";
       std::fwrite(words.data(), 1, words.size(), stdout);

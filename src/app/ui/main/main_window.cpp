@@ -76,7 +76,7 @@ void MainWindow::MakePanels() {
   publish_ = std::make_unique<PublishPanel>(c_, c_.report_box, this);
   PlanPanel::Links links;
   links.complete_input = [this](PlanRunInput& input) {
-    input.settings.formula = publish_->Formula();
+    input.formula = publish_->Formula();
     input.publish = publish_->Texts();
     input.lottery = Caption(c_.lottery_label);
     input.issue_label = Caption(c_.issue_label);
@@ -87,7 +87,7 @@ void MainWindow::MakePanels() {
   plan_ = std::make_unique<PlanPanel>(c_, settings_, history_.get(), std::move(links), this);
   // A new draw runs the plan through the same gate as the start button.
   feed_ = std::make_unique<FeedPanel>(c_, c_.verify_start_combo, history_, [this] { plan_->RunPlan(); }, this);
-  search_ = std::make_unique<SearchPanel>(c_, c_, history_.get(), services_, this);
+  search_ = std::make_unique<SearchPanel>(c_, *plan_, history_.get(), services_, this);
   PlanPanel* plan = plan_.get();
   // The status line over the grid says so too, where the user looks at the draws.
   connect(plan, &PlanPanel::figuresStaleChanged, this, [this](bool stale) {
@@ -171,14 +171,9 @@ void MainWindow::TrackFormula(const std::string& formula) {
   if (!archive_->IsOn()) return;
   const HistorySnapshot history = history_->Current();
   if (history->empty()) return;
-  PlanSettings settings;
-  settings.periods = Text(c_.periods_edit);
-  settings.count = Text(c_.digits_edit);
-  settings.type = plan_->CheckedType();
-  settings.position = EditText(c_.position_combo);
-  settings.formula = formula.empty() ? publish_->Formula() : formula;
-  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings);
-  if (!walk || settings.formula.empty()) return;
+  const PlanSettings settings = plan_->Settings();
+  const std::string tracked = formula.empty() ? publish_->Formula() : formula;
+  if (settings.Refused() || tracked.empty()) return;
   // The backtest at this moment: the run just made for the formula in use
   // (a refused run tracks nothing), the same run for a pinned one.
   const bool in_use = formula.empty();
@@ -186,11 +181,11 @@ void MainWindow::TrackFormula(const std::string& formula) {
   if (in_use && !backtest) return;
   TrackedKey key;
   key.lottery = feed_->Feed().state().lottery_code;
-  key.formula = settings.formula;
+  key.formula = tracked;
   key.type = settings.type;
   key.position = settings.position;
-  key.periods = walk->periods;
-  key.count = walk->count;
+  key.periods = settings.periods;
+  key.count = settings.count;
   archive_->Track(std::move(key), history->front(), backtest);
 }
 

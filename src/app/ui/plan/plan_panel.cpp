@@ -54,9 +54,37 @@ PlanPanel::PlanPanel(const PlanControls& controls, SettingsStore& settings, Hist
     const auto type = static_cast<PlanType>(i);
     connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this, [this, type] { OnPlanTypeClicked(type); });
   }
+
+  // Every change of a box the settings are read from, by the user or by the
+  // program, is read at once.
+  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this, &PlanPanel::ReadSettings);
+  for (QLineEdit* box : {c_.periods_edit, c_.digits_edit, c_.accuracy_edit}) {
+    connect(box, &QLineEdit::textChanged, this, &PlanPanel::ReadSettings);
+  }
+  for (QRadioButton* button : c_.plan_type_buttons) {
+    connect(button, &QRadioButton::toggled, this, &PlanPanel::ReadSettings);
+  }
+  connect(c_.position_combo, &QComboBox::currentTextChanged, this, &PlanPanel::ReadSettings);
+  ReadSettings();
 }
 
 PlanPanel::~PlanPanel() { history_->StopListening(history_listener_); }
+
+void PlanPanel::ReadSettings() {
+  PlanSettingsTexts texts;
+  texts.start_selection = Selection(c_.verify_start_combo);
+  texts.target = Text(c_.accuracy_edit);
+  texts.periods = Text(c_.periods_edit);
+  texts.count = Text(c_.digits_edit);
+  texts.type = CheckedType();
+  texts.position = EditText(c_.position_combo);
+  PlanSettings now = ParsePlanSettings(texts);
+  if (now == settings_now_) return;
+  settings_now_ = std::move(now);
+  emit settingsChanged();
+}
+
+bool PlanPanel::StartListEmpty() const { return ItemCount(c_.verify_start_combo) == 0; }
 
 void PlanPanel::OnPlanTypeClicked(PlanType type) {
   // Run from code it acts as a click: the type's button becomes the checked one.
@@ -97,7 +125,7 @@ void PlanPanel::RunPlanOnce() {
   window_end_label_ = result.window_end_label;
   last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
   SetText(c_.report_box, result.report);
-  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
+  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input, result)) {
     c_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
     run_history_ = history;
   } else {
@@ -109,7 +137,7 @@ void PlanPanel::RunPlanOnce() {
 
 std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
   PlanRunInput input = ReadPlanRunInput();
-  input.settings.formula = formula;
+  input.formula = formula;
   const HistorySnapshot history = history_->Current();
   const PlanRunResult result = lt::RunPlan(*history, input);
   if (!result.walked) return std::nullopt;
@@ -134,11 +162,7 @@ PlanRunInput PlanPanel::ReadPlanRunInput() const {
   const QComboBox* start_list = c_.verify_start_combo;
   input.start.item_count = static_cast<std::size_t>(ItemCount(start_list));
   input.start.item = [start_list](std::size_t k) { return ItemText(start_list, static_cast<int>(k)); };
-  input.start.selected = Selection(start_list);
-  input.settings.periods = Text(c_.periods_edit);
-  input.settings.count = Text(c_.digits_edit);
-  input.settings.type = CheckedType();
-  input.settings.position = EditText(c_.position_combo);
+  input.settings = settings_now_;
   input.window_start_label = window_start_label_;
   input.window_end_label = window_end_label_;
   links_.complete_input(input);

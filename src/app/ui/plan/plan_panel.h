@@ -16,6 +16,7 @@
 #include "app/ui/main/main_controls.h"
 #include "feed/history_source.h"
 #include "plan/plan_run.h"
+#include "plan/plan_settings.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_type.h"
 
@@ -50,6 +51,12 @@ class PlanPanel : public QObject {
   ~PlanPanel() override;
 
   PlanType CheckedType() const { return CheckedPlanType(c_); }
+  // The plan settings the boxes hold, read once whenever one of them
+  // changes (settingsChanged); what the plan run, the search and the
+  // figures read.
+  const PlanSettings& Settings() const { return settings_now_; }
+  // Whether the verification start list is empty (nothing loaded yet).
+  bool StartListEmpty() const;
   // The parts of the plan-type record read last (split at "|").
   const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
   // The labels of the plan window the last run reported.
@@ -85,17 +92,22 @@ class PlanPanel : public QObject {
  signals:
   // The figures became stale or current again (FiguresStale).
   void figuresStaleChanged(bool stale);
+  // Settings() holds a new value.
+  void settingsChanged();
 
  private:
   // Fills the position, the settings boxes and (through the link) the
   // formula list from the plan-type record read last.
   void RestorePlanTypeRecord();
+  // Reads the boxes into Settings(), announcing a changed value.
+  void ReadSettings();
   void RunPlanOnce();
   void SetFiguresStale(bool stale);
   PlanRunInput ReadPlanRunInput() const;
 
   PlanControls c_;
   SettingsStore& settings_;
+  PlanSettings settings_now_;
   HistorySource* history_;
   int history_listener_ = 0;
   Links links_;

@@ -28,13 +28,14 @@ class QWidget;
 
 namespace lt {
 class SearchEngine;
-struct SearchInputs;
+struct SearchSettings;
 struct SearchOutcome;
 struct SearchRow;
 }  // namespace lt
 
 namespace lt::ui {
 
+class PlanPanel;
 class SearchListFigures;
 class WindowServices;
 
@@ -42,10 +43,10 @@ class SearchPanel : public QObject {
   Q_OBJECT
 
  public:
-  // The search reads the plan settings of `plan` and the history `history`
-  // holds (it must outlive the panel); its refusals are message boxes over
-  // `window`, of which it is a child.
-  SearchPanel(const SearchControls& controls, const PlanControls& plan, HistorySource* history,
+  // The search reads the plan settings `plan` announces and the history
+  // `history` holds (it must outlive the panel); its refusals are message
+  // boxes over `window`, of which it is a child.
+  SearchPanel(const SearchControls& controls, const PlanPanel& plan, HistorySource* history,
               WindowServices* services, QWidget* window);
   // Stops the search and waits for its workers: nothing is posted afterwards.
   ~SearchPanel() override;
@@ -76,7 +77,8 @@ class SearchPanel : public QObject {
  private:
   void MakeSearch(std::function<std::string()> source, int workers);
   void ShutDown();
-  SearchInputs ReadSearchInputs() const;
+  // The plan panel's settings with the search's own option.
+  SearchSettings ReadSearchSettings() const;
   // Publishes the search settings together with the current history.
   void PublishSearchSettings();
   void ScheduleSearchPublish();
@@ -96,7 +98,7 @@ class SearchPanel : public QObject {
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
   SearchControls c_;
-  PlanControls plan_;
+  const PlanPanel& plan_;
   HistorySource* history_;
   int history_listener_ = 0;
   WindowServices* services_;
@@ -107,8 +109,8 @@ class SearchPanel : public QObject {
   bool adding_found_row_ = false;
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
   bool search_publish_pending_ = false; // a change not yet published
-  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
-  HistorySnapshot published_history_;                // and the history with them
+  std::unique_ptr<SearchSettings> published_settings_;  // the settings the workers have
+  HistorySnapshot published_history_;                   // and the history with them
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
   // When the latest run started and, once the label has seen it stopped,
   // ended: the rate is its tried candidates over that time.

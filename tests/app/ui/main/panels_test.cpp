@@ -24,6 +24,7 @@
 #include "plan/plan_run.h"
 #include "plan/plan_type.h"
 #include "support/draw_histories.h"
+#include "support/plan_settings_of.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -54,7 +55,7 @@ class PanelsTest : public QObject {
     PlanPanel::Links links;
     links.complete_input = [&completions](PlanRunInput& input) {
       ++completions;
-      input.settings.formula = "A";
+      input.formula = "A";
       input.publish.signature = "S";
       input.publish.right_marker = "R";
       input.publish.wrong_marker = "W";
@@ -85,8 +86,8 @@ class PanelsTest : public QObject {
     for (const DrawRecord& draw : history) items.push_back(draw.issue);
     expected.start.item_count = items.size();
     expected.start.item = [&items](std::size_t k) { return items[k]; };
-    expected.start.selected = 5;
-    expected.settings = {"1", "1", "A", PlanType::kDingwei, G(u8"个位")};
+    expected.settings = lt::test::SettingsOf(5, "1", "1", PlanType::kDingwei, G(u8"个位"));
+    expected.formula = "A";
     expected.publish = {"S", "R", "W", "P", "10", ""};
     expected.lottery = "L";
     expected.issue_label = "20240101-0003";
