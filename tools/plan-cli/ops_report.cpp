@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
 #include "base/conversions.h"
 #include "base/gbk.h"
@@ -160,38 +161,32 @@ struct Controls {
 // A click on a plan-type radio button: the position list is refilled and the
 // type's saved record restored (a record of three parts or fewer keeps the
 // other controls as they are).
-void ClickPlanType(Controls& controls, PlanType type, const std::string& record) {
+void ClickPlanType(Controls& controls, PlanType type, const std::string& text) {
   controls.type = type;
   controls.positions = PlanTypePositions(type);
-  const PlanTypeRestore restore = RestorePlanTypeRecord(type, record);
-  controls.position_index = restore.position_index;
-  if (restore.periods) controls.periods = *restore.periods;
-  if (restore.count) controls.count = *restore.count;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  return ToLowerCase(text.substr(0, prefix.size())) == ToLowerCase(prefix);
+  controls.position_index = 0;
+  if (const std::optional<PlanTypeRecord> record = ParsePlanTypeRecord(text)) {
+    controls.position_index = PlanTypePositionIndex(type, record->position);
+    controls.periods = record->periods;
+    controls.count = record->count;
+  }
 }
 
 // The configuration record as the start-up restores it: with at least two
 // parts every control gets its part (the empty text for a missing one).
-void RestoreConfig(Controls& controls, const std::string& record) {
-  const std::vector<std::string> parts = SplitText(record, "|");
-  if (parts.size() < 2) return;
-  for (const std::string& item : LotteryListItems()) {
-    if (StartsWithIgnoringCase(item, SplitMember(parts, 0))) {
-      controls.lottery = item;
-      break;
-    }
-  }
-  controls.formula = SplitMember(parts, 1);
-  controls.lines_shown = SplitMember(parts, 3);
-  controls.signature = SplitMember(parts, 4);
-  controls.right_marker = SplitMember(parts, 5);
-  controls.remark = SplitMember(parts, 6);
-  controls.wrong_marker = SplitMember(parts, 7);
-  controls.pending_marker = SplitMember(parts, 8);
+void RestoreConfig(Controls& controls, const std::string& text) {
+  const std::optional<ConfigRecord> record = ParseConfigRecord(text);
+  if (!record) return;
+  const std::vector<std::string>& items = LotteryListItems();
+  const int item = ConfigLotteryItem(record->lottery, items);
+  if (item >= 0) controls.lottery = items[static_cast<std::size_t>(item)];
+  controls.formula = record->formula;
+  controls.lines_shown = record->lines_shown;
+  controls.signature = record->signature;
+  controls.right_marker = record->right_marker;
+  controls.remark = record->remark;
+  controls.wrong_marker = record->wrong_marker;
+  controls.pending_marker = record->pending_marker;
 }
 
 // Reads fields 1 to 6 of a settings file without touching it: the store opens

@@ -213,10 +213,9 @@ bool MainWindow::OpenSettingsFile(std::string* problem) {
 void MainWindow::RestoreConfiguration() {
   const std::string config = settings_.ReadField(kFieldConfig);
   if (config.empty()) return;  // nothing restored, no lottery selected
-  const std::vector<std::string> parts = SplitText(config, "|");
-  if (parts.size() >= 2) {
-    feed_->SelectLottery(std::string(SplitMember(parts, 0)));
-    publish_->Restore(parts);
+  if (const std::optional<ConfigRecord> record = ParseConfigRecord(config)) {
+    feed_->SelectLottery(record->lottery);
+    publish_->Restore(*record);
   }
   feed_->OnLotterySelected();
 }
@@ -233,7 +232,7 @@ void MainWindow::SaveSettings() {
   settings_.GoToFirstRecord();
   settings_.WriteField(PlanTypeSettingsField(plan_->CheckedType()),
                        plan_->PlanTypeRecordText(search_->ListedFormulas()));
-  settings_.WriteField(kFieldConfig, publish_->ConfigRecordText(Caption(c_.lottery_label)));
+  settings_.WriteField(kFieldConfig, FormatConfigRecord(publish_->Record(Caption(c_.lottery_label))));
   feed_->StopLiveFetch();
 }
 
@@ -257,7 +256,6 @@ void MainWindow::SetFeedSetup(FeedSetup setup) {
 }
 FeedController& MainWindow::Feed() const { return feed_->Feed(); }
 PlanType MainWindow::CheckedPlanType() const { return plan_->CheckedType(); }
-const std::vector<std::string>& MainWindow::PlanTypeParts() const { return plan_->PlanTypeParts(); }
 const std::string& MainWindow::WindowStartLabel() const { return plan_->WindowStartLabel(); }
 const std::string& MainWindow::WindowEndLabel() const { return plan_->WindowEndLabel(); }
 SearchEngine& MainWindow::Search() const { return search_->Search(); }

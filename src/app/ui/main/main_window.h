@@ -83,8 +83,6 @@ class MainWindow : public QWidget {
   WindowServices* Services() const { return services_; }
   SettingsStore& Settings() { return settings_; }
   PlanType CheckedPlanType() const;
-  // The parts of the plan-type record read last (split at "|").
-  const std::vector<std::string>& PlanTypeParts() const;
   // The labels of the plan window the last run reported.
   const std::string& WindowStartLabel() const;
   const std::string& WindowEndLabel() const;

@@ -92,18 +92,21 @@ void PlanPanel::OnPlanTypeClicked(PlanType type) {
   ClearItems(c_.position_combo);
   for (const std::string& position : PlanTypePositions(type)) AddItem(c_.position_combo, position);
   SetSelection(c_.position_combo, 0);
-  plan_type_parts_ = SplitText(settings_.ReadField(PlanTypeSettingsField(type)), "|");
   RestorePlanTypeRecord();
 }
 
 void PlanPanel::RestorePlanTypeRecord() {
-  const PlanTypeRestore restore = RestorePlanTypeParts(CheckedType(), plan_type_parts_);
+  // A record of three parts or fewer keeps everything as it is, the position
+  // list at its first item.
+  const std::optional<PlanTypeRecord> record =
+      ParsePlanTypeRecord(settings_.ReadField(PlanTypeSettingsField(CheckedType())));
+  if (!record) return;
   const RecordInputGuard::Quiet restoring(inputs_);
-  SetSelection(c_.position_combo, restore.position_index);
-  if (restore.accuracy) SetText(c_.accuracy_edit, *restore.accuracy);
-  if (restore.periods) SetText(c_.periods_edit, *restore.periods);
-  if (restore.count) SetText(c_.digits_edit, *restore.count);
-  if (restore.formulas) links_.show_formulas(*restore.formulas, EditText(c_.position_combo));
+  SetSelection(c_.position_combo, PlanTypePositionIndex(CheckedType(), record->position));
+  SetText(c_.accuracy_edit, record->target);
+  SetText(c_.periods_edit, record->periods);
+  SetText(c_.digits_edit, record->count);
+  links_.show_formulas(record->formulas, EditText(c_.position_combo));
 }
 
 void PlanPanel::RunPlan() {
@@ -170,16 +173,10 @@ PlanRunInput PlanPanel::ReadPlanRunInput() const {
 }
 
 std::string PlanPanel::PlanTypeRecordText(const std::vector<std::string>& formulas) const {
-  std::string record = EditText(c_.position_combo);
-  for (const QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) {
-    record += '|';
-    record += Text(box);
-  }
-  record += '|';
-  // Formulas that do not fit the field are left out whole, from the end: a
-  // cut one would come back as a different formula.
-  AppendWholeFormulas(record, formulas, kSettingsFieldWidth);
-  return record;
+  return FormatPlanTypeRecord(
+      PlanTypeRecord{EditText(c_.position_combo), Text(c_.accuracy_edit), Text(c_.periods_edit), Text(c_.digits_edit),
+                     formulas},
+      kSettingsFieldWidth);
 }
 
 }  // namespace lt::ui

@@ -57,8 +57,6 @@ class PlanPanel : public QObject {
   const PlanSettings& Settings() const { return settings_now_; }
   // Whether the verification start list is empty (nothing loaded yet).
   bool StartListEmpty() const;
-  // The parts of the plan-type record read last (split at "|").
-  const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
   // The labels of the plan window the last run reported.
   const std::string& WindowStartLabel() const { return window_start_label_; }
   const std::string& WindowEndLabel() const { return window_end_label_; }
@@ -97,7 +95,7 @@ class PlanPanel : public QObject {
 
  private:
   // Fills the position, the settings boxes and (through the link) the
-  // formula list from the plan-type record read last.
+  // formula list from the checked type's record.
   void RestorePlanTypeRecord();
   // Reads the boxes into Settings(), announcing a changed value.
   void ReadSettings();
@@ -111,7 +109,6 @@ class PlanPanel : public QObject {
   HistorySource* history_;
   int history_listener_ = 0;
   Links links_;
-  std::vector<std::string> plan_type_parts_;
   std::string window_start_label_;
   std::string window_end_label_;
   RecordInputGuard* inputs_ = nullptr;  // the boxes of the plan-type record

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "app/ui/main/main_controls.h"
 #include "plan/plan_report.h"
 
@@ -32,11 +33,11 @@ class PublishPanel : public QObject {
   PublishTexts Texts() const;
 
   // The configuration record: `lottery` (the lottery shown) and this panel's
-  // texts and colour, split by "|".
-  std::string ConfigRecordText(const std::string& lottery) const;
-  // Restores the panel from the parts of a configuration record (part 0, the
-  // lottery, is the feed's).
-  void Restore(const std::vector<std::string>& parts);
+  // texts and colour.
+  ConfigRecord Record(const std::string& lottery) const;
+  // Restores the panel from a configuration record (its lottery is the
+  // feed's).
+  void Restore(const ConfigRecord& record);
 
   void OnColourChanged();
 

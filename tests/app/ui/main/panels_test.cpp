@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
 #include "app/ui/main/main_layout.h"
 #include "app/ui/plan/plan_panel.h"
@@ -135,10 +136,10 @@ class PanelsTest : public QObject {
   void publishPanelRecordRoundTrips() {
     PublishPanel panel(c_, c_.report_box, host_.get());
     const std::string record = G(u8"哈希分分彩|A*B+3|255|7|签名|好|备注一行|坏|等");
-    panel.Restore(SplitText(record, "|"));
+    panel.Restore(*ParseConfigRecord(record));
     QCOMPARE(panel.Formula(), std::string("A*B+3"));
     QCOMPARE(panel.Texts().remark, G(u8"备注一行"));
-    QCOMPARE(panel.ConfigRecordText(G(u8"哈希分分彩")), record);
+    QCOMPARE(FormatConfigRecord(panel.Record(G(u8"哈希分分彩"))), record);
     panel.SetFormula("C-D");
     QCOMPARE(Text(c_.formula_edit), std::string("C-D"));
   }

@@ -123,7 +123,6 @@ class PlanTypesTest : public QObject {
     expected.positions = Us({u8"五星"});
     expected.position = U(u8"五星");
     QCOMPARE(Read(c), expected);
-    QCOMPARE(window_->PlanTypeParts().size(), std::size_t(3));
   }
 
   void switchingBackRestoresTheSavedNotTheShown() {
