@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <memory>
@@ -51,6 +52,45 @@ class PanelsTest : public QObject {
 
   // The plan run takes what other panels hold only through its link: the
   // formula, the publish texts and the labels arrive there and nowhere else.
+  // The panel reads its boxes into one value as they change and announces
+  // each new value once; a text that reads as the same value announces
+  // nothing.
+  void planPanelAnnouncesItsSettings() {
+    PlanPanel::Links links;
+    links.complete_input = [](PlanRunInput&) {};
+    links.show_formulas = [](const std::vector<std::string>&, const std::string&) {};
+    HistorySource history_source;
+    PlanPanel panel(c_, settings_, &history_source, std::move(links), host_.get());
+    QSignalSpy changes(&panel, &PlanPanel::settingsChanged);
+
+    SetText(c_.periods_edit, "4");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(panel.Settings().periods, std::int64_t{4});
+    SetText(c_.periods_edit, "4.0");  // the same whole number
+    QCOMPARE(changes.count(), 1);
+    SetText(c_.digits_edit, "6.9");
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(panel.Settings().count, 6);
+    SetText(c_.accuracy_edit, "abc");
+    QCOMPARE(panel.Settings().target, 0.0);
+    SetText(c_.periods_edit, "2.5");
+    QCOMPARE(panel.Settings().problem, PlanSettingsProblem::kPeriods);
+    const int before = changes.count();
+    panel.OnPlanTypeClicked(PlanType::kErma);
+    QVERIFY(changes.count() > before);
+    QCOMPARE(panel.Settings().type, PlanType::kErma);
+    QCOMPARE(panel.Settings().position, EditText(c_.position_combo));
+    // What the panel holds is what one reading of the boxes gives.
+    PlanSettingsTexts texts;
+    texts.start_selection = Selection(c_.verify_start_combo);
+    texts.target = Text(c_.accuracy_edit);
+    texts.periods = Text(c_.periods_edit);
+    texts.count = Text(c_.digits_edit);
+    texts.type = PlanType::kErma;
+    texts.position = EditText(c_.position_combo);
+    QVERIFY(panel.Settings() == ParsePlanSettings(texts));
+  }
+
   void planPanelRunsWithWhatItsLinkGives() {
     int completions = 0;
     PlanPanel::Links links;
