@@ -71,7 +71,6 @@ class SearchListFigures : public QObject {
   // For tests: requests made, and answers shown.
   std::uint64_t Requests() const { return requests_; }
   std::uint64_t AnswersShown() const { return answers_shown_; }
-  FiguresWorker& Worker() { return *worker_; }
 
  private:
   void Request();
