@@ -35,8 +35,7 @@ std::string Refusal(std::u8string_view sentence) { return Gbk(sentence); }
 }  // namespace
 
 const std::string& NoHistoryRefusal() {
-  static const std::string& sentence = Gbk(u8"请先载入开奖记录！");
-  return sentence;
+  return Gbk(u8"请先载入开奖记录！");
 }
 
 VerificationStart VerificationStart::Over(const std::vector<std::string>& items) {
@@ -92,7 +91,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
 
   // --- The walk ------------------------------------------------------------
   const std::string plan_name = settings.position + Gbk(u8"计划");
-  static const std::string& header_issue = Gbk(u8"开奖期号");
+  const std::string& header_issue = Gbk(u8"开奖期号");
   // Row 0 is the header row of the grid; rows 1, 2, ... are the draws.
   auto issue_at = [&](std::size_t r) -> const std::string& { return r == 0 ? header_issue : history[r - 1].issue; };
   const double newest_suffix = TextToNumber(IssueSuffix(history.front().issue));
