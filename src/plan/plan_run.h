@@ -1,10 +1,11 @@
 // The plan run: walks the history from the verification start towards the
-// newest draw, judges every plan and writes the report box text.
+// newest draw, judges every plan and writes the report text.
 //
-// The run is a pure function of its inputs. The window reads its controls
-// into a PlanRunInput, calls RunPlan and writes the report text and the two
-// window labels back. Runs that may overlap (the start button, a double-click
-// in the search list and the live monitor) go through a PlanRunGate.
+// The run is a pure function of its inputs: the plan settings, the formula,
+// the verification-start list and the report's texts (a PlanRunInput). It
+// gives the report and the labels of the plan window it ended in. Runs that
+// may overlap (one asked for, one with a formula chosen from the search's
+// list, one for a new draw) go through a PlanRunGate.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +42,8 @@ struct PlanRunInput {
   PlanSettings settings;
   std::string formula;  // GBK
   PublishTexts publish;
-  std::string lottery;      // caption of the lottery label
-  std::string issue_label;  // caption of the current-issue label
+  std::string lottery;      // the lottery's name
+  std::string issue_label;  // the newest draw's issue
   // The window labels before the run; a refused run leaves them unchanged.
   std::string window_start_label;
   std::string window_end_label;
@@ -91,13 +92,13 @@ std::string_view IssueSuffix(std::string_view issue);
 // both at 1440 and padding both to four characters.
 void UpdateWindowLabels(std::string_view periods, std::string& start_label, std::string& end_label);
 
-// Holds off overlapping plan runs: at most one run writes the labels and the
-// report box at a time, and a request that arrives while a run is in progress
+// Holds off overlapping plan runs: at most one run writes its labels and
+// report at a time, and a request that arrives while a run is in progress
 // runs after it. Requests arriving during one run are merged into one follow-up
-// run, which reads the controls afresh and so supersedes them all. Thread safe.
+// run, which reads its inputs afresh and so supersedes them all. Thread safe.
 //
 //   if (!gate.TryBegin()) return;          // queued behind the running run
-//   do { /* read controls, RunPlan, write outputs */ } while (gate.FinishRun());
+//   do { /* read inputs, RunPlan, write outputs */ } while (gate.FinishRun());
 class PlanRunGate {
  public:
   // True when the caller may run now; false when a run is in progress, in

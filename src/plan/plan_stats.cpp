@@ -1,6 +1,7 @@
 #include "plan/plan_stats.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -130,6 +131,7 @@ std::optional<PlanStats> StatsOfRun(const DrawList& history, const PlanRunInput&
 
 PlanStats StatsOfFormula(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                          std::size_t start_row) {
+  assert(start_row < history.size());
   std::vector<bool> outcomes;
   WalkPlans(
       history, formula, settings, start_row, 0, [] {},

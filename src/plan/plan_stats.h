@@ -74,8 +74,7 @@ PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanSettings&
 
 // The statistics of a plan run over `history` with `input` (the history,
 // formula and settings the run used): its own outcomes, plus the holdout
-// walk. None when the run was
-// refused.
+// walk. None when the run was refused.
 std::optional<PlanStats> StatsOfRun(const DrawList& history, const PlanRunInput& input, const PlanRunResult& run);
 
 // The statistics of a formula without a report: the walk from `start_row`

@@ -21,9 +21,9 @@ struct PositionSpec {
   friend bool operator==(const PositionSpec&, const PositionSpec&) = default;
 };
 
-// The radio caption of a type in GBK ("定位", "二码", ...).
+// The name of a type in GBK ("定位", "二码", ...).
 const std::string& PlanTypeCaption(PlanType type);
-// The type whose radio caption (GBK) is `caption`; false when none matches.
+// The type whose name (GBK) is `caption`; false when none matches.
 bool PlanTypeFromCaption(std::string_view caption, PlanType* type);
 // Settings field 1 to 5 of bz.ini that holds the type's record.
 int PlanTypeSettingsField(PlanType type);

@@ -1,5 +1,5 @@
 // Computes the figures of formulas the search did not find (those restored
-// into 搜索列表框 from the settings file) off the window's thread, so that
+// from a plan type's record) off the user's thread, so that
 // filling the list never waits for them. Each request is a job of one lane
 // (base/ui_jobs.h): its answer comes back through the poster; a newer
 // request or a Drop makes the older answers stale, and a stale answer is

@@ -1,6 +1,7 @@
 #include "search/search_figures.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 #include "base/conversions.h"
@@ -18,6 +19,7 @@ double CorrectedPValue(double p_value, std::uint64_t tried) {
 
 SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const SearchSettings& settings,
                         int start_row, int hits, int misses, std::uint64_t tried) {
+  assert(settings.Usable());
   const PlanSettings& walk = settings.plan;
   SearchFigures figures;
   figures.right = hits;

@@ -1,4 +1,4 @@
-// The figures 搜索列表框 shows beside a formula's three columns: its finished
+// The figures of a found or restored formula beside its accuracy: its finished
 // plans, the chance a random plan is right, its accuracy over the holdout
 // window and the probability of its result by luck, corrected for how many
 // candidates the search tried before it. Display only: nothing of these is
