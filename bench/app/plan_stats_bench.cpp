@@ -64,8 +64,12 @@ constexpr int kOldestItem = kDraws + 2;
 // The layout's defaults: 定位 十位, periods 3, 5 plan digits, its formula.
 PlanRunInput Input(const std::vector<std::string>& items) {
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, kOldestItem);
-  in.settings = PlanSettings{"3", "5", "ABC69+985*8D-EE2", PlanType::kDingwei, Gbk(u8"十位")};
+  in.start = VerificationStart::Over(items);
+  PlanSettingsTexts texts;
+  texts.start_selection = kOldestItem;
+  texts.position = Gbk(u8"十位");
+  in.settings = ParsePlanSettings(texts);
+  in.formula = "ABC69+985*8D-EE2";
   in.publish = PublishTexts{Gbk(u8"岚栖"), Gbk(u8"对"), Gbk(u8"错"), Gbk(u8"准备..."), "10", Gbk(u8"备注")};
   in.lottery = Gbk(u8"币安比特币分分彩");
   in.issue_label = History().front().issue;
@@ -88,7 +92,7 @@ void BM_PlanRunWithStatistics(benchmark::State& state) {
   std::int32_t finished = 0;
   for (auto _ : state) {
     const PlanRunResult run = RunPlan(History(), in);
-    const std::optional<PlanStats> stats = StatsOfRun(History(), in.settings.formula, run);
+    const std::optional<PlanStats> stats = StatsOfRun(History(), in, run);
     benchmark::DoNotOptimize(stats->p_value);
     finished = stats->finished();
   }

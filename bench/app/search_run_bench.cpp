@@ -24,6 +24,7 @@
 
 #include "app/ui/main/main_window.h"
 #include "app/ui/widgets/controls.h"
+#include "base/conversions.h"
 #include "base/gbk.h"
 #include "feed/history_source.h"
 #include "search/search_engine.h"
@@ -55,12 +56,12 @@ class SearchWindow {
       ui::AddItem(c.verify_start_combo, Gbk(fixed));
     }
     for (const DrawRecord& draw : history) ui::AddItem(c.verify_start_combo, draw.issue);
-    const SearchInputs& inputs = search_case.inputs;
+    const PlanSettings& inputs = search_case.settings.plan;
     ui::SetSelection(c.verify_start_combo, inputs.start_selection);
     ui::SetSelection(c.position_combo, 1);  // 十位
-    ui::SetText(c.periods_edit, inputs.periods);
-    ui::SetText(c.digits_edit, inputs.count);
-    ui::SetText(c.accuracy_edit, inputs.target);
+    ui::SetText(c.periods_edit, IntToText(inputs.periods));
+    ui::SetText(c.digits_edit, IntToText(inputs.count));
+    ui::SetText(c.accuracy_edit, DoubleToText(inputs.target));
     if (ui::EditText(c.position_combo) != inputs.position) std::fprintf(stderr, "position is not 十位\n");
     // A run that has listed its 15 formulas ends there: its time is over
     // once its last row is in the list. The next is started as soon as the

@@ -61,8 +61,8 @@ void BM_MakePlanDigits(benchmark::State& state) {
 void BM_ScoreOnly(benchmark::State& state) {
   const auto& formulas = SampleFormulas();
   const DrawList& history = FixedHistory();
-  const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
-  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  const SearchSettings settings = DefaultSearchSettings();
+  const int start_row = SearchStartRow(settings.plan.start_selection);
   std::size_t i = 0;
   std::int64_t plans = 0;
   for (auto _ : state) {
@@ -94,7 +94,7 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
         posted.push_back(std::move(task));
       },
       events);
-  engine.PublishSettings(search_case.inputs);
+  engine.PublishSettings(search_case.settings);
   engine.PublishHistory(search_case.history);
   const std::uint64_t before = engine.CandidatesVerified();
   const double cpu_before = ProcessCpuSeconds();
@@ -135,8 +135,8 @@ void BM_CompileFormula(benchmark::State& state) {
 void BM_JudgeOnly(benchmark::State& state) {
   const auto& formulas = SampleFormulas();
   const DrawList& history = FixedHistory();
-  const SearchSettings settings = MakeSearchSettings(DefaultSearchInputs());
-  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  const SearchSettings settings = DefaultSearchSettings();
+  const int start_row = SearchStartRow(settings.plan.start_selection);
   std::size_t i = 0;
   std::int64_t plans = 0;
   for (auto _ : state) {

@@ -41,23 +41,23 @@ const DrawList& FixedHistory() {
 
 HistorySnapshot FixedHistorySnapshot() { return std::make_shared<const DrawList>(FixedHistory()); }
 
-SearchInputs DefaultSearchInputs() {
-  SearchInputs inputs;
-  inputs.start_selection = 1;
-  inputs.periods = "3";
-  inputs.count = "4";
-  inputs.target = "90";
-  inputs.plan_type = PlanType::kDingwei;
-  inputs.position = Gbk(u8"十位");
-  return inputs;
+SearchSettings DefaultSearchSettings() {
+  PlanSettingsTexts texts;
+  texts.start_selection = 1;
+  texts.periods = "3";
+  texts.count = "4";
+  texts.target = "90";
+  texts.type = PlanType::kDingwei;
+  texts.position = Gbk(u8"十位");
+  return SearchSettings{ParsePlanSettings(texts)};
 }
 
 const SearchCase& SearchCaseOf(int which) {
-  static const SearchCase initial{FixedHistorySnapshot(), DefaultSearchInputs()};
+  static const SearchCase initial{FixedHistorySnapshot(), DefaultSearchSettings()};
   static const SearchCase long_history = [] {
-    SearchCase c{std::make_shared<const DrawList>(SequenceHistory(kLongHistoryDraws)), DefaultSearchInputs()};
+    SearchCase c{std::make_shared<const DrawList>(SequenceHistory(kLongHistoryDraws)), DefaultSearchSettings()};
     // The issue item of the oldest draw: item k holds history row k - 2.
-    c.inputs.start_selection = kLongHistoryDraws + 2;
+    c.settings.plan.start_selection = kLongHistoryDraws + 2;
     return c;
   }();
   return which == kLongHistoryCase ? long_history : initial;
@@ -90,8 +90,8 @@ namespace {
 void ScoringLoop(benchmark::State& state, bool compiled) {
   const SearchCase& search_case = SearchCaseOf(static_cast<int>(state.range(0)));
   const DrawList& history = *search_case.history;
-  const SearchSettings settings = MakeSearchSettings(search_case.inputs);
-  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  const SearchSettings& settings = search_case.settings;
+  const int start_row = SearchStartRow(settings.plan.start_selection);
   // Each thread of a threaded run draws from its own stream, as the search's
   // workers do.
   FormulaGenerator generator(nullptr, static_cast<unsigned>(state.thread_index()));
@@ -109,7 +109,7 @@ void ScoringLoop(benchmark::State& state, bool compiled) {
     const ScoreCounts counts = compiled ? JudgeCandidate(candidate, history, start_row, settings)
                                         : ScoreFormula(PlanFormula::TextPath(formula), history, start_row, settings);
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
-    accepted += !counts.hopeless && AccuracyReaches(accuracy, settings.target) ? 1 : 0;
+    accepted += !counts.hopeless && AccuracyReaches(accuracy, settings.plan.target) ? 1 : 0;
     benchmark::DoNotOptimize(accuracy);
   }
   // The process's CPU time covers every thread of a threaded run, so each

@@ -21,7 +21,7 @@ HistorySnapshot FixedHistorySnapshot();
 
 // The settings the search's throughput is measured at: 最近40期, periods 3,
 // 4 plan digits, 定位 十位, target 90.
-SearchInputs DefaultSearchInputs();
+SearchSettings DefaultSearchSettings();
 
 // What a search is measured over: argument 0 of the scoring loops and of
 // the search benchmarks is the fixed 120-draw history with the settings
@@ -32,7 +32,7 @@ inline constexpr int kLongHistoryCase = 1;
 inline constexpr int kLongHistoryDraws = 10000;
 struct SearchCase {
   HistorySnapshot history;
-  SearchInputs inputs;
+  SearchSettings settings;
 };
 const SearchCase& SearchCaseOf(int which);
 

@@ -16,7 +16,7 @@ bool IsIssueGap(const std::string& older, const std::string& newer) {
   return missing && *missing > 0;
 }
 
-bool AdvanceForwardRecord(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+bool AdvanceForwardRecord(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                           ForwardState& state) {
   // Rows are 1-based as the walk counts them: row r is history[r - 1].
   std::size_t start = 0;

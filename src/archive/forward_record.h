@@ -39,7 +39,7 @@ ForwardState StartForwardRecord(const std::string& since_issue);
 // Walks on from state.resume_issue to the newest draw of `history` (newest
 // first). False, with the state unchanged, when the resume issue is not in
 // the history.
-bool AdvanceForwardRecord(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+bool AdvanceForwardRecord(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                           ForwardState& state);
 
 // The finished plans' outcomes (true: right), oldest first, gaps left out.

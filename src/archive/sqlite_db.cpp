@@ -78,12 +78,6 @@ std::optional<std::int64_t> Database::QueryInt(std::string_view sql) {
   return statement.Int(0);
 }
 
-std::optional<std::string> Database::QueryText(std::string_view sql) {
-  Statement statement(*this, sql);
-  if (!statement.Step()) return std::nullopt;
-  return statement.Text(0);
-}
-
 std::int64_t Database::Changes() const { return sqlite3_changes64(db_); }
 
 void Database::NoCheckpointOnClose() {

@@ -54,7 +54,6 @@ class Database {
   Statement Prepare(std::string_view sql);
   // The first column of the first row of a query; none without a row.
   std::optional<std::int64_t> QueryInt(std::string_view sql);
-  std::optional<std::string> QueryText(std::string_view sql);
   std::int64_t Changes() const;
   // A connection that only looks: it never checkpoints the -wal file into
   // the database on closing (so a file found damaged stays as it was).

@@ -32,12 +32,8 @@ TrackedFormula ReadTracked(const sql::Statement& row) {
 
 }  // namespace
 
-PlanWalkSettings WalkSettingsOf(const TrackedKey& key) {
-  PlanWalkSettings settings;
-  settings.count = key.count;
-  settings.periods = std::max<std::int64_t>(key.periods, 1);
-  settings.positions = SelectPositions(key.type, key.position);
-  return settings;
+PlanSettings WalkSettingsOf(const TrackedKey& key) {
+  return TypedPlanSettings(key.type, key.position, std::max<std::int64_t>(key.periods, 1), key.count);
 }
 
 TrackResult TrackFormula(DrawArchive& archive, const TrackedKey& key, const DrawRecord& since,

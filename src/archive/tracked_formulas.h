@@ -53,7 +53,7 @@ bool UntrackFormula(DrawArchive& archive, std::int64_t id);
 std::vector<TrackedFormula> TrackedFormulas(DrawArchive& archive, const std::optional<std::string>& lottery = {});
 
 // The walk settings of a tracked formula.
-PlanWalkSettings WalkSettingsOf(const TrackedKey& key);
+PlanSettings WalkSettingsOf(const TrackedKey& key);
 
 // Brings the forward record of every tracked formula of `lottery` up to the
 // newest archived draw, in one transaction. Returns how many records changed.

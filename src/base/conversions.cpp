@@ -2,6 +2,7 @@
 // locale independent: numbers are read by a hand-written scanner plus
 // std::from_chars and written with std::to_chars, never through the C
 // library's formatted input/output (the window toolkit sets the locale).
+#include "base/ascii_case.h"
 #include "base/conversions.h"
 
 #include <algorithm>

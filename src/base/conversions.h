@@ -44,9 +44,6 @@ double Remainder(double a, double b);
 std::string ToHalfWidth(std::string_view text);
 std::string RemoveAllSpaces(std::string_view text);
 std::string TrimStart(std::string_view text);
-// The ASCII letters A to Z as a to z; every other byte (the bytes of
-// double-byte characters included) unchanged.
-constexpr char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string ToLowerCase(std::string_view text);
 
 // Empty members between separators stay, an empty last member is not

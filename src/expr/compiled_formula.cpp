@@ -2,6 +2,7 @@
 // tokens once, recording the reduction's operations, and replaying them.
 #include "expr/compiled_formula.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -515,6 +516,7 @@ void CompiledFormula::Run(const Instruction& in) {
 }
 
 std::string_view CompiledFormula::Evaluate(const char* digits) {
+  assert(compiled());
   digits_ = digits;
   for (std::uint32_t r : literals_) {
     Register& reg = registers_[r];

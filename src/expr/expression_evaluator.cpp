@@ -22,6 +22,9 @@ const std::string& EmptyText() {
   return empty;
 }
 
+// Formulas the search draws at random fail often, inside its loop: the error
+// texts are looked up once for the program (Gbk locks and looks up on every
+// call).
 const std::string& ExpressionErrorText() {
   static const std::string& text = Gbk(u8"#967,表达式错误");
   return text;

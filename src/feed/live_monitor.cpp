@@ -8,9 +8,7 @@
 namespace lt {
 
 const std::string& LiveIndicatorText(int second) {
-  static const std::string& odd = Gbk(u8"<＋>");
-  static const std::string& even = Gbk(u8">×<");
-  return (second & 1) == 1 ? odd : even;
+  return (second & 1) == 1 ? Gbk(u8"<＋>") : Gbk(u8">×<");
 }
 
 const std::string& InitialLiveIndicatorText() { return Gbk(u8"---"); }

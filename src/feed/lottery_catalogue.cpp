@@ -67,12 +67,9 @@ const std::vector<std::string>& LotteryListItems() {
 const std::string& InitialLotteryName() { return Gbk(u8"币安比特币分分彩"); }
 
 int DrawIntervalMinutes(std::string_view display_name) {
-  static const std::string& every_minute = Gbk(u8"分分彩");
-  static const std::string& three_minutes = Gbk(u8"三分彩");
-  static const std::string& five_minutes = Gbk(u8"五分彩");
-  if (EndsWith(display_name, every_minute)) return 1;
-  if (EndsWith(display_name, three_minutes)) return 3;
-  if (EndsWith(display_name, five_minutes)) return 5;
+  if (EndsWith(display_name, Gbk(u8"分分彩"))) return 1;
+  if (EndsWith(display_name, Gbk(u8"三分彩"))) return 3;
+  if (EndsWith(display_name, Gbk(u8"五分彩"))) return 5;
   return 0;
 }
 

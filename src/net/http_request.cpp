@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/conversions.h"
 #include "net/request_cookies.h"
 #include "transport/http_transport.h"
@@ -24,17 +25,6 @@ constexpr long kMaxRedirects = 20;
 // With a wake-capable hook each wait may last long; this bound only limits
 // what a lost wake-up could cost.
 constexpr std::chrono::milliseconds kWokenWaitSlice{1000};
-
-bool ContainsNoCase(std::string_view text, std::string_view needle) {
-  if (needle.empty()) return true;
-  if (text.size() < needle.size()) return false;
-  for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < needle.size() && AsciiLower(text[i + k]) == AsciiLower(needle[k])) ++k;
-    if (k == needle.size()) return true;
-  }
-  return false;
-}
 
 // Whether a header text has a line for the header `name`.
 bool HasHeaderLine(std::string_view text, std::string_view name) {

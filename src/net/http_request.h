@@ -68,7 +68,6 @@ struct WaitHook {
 
 inline constexpr std::chrono::milliseconds kUnwokenWaitSlice{20};
 inline constexpr int kDefaultRequestTimeoutSeconds = 90;
-inline constexpr char kRequestUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // One request: GET ("" or "GET") or POST, an optional proxy ("host:port"),
 // the caller's header lines, the POST body, the time-out (zero or less means

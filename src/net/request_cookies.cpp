@@ -2,28 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <cstdlib>
 #include <limits>
 #include <optional>
 
-#include "transport/http_transport.h"
 
+#include "base/ascii_case.h"
 #include "base/conversions.h"
 
 namespace lt {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
-  }
-  return true;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && StartsWithNoCase(a, b);
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -69,7 +59,118 @@ bool PathMatches(std::string_view request_path, std::string_view cookie_path) {
   return cookie_path.back() == '/' || request_path[cookie_path.size()] == '/';
 }
 
+// RFC 6265, 5.1.1: the bytes that separate the tokens of a cookie date.
+bool IsDateDelimiter(unsigned char c) {
+  return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+         (c >= 0x7B && c <= 0x7E);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of 1 to `most` digits at the start of `token`, when at least
+// `least` are there and no further digit follows; -1 otherwise. Advances `at`.
+int LeadingNumber(std::string_view token, std::size_t& at, std::size_t least, std::size_t most) {
+  std::size_t n = 0;
+  int value = 0;
+  while (at + n < token.size() && IsDigit(token[at + n])) {
+    if (n == most) return -1;
+    value = value * 10 + (token[at + n] - '0');
+    ++n;
+  }
+  if (n < least) return -1;
+  at += n;
+  return value;
+}
+
+// hms-time: three fields of one or two digits split by ":", then anything
+// but a digit.
+bool ReadTime(std::string_view token, int* hour, int* minute, int* second) {
+  std::size_t at = 0;
+  int* fields[] = {hour, minute, second};
+  for (int f = 0; f < 3; ++f) {
+    if (f > 0) {
+      if (at >= token.size() || token[at] != ':') return false;
+      ++at;
+    }
+    const int value = LeadingNumber(token, at, 1, 2);
+    if (value < 0) return false;
+    *fields[f] = value;
+  }
+  return true;
+}
+
+int ReadMonth(std::string_view token) {
+  static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+  for (int m = 0; m < 12; ++m) {
+    if (StartsWithNoCase(token, kMonths[m])) return m + 1;
+  }
+  return 0;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 }  // namespace
+
+std::optional<std::time_t> ParseHttpDate(std::string_view text) {
+  int hour = -1;
+  int minute = -1;
+  int second = -1;
+  int day = -1;
+  int month = 0;
+  int year = -1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsDateDelimiter(static_cast<unsigned char>(text[i]))) ++i;
+    std::size_t end = i;
+    while (end < text.size() && !IsDateDelimiter(static_cast<unsigned char>(text[end]))) ++end;
+    const std::string_view token = text.substr(i, end - i);
+    i = end;
+    if (token.empty()) continue;
+    int h = 0;
+    int mi = 0;
+    int se = 0;
+    if (hour < 0 && ReadTime(token, &h, &mi, &se)) {
+      hour = h;
+      minute = mi;
+      second = se;
+      continue;
+    }
+    std::size_t at = 0;
+    if (const int d = day < 0 ? LeadingNumber(token, at, 1, 2) : -1; d >= 0) {
+      day = d;
+      continue;
+    }
+    if (const int m = month == 0 ? ReadMonth(token) : 0; m != 0) {
+      month = m;
+      continue;
+    }
+    at = 0;
+    if (const int y = year < 0 ? LeadingNumber(token, at, 2, 4) : -1; y >= 0) year = y;
+  }
+  if (year >= 70 && year <= 99) year += 1900;
+  if (year >= 0 && year <= 69) year += 2000;
+  if (hour < 0 || day < 1 || month == 0 || year < 1601 || hour > 23 || minute > 59 || second > 59 ||
+      day > DaysInMonth(year, month)) {
+    return std::nullopt;
+  }
+  const std::int64_t seconds = DaysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  return static_cast<std::time_t>(seconds);
+}
 
 void CookieStore::StoreFromRawHeaders(std::string_view host, std::string_view raw_headers,
                                       std::time_t now) {

@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lt {
+
+// The time of a cookie's Expires date (the date algorithm of RFC 6265,
+// section 5.1.1: RFC 1123, RFC 850 and asctime forms alike, the time taken as
+// UTC), or nullopt when the text holds no valid date.
+std::optional<std::time_t> ParseHttpDate(std::string_view text);
 
 // The raw response header block (status line, header lines and the closing
 // blank line, each ending with "\r\n") is read into a buffer of this size,

@@ -1,18 +1,11 @@
 #include "net/server_address.h"
 
+#include "base/ascii_case.h"
 #include "base/conversions.h"
 
 namespace lt {
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(text[i]) != prefix[i]) return false;
-  }
-  return true;
-}
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "base/conversions.h"
 #include "expr/expression_evaluator.h"
 

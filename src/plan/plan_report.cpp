@@ -31,6 +31,8 @@ void PlanReport::AddWrong(std::string_view plan_name, std::string_view plan_digi
 
 void PlanReport::AddResult(std::string_view plan_name, std::string_view plan_digits, std::string_view issue_label,
                            std::string_view draw_code, std::string_view marker, std::int64_t period) {
+  // One line per finished plan, inside the plan walk: the texts are looked up
+  // once for the program (Gbk locks and looks up on every call).
   static const std::string& open_digits = Gbk(u8"【");
   static const std::string& close_digits = Gbk(u8"】");
   static const std::string& issue_word = Gbk(u8"期〖");
@@ -53,14 +55,14 @@ void PlanReport::AddResult(std::string_view plan_name, std::string_view plan_dig
 std::string PlanReport::Finish(std::string_view start_label, std::string_view end_label, std::string_view plan_name,
                                std::string_view plan_digits, std::string_view pending_periods, std::int32_t right,
                                std::int32_t wrong, std::optional<float> accuracy, const ReportDrawLine& draw_line) {
-  static const std::string& open_digits = Gbk(u8"【");
-  static const std::string& close_digits = Gbk(u8"】");
-  static const std::string& plans_word = Gbk(u8"计划条数：");
-  static const std::string& right_word = Gbk(u8"，正确");
-  static const std::string& wrong_word = Gbk(u8"，错误");
-  static const std::string& accuracy_word = Gbk(u8"，准确率：");
-  static const std::string& no_accuracy = Gbk(u8"暂无");
-  static const std::string& draw_word = Gbk(u8"] 开奖号码 【");
+  const std::string& open_digits = Gbk(u8"【");
+  const std::string& close_digits = Gbk(u8"】");
+  const std::string& plans_word = Gbk(u8"计划条数：");
+  const std::string& right_word = Gbk(u8"，正确");
+  const std::string& wrong_word = Gbk(u8"，错误");
+  const std::string& accuracy_word = Gbk(u8"，准确率：");
+  const std::string& no_accuracy = Gbk(u8"暂无");
+  const std::string& draw_word = Gbk(u8"] 开奖号码 【");
 
   // The pending line always carries a header: the one of the window still
   // open, or the header of the window that starts after the last decision.

@@ -21,8 +21,8 @@ struct PublishTexts {
 
 // What the draw line at the end of the report names.
 struct ReportDrawLine {
-  std::string_view lottery;      // caption of the lottery label
-  std::string_view issue_label;  // caption of the current-issue label
+  std::string_view lottery;      // the lottery's name
+  std::string_view issue_label;  // the newest draw's issue
   std::string_view newest_code;  // draw code of the newest draw
 };
 

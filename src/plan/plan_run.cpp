@@ -35,15 +35,13 @@ std::string Refusal(std::u8string_view sentence) { return Gbk(sentence); }
 }  // namespace
 
 const std::string& NoHistoryRefusal() {
-  static const std::string& sentence = Gbk(u8"请先载入开奖记录！");
-  return sentence;
+  return Gbk(u8"请先载入开奖记录！");
 }
 
-VerificationStart VerificationStart::Over(const std::vector<std::string>& items, int selected) {
+VerificationStart VerificationStart::Over(const std::vector<std::string>& items) {
   VerificationStart start;
   start.item_count = items.size();
   start.item = [&items](std::size_t k) { return items[k]; };
-  start.selected = selected;
   return start;
 }
 
@@ -72,11 +70,13 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
   // --- What the run needs before it reads a single row -------------------
   if (history.empty()) return refuse(NoHistoryRefusal());
   const VerificationStart& start = input.start;
-  if (start.selected < 0 || static_cast<std::size_t>(start.selected) >= start.item_count || !start.item) {
+  const PlanSettings& settings = input.settings;
+  const int selected = settings.start_selection;
+  if (selected < 0 || static_cast<std::size_t>(selected) >= start.item_count || !start.item) {
     return refuse(Refusal(u8"请先选择验证开始！"));
   }
-  const std::size_t start_item = VerificationStartItem(static_cast<std::size_t>(start.selected));
-  const auto row = static_cast<std::size_t>(VerificationStartRow(start.selected));  // the first row tested
+  const std::size_t start_item = VerificationStartItem(static_cast<std::size_t>(selected));
+  const auto row = static_cast<std::size_t>(VerificationStartRow(selected));  // the first row tested
   if (history.size() < row + 1) {
     return refuse(Gbk(u8"验证开始超出了已载入的开奖记录：需要至少") + IntToText(static_cast<std::int64_t>(row + 1)) +
                   Gbk(u8"期，现有") + IntToText(static_cast<std::int64_t>(history.size())) + Gbk(u8"期。"));
@@ -85,16 +85,13 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
     return refuse(Refusal(u8"验证开始列表与开奖记录不符，请重新载入开奖记录！"));
   }
 
-  const PlanSettings& settings = input.settings;
-  std::string refusal;
-  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings, &refusal);
-  if (!walk) return refuse(std::move(refusal));
+  if (settings.Refused()) return refuse(settings.Refusal());
   // The periods as the labels read them: the whole number, written as text.
-  const std::string periods_text = IntToText(walk->periods);
+  const std::string periods_text = IntToText(settings.periods);
 
   // --- The walk ------------------------------------------------------------
   const std::string plan_name = settings.position + Gbk(u8"计划");
-  static const std::string& header_issue = Gbk(u8"开奖期号");
+  const std::string& header_issue = Gbk(u8"开奖期号");
   // Row 0 is the header row of the grid; rows 1, 2, ... are the draws.
   auto issue_at = [&](std::size_t r) -> const std::string& { return r == 0 ? header_issue : history[r - 1].issue; };
   const double newest_suffix = TextToNumber(IssueSuffix(history.front().issue));
@@ -117,7 +114,7 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
 
   out.start_row = row;
   const std::string plan = WalkPlans(
-      history, settings.formula, *walk, row, 0, [&] { report.OpenWindow(start_label, end_label); },
+      history, input.formula, settings, row, 0, [&] { report.OpenWindow(start_label, end_label); },
       [&](const PlanDecision& decided) {
         if (decided.right) {
           report.AddRight(plan_name, decided.digits, DecidedLabel(decided.draw.issue), decided.draw.code,
@@ -133,7 +130,6 @@ PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input) {
       });
 
   out.walked = true;
-  out.walk = *walk;
   out.right = right;
   out.wrong = wrong;
   out.pending_digits = plan;

@@ -1,10 +1,11 @@
 // The plan run: walks the history from the verification start towards the
-// newest draw, judges every plan and writes the report box text.
+// newest draw, judges every plan and writes the report text.
 //
-// The run is a pure function of its inputs. The window reads its controls
-// into a PlanRunInput, calls RunPlan and writes the report text and the two
-// window labels back. Runs that may overlap (the start button, a double-click
-// in the search list and the live monitor) go through a PlanRunGate.
+// The run is a pure function of its inputs: the plan settings, the formula,
+// the verification-start list and the report's texts (a PlanRunInput). It
+// gives the report and the labels of the plan window it ended in. Runs that
+// may overlap (one asked for, one with a formula chosen from the search's
+// list, one for a new draw) go through a PlanRunGate.
 #pragma once
 
 #include <cstddef>
@@ -18,53 +19,39 @@
 
 #include "base/draw_record.h"
 #include "plan/plan_report.h"
+#include "plan/plan_settings.h"
 #include "plan/plan_type.h"
 #include "plan/plan_walk.h"
 
 namespace lt {
 
 // The verification-start list as the run reads it: item k on demand (the list
-// holds one item per history row, so it is not copied) and the selection.
+// holds one item per history row, so it is not copied). Which item is
+// selected is one of the plan settings.
 struct VerificationStart {
   std::size_t item_count = 0;
   // Returns the GBK text of item k, 0 <= k < item_count.
   std::function<std::string(std::size_t)> item;
-  // The selected index; negative when nothing is selected.
-  int selected = -1;
 
   // A view of a list held elsewhere; `items` must outlive the returned value.
-  static VerificationStart Over(const std::vector<std::string>& items, int selected);
-};
-
-// The plan settings as texts (GBK), read from the controls when a run starts.
-struct PlanSettings {
-  std::string periods;   // 计划期数
-  std::string count;     // 计划号数
-  std::string formula;   // 当前公式
-  PlanType type = PlanType::kDingwei;
-  std::string position;  // edit text of the position list
+  static VerificationStart Over(const std::vector<std::string>& items);
 };
 
 struct PlanRunInput {
   VerificationStart start;
   PlanSettings settings;
+  std::string formula;  // GBK
   PublishTexts publish;
-  std::string lottery;      // caption of the lottery label
-  std::string issue_label;  // caption of the current-issue label
+  std::string lottery;      // the lottery's name
+  std::string issue_label;  // the newest draw's issue
   // The window labels before the run; a refused run leaves them unchanged.
   std::string window_start_label;
   std::string window_end_label;
 };
 
-// The largest number of plan digits a run accepts. Plans of more than ten
-// digits only add zeros; the limit keeps a mistyped count from making every
-// plan and report line megabytes long.
-inline constexpr int kMaxPlanDigitCount = 1000;
-
 struct PlanRunResult {
   // False when the run was refused before the walk (no history, no usable
-  // verification start, periods not a whole number of at least 1, a count
-  // above kMaxPlanDigitCount, a position the plan type does not have);
+  // verification start, settings refused by ParsePlanSettings);
   // `report` then holds the reason in one sentence and the labels are the
   // ones passed in.
   bool walked = false;
@@ -83,11 +70,9 @@ struct PlanRunResult {
   // Each finished plan's outcome (true: right), oldest first; as many as
   // right + wrong.
   std::vector<bool> outcomes;
-  // The walk as the run made it (for its statistics): the first row tested
-  // (D of the verification start; the run tests rows start_row to 1) and the
-  // settings as read. Meaningful only when walked.
+  // The first row the run tested (D of the verification start; the run tests
+  // rows start_row to 1), for its statistics. Meaningful only when walked.
   std::size_t start_row = 0;
-  PlanWalkSettings walk;
 };
 
 // The history is only read, element 0 being the newest draw (grid row 1). It
@@ -107,13 +92,13 @@ std::string_view IssueSuffix(std::string_view issue);
 // both at 1440 and padding both to four characters.
 void UpdateWindowLabels(std::string_view periods, std::string& start_label, std::string& end_label);
 
-// Holds off overlapping plan runs: at most one run writes the labels and the
-// report box at a time, and a request that arrives while a run is in progress
+// Holds off overlapping plan runs: at most one run writes its labels and
+// report at a time, and a request that arrives while a run is in progress
 // runs after it. Requests arriving during one run are merged into one follow-up
-// run, which reads the controls afresh and so supersedes them all. Thread safe.
+// run, which reads its inputs afresh and so supersedes them all. Thread safe.
 //
 //   if (!gate.TryBegin()) return;          // queued behind the running run
-//   do { /* read controls, RunPlan, write outputs */ } while (gate.FinishRun());
+//   do { /* read inputs, RunPlan, write outputs */ } while (gate.FinishRun());
 class PlanRunGate {
  public:
   // True when the caller may run now; false when a run is in progress, in

@@ -1,6 +1,7 @@
 #include "plan/plan_stats.h"
 
 #include <algorithm>
+#include <cassert>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -45,7 +46,7 @@ double PlanChance(int count, int selected_chars, std::int64_t periods) {
   return -std::expm1(static_cast<double>(periods) * std::log1p(-one_draw));
 }
 
-double PlanChance(const PlanWalkSettings& settings) {
+double PlanChance(const PlanSettings& settings) {
   return PlanChance(settings.count, settings.positions.count, settings.periods);
 }
 
@@ -101,7 +102,7 @@ OutcomeRuns RunsOf(const std::vector<bool>& outcomes) {
 }
 
 std::optional<PlanCounts> HoldoutWalk(const DrawList& history, std::string_view formula,
-                                      const PlanWalkSettings& settings, std::size_t start_row) {
+                                      const PlanSettings& settings, std::size_t start_row) {
   if (history.size() < 2 * start_row + 1) return std::nullopt;
   PlanCounts counts;
   WalkPlans(
@@ -110,7 +111,7 @@ std::optional<PlanCounts> HoldoutWalk(const DrawList& history, std::string_view 
   return counts;
 }
 
-PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanWalkSettings& settings,
+PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanSettings& settings,
                           std::optional<PlanCounts> holdout) {
   PlanStats stats;
   stats.right = static_cast<std::int32_t>(std::count(outcomes.begin(), outcomes.end(), true));
@@ -122,13 +123,15 @@ PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanWalkSetti
   return stats;
 }
 
-std::optional<PlanStats> StatsOfRun(const DrawList& history, std::string_view formula, const PlanRunResult& run) {
+std::optional<PlanStats> StatsOfRun(const DrawList& history, const PlanRunInput& input, const PlanRunResult& run) {
   if (!run.walked) return std::nullopt;
-  return StatsOfOutcomes(run.outcomes, run.walk, HoldoutWalk(history, formula, run.walk, run.start_row));
+  return StatsOfOutcomes(run.outcomes, input.settings,
+                         HoldoutWalk(history, input.formula, input.settings, run.start_row));
 }
 
-PlanStats StatsOfFormula(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+PlanStats StatsOfFormula(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                          std::size_t start_row) {
+  assert(start_row < history.size());
   std::vector<bool> outcomes;
   WalkPlans(
       history, formula, settings, start_row, 0, [] {},

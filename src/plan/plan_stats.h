@@ -20,6 +20,7 @@
 
 namespace lt {
 
+struct PlanRunInput;
 struct PlanRunResult;
 
 struct PlanCounts {
@@ -32,7 +33,7 @@ struct PlanCounts {
 // independent and uniform: 1 - (1 - (k/10)^m)^periods, k being `count`
 // clamped to 0..10 and m the number of draw characters the plan is about.
 double PlanChance(int count, int selected_chars, std::int64_t periods);
-double PlanChance(const PlanWalkSettings& settings);
+double PlanChance(const PlanSettings& settings);
 
 // P(X >= successes) for X ~ Binomial(trials, chance): 1 when successes <= 0
 // (so when trials is 0), 0 when successes > trials. Accurate for trials in
@@ -54,7 +55,7 @@ OutcomeRuns RunsOf(const std::vector<bool>& outcomes);
 // start_row is not counted). None when the history has fewer than
 // 2 * start_row + 1 rows.
 std::optional<PlanCounts> HoldoutWalk(const DrawList& history, std::string_view formula,
-                                      const PlanWalkSettings& settings, std::size_t start_row);
+                                      const PlanSettings& settings, std::size_t start_row);
 
 struct PlanStats {
   std::int32_t right = 0;
@@ -68,18 +69,18 @@ struct PlanStats {
 };
 
 // The statistics of a walk's outcomes with the given settings and holdout.
-PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanWalkSettings& settings,
+PlanStats StatsOfOutcomes(const std::vector<bool>& outcomes, const PlanSettings& settings,
                           std::optional<PlanCounts> holdout);
 
-// The statistics of a plan run over `history` (the history and formula the
-// run used): its own outcomes, plus the holdout walk. None when the run was
-// refused.
-std::optional<PlanStats> StatsOfRun(const DrawList& history, std::string_view formula, const PlanRunResult& run);
+// The statistics of a plan run over `history` with `input` (the history,
+// formula and settings the run used): its own outcomes, plus the holdout
+// walk. None when the run was refused.
+std::optional<PlanStats> StatsOfRun(const DrawList& history, const PlanRunInput& input, const PlanRunResult& run);
 
 // The statistics of a formula without a report: the walk from `start_row`
 // (tested rows start_row to 1) and the holdout walk. Needs
 // start_row < history.size().
-PlanStats StatsOfFormula(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+PlanStats StatsOfFormula(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                          std::size_t start_row);
 
 }  // namespace lt

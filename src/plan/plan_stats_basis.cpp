@@ -19,9 +19,9 @@ std::string Range(const DrawList& history, std::size_t oldest_row, std::size_t n
 StatsBasisTexts BasisTexts(const DrawList& history, const PlanRunInput& input, const PlanRunResult& run) {
   StatsBasisTexts texts;
   texts.lottery = Gbk(u8"彩种：") + OrDash(input.lottery);
-  texts.formula = Gbk(u8"公式：") + OrDash(input.settings.formula);
+  texts.formula = Gbk(u8"公式：") + OrDash(input.formula);
   texts.settings = Gbk(u8"方案：") + PlanTypeCaption(input.settings.type) + " " + input.settings.position + Gbk(u8"，计划期数") +
-                   IntToText(run.walk.periods) + Gbk(u8"，计划号数") + IntToText(run.walk.count);
+                   IntToText(input.settings.periods) + Gbk(u8"，计划号数") + IntToText(input.settings.count);
   // The run tests rows start_row to 1; the holdout window the start_row rows
   // before them, when the history holds them and the draw its first plan is
   // made from.

@@ -92,38 +92,12 @@ bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const 
   return true;
 }
 
-PlanTypeRestore RestorePlanTypeParts(PlanType type, std::vector<std::string> parts) {
-  PlanTypeRestore restore;
-  restore.parts = std::move(parts);
+int PlanTypePositionIndex(PlanType type, std::string_view position) {
   const std::vector<std::string>& positions = PlanTypePositions(type);
-  restore.formula_position = positions.front();
-  // Three parts or fewer (an empty field among them): the position stays at
-  // item 0 and everything else keeps what it shows.
-  if (restore.parts.size() <= 3) return restore;
-
-  const std::string_view saved_position = SplitMember(restore.parts, 0);
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (positions[i] == saved_position) {
-      restore.position_index = static_cast<int>(i);
-      break;
-    }
+    if (positions[i] == position) return static_cast<int>(i);
   }
-  restore.formula_position = positions[static_cast<std::size_t>(restore.position_index)];
-  restore.accuracy = std::string(SplitMember(restore.parts, 1));
-  restore.periods = std::string(SplitMember(restore.parts, 2));
-  restore.count = std::string(SplitMember(restore.parts, 3));
-  // A record saved with an empty search list has four parts; its formula list
-  // reads as the empty text and the list is cleared.
-  std::vector<std::string> formulas;
-  for (std::string& piece : SplitText(SplitMember(restore.parts, 4), "#")) {
-    if (!piece.empty()) formulas.push_back(std::move(piece));
-  }
-  restore.formulas = std::move(formulas);
-  return restore;
-}
-
-PlanTypeRestore RestorePlanTypeRecord(PlanType type, std::string_view record) {
-  return RestorePlanTypeParts(type, SplitText(record, "|"));
+  return 0;
 }
 
 }  // namespace lt

@@ -4,6 +4,7 @@
 // its holdout window and the statistics of a formula all walk this way.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,32 +13,10 @@
 
 #include "base/draw_record.h"
 #include "plan/plan_digits.h"
+#include "plan/plan_settings.h"
 #include "plan/plan_type.h"
 
 namespace lt {
-
-// The plan settings a walk uses, already read from their texts.
-struct PlanWalkSettings {
-  int count = 0;             // plan digits per plan (may be 0 or less: empty plans)
-  std::int64_t periods = 1;  // the length of a plan window, at least 1
-  PositionSpec positions;    // the draw characters a plan is about
-};
-
-// Reads the periods, count and position texts as the plan run does. On a
-// refusal (periods not a whole number of at least 1, a count above
-// kMaxPlanDigitCount, a position the plan type does not have) returns no
-// value and sets *refusal (GBK, one sentence) when it is not null.
-struct PlanSettings;
-std::optional<PlanWalkSettings> ReadPlanWalkSettings(const PlanSettings& settings, std::string* refusal = nullptr);
-
-// The periods as the plan run takes them: the whole number the value is
-// (within kCompareTolerance), at least 1 and below 1e15; no value otherwise.
-std::optional<std::int64_t> WholePlanPeriods(double value);
-
-// The refusals for periods that are not a whole number of at least 1 and
-// for a count above kMaxPlanDigitCount (GBK); the search says the same.
-std::string PeriodsRefusal();
-std::string CountRefusal();
 
 // One finished plan, as the walk hands it over.
 struct PlanDecision {
@@ -55,10 +34,12 @@ struct PlanDecision {
 // for each finished plan, oldest first. A window still open when end_row is
 // reached gives no decision. Returns the digits of the pending plan.
 //
-// Needs end_row <= first_row < history.size().
+// Needs end_row <= first_row < history.size() and settings whose periods
+// are not refused (JudgesWalks).
 template <class OnWindow, class OnDecided>
-std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanWalkSettings& settings,
+std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanSettings& settings,
                       std::size_t first_row, std::size_t end_row, OnWindow&& on_window, OnDecided&& on_decided) {
+  assert(end_row <= first_row && first_row < history.size() && settings.periods >= 1);
   // The formula is compiled once for the whole walk.
   const PlanFormula plan_formula(formula);
   std::string plan = plan_formula.Digits(history[first_row].code, settings.count);

@@ -21,14 +21,13 @@ FiguresWorker::~FiguresWorker() {
   jobs_->WaitIdle(kGiveUpWait);
 }
 
-std::uint64_t FiguresWorker::Request(std::vector<std::string> formulas, SearchInputs inputs,
+std::uint64_t FiguresWorker::Request(std::vector<std::string> formulas, SearchSettings settings,
                                      HistorySnapshot history) {
   lane_.DropAll();
   const JobTicket ticket = lane_.Start();
   jobs_->Run(lane_, ticket,
-             [this, ticket, formulas = std::move(formulas), inputs = std::move(inputs),
+             [this, ticket, formulas = std::move(formulas), settings = std::move(settings),
               history = std::move(history)]() mutable -> std::function<void()> {
-               const SearchSettings settings = MakeSearchSettings(std::move(inputs));
                Figures figures;
                figures.reserve(formulas.size());
                for (const std::string& formula : formulas) {

@@ -1,5 +1,5 @@
 // Computes the figures of formulas the search did not find (those restored
-// into 搜索列表框 from the settings file) off the window's thread, so that
+// from a plan type's record) off the user's thread, so that
 // filling the list never waits for them. Each request is a job of one lane
 // (base/ui_jobs.h): its answer comes back through the poster; a newer
 // request or a Drop makes the older answers stale, and a stale answer is
@@ -36,11 +36,11 @@ class FiguresWorker {
   FiguresWorker(const FiguresWorker&) = delete;
   FiguresWorker& operator=(const FiguresWorker&) = delete;
 
-  // Computes the figures of `formulas` over `history` with `inputs` (read as
-  // the search reads them). Makes every earlier request stale, and returns
+  // Computes the figures of `formulas` over `history` with `settings`.
+  // Makes every earlier request stale, and returns
   // this request's number (it goes to `done` with the answer). Window's
   // thread only, as Drop.
-  std::uint64_t Request(std::vector<std::string> formulas, SearchInputs inputs, HistorySnapshot history);
+  std::uint64_t Request(std::vector<std::string> formulas, SearchSettings settings, HistorySnapshot history);
   // Makes every request so far stale.
   void Drop();
 

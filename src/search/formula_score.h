@@ -110,7 +110,7 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
   // Every row from l down to 1 may still be a hit of its own.
   auto hopeless = [&](int l, const SearchSettings& s) {
     if constexpr (kGiveUp) {
-      if (!reach.Reachable(counts.hits + l, counts.misses, s.target)) {
+      if (!reach.Reachable(counts.hits + l, counts.misses, s.plan.target)) {
         counts.hopeless = true;
         return true;
       }
@@ -123,28 +123,28 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
   int l = start_row;
   const SearchSettings* s = usable();
   if (s == nullptr) return unjudged();
-  std::string plan = formula.Digits(code(l + 1), s->count);
+  std::string plan = formula.Digits(code(l + 1), s->plan.count);
   while (l > 0) {
     if ((s = usable()) == nullptr) return unjudged();
-    const std::int64_t last_period = s->whole_periods + 1;
+    const std::int64_t last_period = s->plan.periods + 1;
     for (std::int64_t i = 1; i <= last_period; ++i) {
       if (stop()) return unjudged();
       // One reading serves the tests and the next plan of this row.
       if ((s = usable()) == nullptr) return unjudged();
       if (hopeless(l, *s)) return counts;
       const std::string_view target = code(l);
-      if (PlanCovers(plan, target, s->positions)) {
-        plan = formula.Digits(target, s->count);
+      if (PlanCovers(plan, target, s->plan.positions)) {
+        plan = formula.Digits(target, s->plan.count);
         --l;
         ++counts.hits;
         break;
       }
-      if (i == s->whole_periods) {
+      if (i == s->plan.periods) {
         --l;
         ++counts.misses;
         // Given up before the next plan is made.
         if (hopeless(l, *s)) return counts;
-        plan = formula.Digits(target, s->count);
+        plan = formula.Digits(target, s->plan.count);
         break;
       }
       --l;

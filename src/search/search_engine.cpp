@@ -100,7 +100,7 @@ void SearchEngine::Init(int workers, FormulaGenerator* generator) {
       slots_[i].generator = slots_[i].own_generator.get();
     }
   }
-  state_.Publish(std::make_shared<const State>(State{MakeSearchSettings({}), nullptr}));
+  state_.Publish(std::make_shared<const State>(State{SearchSettings{ParsePlanSettings({}), false}, nullptr}));
 }
 
 SearchEngine::~SearchEngine() {
@@ -129,14 +129,13 @@ void SearchEngine::PublishState(std::shared_ptr<const State> state) {
   wake_.notify_all();
 }
 
-void SearchEngine::Publish(SearchInputs inputs, HistorySnapshot history) {
-  auto state = std::make_shared<const State>(State{MakeSearchSettings(std::move(inputs)), std::move(history)});
+void SearchEngine::Publish(SearchSettings settings, HistorySnapshot history) {
+  auto state = std::make_shared<const State>(State{std::move(settings), std::move(history)});
   std::lock_guard lock(publish_mutex_);
   PublishState(std::move(state));
 }
 
-void SearchEngine::PublishSettings(SearchInputs inputs) {
-  SearchSettings settings = MakeSearchSettings(std::move(inputs));
+void SearchEngine::PublishSettings(SearchSettings settings) {
   std::lock_guard lock(publish_mutex_);
   HistorySnapshot history = state_.Current()->history;
   PublishState(std::make_shared<const State>(State{std::move(settings), std::move(history)}));
@@ -152,18 +151,18 @@ SearchOutcome SearchEngine::Start() {
   std::lock_guard lock(mutex_);
   if (running_.load()) return SearchOutcome{SearchStatus::kAlreadyRunning};
   const std::shared_ptr<const State> state = state_.Current();
-  SearchOutcome outcome = CheckSearchStart(state->settings.inputs.start_selection, state->history.get());
+  SearchOutcome outcome = CheckSearchStart(state->settings.plan.start_selection, state->history.get());
   if (outcome.status != SearchStatus::kRunning) return outcome;
   if (!state->settings.Usable()) {
     outcome.status = SearchStatus::kBadSettings;
-    outcome.problem = state->settings.problem;
+    outcome.problem = state->settings.plan.problem;
     return outcome;
   }
   // With 检验窗口也须达到准确率 and too few draws for a holdout window no
   // candidate could be accepted: the user hears so now, not from a run that
   // only waits.
-  const int start_selection = state->settings.inputs.start_selection;
-  if (state->settings.inputs.holdout_required && !HoldoutWindowFits(start_selection, *state->history)) {
+  const int start_selection = state->settings.plan.start_selection;
+  if (state->settings.holdout_required && !HoldoutWindowFits(start_selection, *state->history)) {
     outcome.status = SearchStatus::kHoldoutTooShort;
     outcome.rows_needed = HoldoutRowsNeeded(start_selection);
     return outcome;
@@ -334,11 +333,11 @@ void SearchEngine::Loop(std::size_t slot_index) {
     const State* state = states.Get();
     if (!state->settings.Usable()) {
       // Nothing can be judged: say why, and wait for usable settings.
-      ShowText(generation, SettingsProblemText(state->settings.problem));
+      ShowText(generation, SettingsProblemText(state->settings.plan.problem));
       WaitForChange(generation, version, std::chrono::seconds(1));
       continue;
     }
-    const int start_selection = state->settings.inputs.start_selection;
+    const int start_selection = state->settings.plan.start_selection;
     const HistorySnapshot history = state->history;
     const SearchOutcome check = CheckSearchStart(start_selection, history.get());
     if (check.status != SearchStatus::kRunning) {
@@ -356,7 +355,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
       continue;
     }
     mismatch = false;
-    if (state->settings.inputs.holdout_required && !HoldoutWindowFits(start_selection, *history)) {
+    if (state->settings.holdout_required && !HoldoutWindowFits(start_selection, *history)) {
       // With 检验窗口也须达到准确率 and too few draws for a holdout window no
       // candidate could be accepted: say why, and wait for more draws or
       // other settings instead of trying candidates in vain.
@@ -388,11 +387,11 @@ void SearchEngine::Loop(std::size_t slot_index) {
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     // Settings that became unusable after the walk accept nothing either.
     const SearchSettings& settings = current();
-    if (!settings.Usable() || !AccuracyReaches(accuracy, settings.target)) continue;
+    if (!settings.Usable() || !AccuracyReaches(accuracy, settings.plan.target)) continue;
     // Only an accepted candidate gets its figures (and its holdout walk).
-    SearchRow row{formula, accuracy, FloatToText(accuracy), settings.inputs.position,
+    SearchRow row{formula, accuracy, FloatToText(accuracy), settings.plan.position,
                   FiguresOf(*history, formula, settings, start_row, counts.hits, counts.misses, tried)};
-    if (settings.inputs.holdout_required && !HoldoutReaches(row.figures.holdout, settings.target)) continue;
+    if (settings.holdout_required && !HoldoutReaches(row.figures.holdout, settings.plan.target)) continue;
     Accept(generation, std::move(row));
   }
 }

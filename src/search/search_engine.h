@@ -1,22 +1,20 @@
 // The formula search run: worker threads that draw one random formula after
 // another, verify each over the draw history and keep those whose accuracy
-// reaches the target, newest first, until 搜索列表框 holds 15 or the search is
-// stopped.
+// reaches the target, newest first, until the list of found formulas holds
+// 15 or the search is stopped.
 //
-// The window side stays thin:
+// What its user does:
 //  - whenever a search setting or the history changes: Publish both together
-//    (the workers read the latest at every use, without calling into the
-//    window);
-//  - after every change of 搜索列表框's rows: SetListedRows;
-//  - the link 搜索新公式超级链接框: if Running() then Stop() else Start();
-//    the caption is "停止搜索" while Running() and "搜索新公式" otherwise;
-//    on kRunning clear 搜索列表框; on another refusal show
+//    (the workers read the latest at every use, without calling back);
+//  - after every change of the list of found formulas: SetListedRows;
+//  - to start or stop: if Running() then Stop() else Start(); on kRunning
+//    the list starts empty; any other outcome of Start is a refusal with
 //    SearchStatusText (nothing was started);
-//  - a 30-60 ms timer: TakeCandidate into 找公式编辑框 (while the settings
-//    cannot judge a candidate, it gives the reason instead);
-//  - SearchEvents, called on the window's thread through the poster: insert
-//    a found row at the top; when the run ends by itself, set the caption
-//    back and show SearchStatusText if it is not empty.
+//  - every 30-60 ms: TakeCandidate, the candidate in hand (while the
+//    settings cannot judge a candidate, the reason instead);
+//  - SearchEvents, called on the user's thread through the poster: a found
+//    row goes on top of the list; a run that ends by itself gives its
+//    SearchStatusText when it is not empty.
 #pragma once
 
 #include <atomic>
@@ -39,14 +37,14 @@
 
 namespace lt {
 
-// A search stops by itself when 搜索列表框 holds this many rows.
+// A search stops by itself when the list of found formulas holds this many rows.
 inline constexpr int kSearchRowLimit = 15;
 
 enum class SearchStatus : std::uint8_t {
   kRunning,          // the search runs (Start started it)
   kAlreadyRunning,   // Start while running: nothing changed
   kStopped,          // Stop was pressed
-  kFull,             // 搜索列表框 holds 15 rows; the run ended by itself
+  kFull,             // the list holds 15 rows; the run ended by itself
   kNoHistory,        // no draw history: not started, or ended by itself
   kHistoryTooShort,  // the verification start needs more draws than held
   kNothingToVerify,  // the verification start leaves no draw to test
@@ -63,7 +61,7 @@ struct SearchOutcome {
   // True when a running search ended with this outcome, false when Start
   // refused it (nothing was started).
   bool ended = false;
-  SettingsProblem problem = SettingsProblem::kNone;  // for kBadSettings
+  PlanSettingsProblem problem = PlanSettingsProblem::kNone;  // for kBadSettings
 };
 
 // A plain text (GBK) for the window about an outcome that needs one, empty
@@ -82,8 +80,8 @@ int HoldoutRowsNeeded(int start_selection);
 bool HoldoutWindowFits(int start_selection, const DrawList& history);
 std::string HoldoutTooShortText(int start_selection, const DrawList& history);
 
-// One found formula: 搜索列表框's columns 0, 1 and 2. A plain struct: more
-// columns may join it.
+// One found formula: the formula, its accuracy and position, and its
+// figures. A plain struct: more parts may join it.
 struct SearchRow {
   std::string formula;
   float accuracy = 0;
@@ -136,9 +134,9 @@ class SearchEngine {
   // from one publication: a verification start selection is never judged
   // against a history it was not published with. The settings take effect
   // at the workers' next use; the history at their next candidate.
-  void Publish(SearchInputs inputs, HistorySnapshot history);
+  void Publish(SearchSettings settings, HistorySnapshot history);
   // The same, replacing only the settings or only the history.
-  void PublishSettings(SearchInputs inputs);
+  void PublishSettings(SearchSettings settings);
   void PublishHistory(HistorySnapshot history);
 
   // Starts a search with an empty result list (kRunning). Refused with
@@ -151,16 +149,16 @@ class SearchEngine {
   // still add its row, up to the 15 rows of the list) unless its walk runs
   // on for more than kStopGrace after the stop, and ends. The rows stay.
   void Stop();
-  // The run state the link's caption shows.
+  // Whether a run is in progress.
   bool Running() const;
 
-  // How many rows 搜索列表框 shows now (the window calls it after every
-  // change of the list, including a refill by a plan-type click). Found rows
+  // How many rows the list of found formulas holds now (to be called after
+  // every change of the list, a refill with restored formulas included). Found rows
   // still on their way to the list count as well; without calls the engine
   // counts the rows it delivered since Start.
   void SetListedRows(int rows);
 
-  // The latest text for 找公式编辑框, when it changed since the previous take:
+  // The latest candidate text, when it changed since the previous take:
   // the latest candidate (once the list is full: the formula that filled
   // it), or, while the settings cannot judge a candidate,
   // the plan run's reason (SettingsProblemText). The search then waits and
@@ -239,7 +237,7 @@ class SearchEngine {
   // Waits until a new publication, a stop or a new start, for at most
   // `timeout`.
   void WaitForChange(std::uint64_t generation, std::uint64_t version, std::chrono::steady_clock::duration timeout);
-  // Sets the text for 找公式编辑框; `last` keeps it for the rest of the run.
+  // Sets the candidate text; `last` keeps it for the rest of the run.
   // A `candidate` is skipped while another thread sets the text.
   void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);

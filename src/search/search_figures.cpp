@@ -1,6 +1,7 @@
 #include "search/search_figures.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 #include "base/conversions.h"
@@ -16,17 +17,10 @@ double CorrectedPValue(double p_value, std::uint64_t tried) {
   return std::min(1.0, static_cast<double>(tried) * p_value);
 }
 
-PlanWalkSettings WalkSettingsOf(const SearchSettings& settings) {
-  PlanWalkSettings walk;
-  walk.count = settings.count;
-  walk.periods = settings.whole_periods;
-  walk.positions = settings.positions;
-  return walk;
-}
-
 SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const SearchSettings& settings,
                         int start_row, int hits, int misses, std::uint64_t tried) {
-  const PlanWalkSettings walk = WalkSettingsOf(settings);
+  assert(settings.Usable());
+  const PlanSettings& walk = settings.plan;
   SearchFigures figures;
   figures.right = hits;
   figures.wrong = misses;
@@ -43,10 +37,10 @@ SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const
 std::optional<SearchFigures> FiguresOfFormula(const DrawList& history, std::string_view formula,
                                               const SearchSettings& settings) {
   if (!settings.Usable()) return std::nullopt;
-  if (CheckSearchStart(settings.inputs.start_selection, &history).status != SearchStatus::kRunning) {
+  if (CheckSearchStart(settings.plan.start_selection, &history).status != SearchStatus::kRunning) {
     return std::nullopt;
   }
-  const int start_row = SearchStartRow(settings.inputs.start_selection);
+  const int start_row = SearchStartRow(settings.plan.start_selection);
   const ScoreCounts counts = ScoreFormula(formula, history, start_row, settings);
   return FiguresOf(history, formula, settings, start_row, counts.hits, counts.misses, 0);
 }

@@ -1,4 +1,4 @@
-// The figures 搜索列表框 shows beside a formula's three columns: its finished
+// The figures of a found or restored formula beside its accuracy: its finished
 // plans, the chance a random plan is right, its accuracy over the holdout
 // window and the probability of its result by luck, corrected for how many
 // candidates the search tried before it. Display only: nothing of these is
@@ -37,9 +37,6 @@ struct SearchFigures {
 // min(1, tried * p_value); p_value itself when tried is 0 (not known).
 double CorrectedPValue(double p_value, std::uint64_t tried);
 
-// The walk settings of usable search settings (whole periods, count,
-// positions).
-PlanWalkSettings WalkSettingsOf(const SearchSettings& settings);
 
 // The figures of a formula whose verification walk from `start_row` gave
 // `hits` and `misses`: the chance and p-value from the settings, the holdout

@@ -1,4 +1,4 @@
-// The text of the count of tried candidates beside 搜索列表框, with the rate
+// The text of the count of candidates a search has tried, with the rate
 // the search tries them at: "已试 1,234,567（每秒 190,000）".
 #pragma once
 

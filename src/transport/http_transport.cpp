@@ -253,11 +253,4 @@ HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* c
   return std::move(outcome);
 }
 
-std::optional<std::time_t> ParseHttpDate(std::string_view text) {
-  const std::string date(text);
-  const std::time_t when = curl_getdate(date.c_str(), nullptr);
-  if (when == -1) return std::nullopt;
-  return when;
-}
-
 }  // namespace lt

@@ -132,8 +132,4 @@ struct HttpOutcome {
 // any number of transfers may run on different threads at once.
 HttpOutcome PerformHttp(const HttpTransfer& transfer, const std::atomic<bool>* cancel = nullptr);
 
-// The time of an HTTP date text (RFC 1123 and the older forms cookie expiry
-// dates use), or nullopt when the text is not a date.
-std::optional<std::time_t> ParseHttpDate(std::string_view text);
-
 }  // namespace lt

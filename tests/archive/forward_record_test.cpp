@@ -14,6 +14,7 @@
 #include "base/conversions.h"
 #include "plan/plan_run.h"
 #include "support/draw_histories.h"
+#include "support/plan_settings_of.h"
 #include "support/text.h"
 
 namespace lt {
@@ -36,14 +37,15 @@ PlanRunResult RunFrom(const DrawList& history, std::size_t row, const Settings& 
   std::vector<std::string> items{G("最近20期"), G("最近40期"), G("最近60期")};
   for (const DrawRecord& draw : history) items.push_back(draw.issue);
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, static_cast<int>(row + 2));
-  in.settings = PlanSettings{s.periods, s.count, s.formula, s.type, G(s.position)};
+  in.start = VerificationStart::Over(items);
+  in.settings = test::SettingsOf(static_cast<int>(row + 2), s.periods, s.count, s.type, G(s.position));
+  in.formula = s.formula;
   in.publish = PublishTexts{"S", G("对"), G("错"), "P", "10", ""};
   return RunPlan(history, in);
 }
 
-PlanWalkSettings WalkOf(const Settings& s) {
-  return *ReadPlanWalkSettings(PlanSettings{s.periods, s.count, s.formula, s.type, G(s.position)});
+PlanSettings WalkOf(const Settings& s) {
+  return test::SettingsOf(1, s.periods, s.count, s.type, G(s.position));
 }
 
 std::string Marks(const std::vector<bool>& outcomes) {

@@ -12,6 +12,7 @@
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
 #include "support/draw_histories.h"
+#include "support/plan_settings_of.h"
 #include "support/plan_cli_run.h"
 #include "support/text.h"
 
@@ -131,11 +132,12 @@ TEST_F(PlanCliArchiveTest, TrackPrintsTheForwardRecordAsThePlanRunHasIt) {
   std::vector<std::string> items{G("最近20期"), G("最近40期"), G("最近60期")};
   for (const DrawRecord& draw : history) items.push_back(draw.issue);
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, 81 + 2);  // the tracking draw is row 81
-  in.settings = PlanSettings{"4", "6", "A*7+BC2", PlanType::kErma, G("后二")};
+  in.start = VerificationStart::Over(items);  // the tracking draw is row 81
+  in.settings = test::SettingsOf(81 + 2, "4", "6", PlanType::kErma, G("后二"));
+  in.formula = "A*7+BC2";
   const PlanRunResult run = RunPlan(history, in);
   ASSERT_TRUE(run.walked);
-  const PlanStats stats = StatsOfOutcomes(run.outcomes, run.walk, std::nullopt);
+  const PlanStats stats = StatsOfOutcomes(run.outcomes, in.settings, std::nullopt);
   EXPECT_EQ(line["right"], stats.right);
   EXPECT_EQ(line["wrong"], stats.wrong);
   EXPECT_GT(stats.finished(), 10);

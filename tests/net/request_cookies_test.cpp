@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "net/request_cookies.h"
@@ -168,4 +170,33 @@ TEST(CookieStore, ManyCookiesForOneHostKeepTheNewest) {
 }
 
 }  // namespace
+
+TEST(ParseHttpDate, ReadsTheCookieDateFormsAndRefusesTheRest) {
+  const struct {
+    const char* text;
+    std::optional<std::time_t> when;
+  } cases[] = {
+      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
+      {"Sun Nov  6 08:49:37 1994", 784111777},
+      {"Wed, 01 Jan 2020 00:00:00 GMT", 1577836800},
+      {"wed, 01-JAN-2020 00:00:00 gmt", 1577836800},   // names in any case
+      {"01 January 2020 0:0:0", 1577836800},            // one-digit fields, long month names
+      {"Thu, 01 Jan 1970 00:00:00 GMT", 0},
+      {"Fri, 01 Jan 2049 00:00:00 GMT", 2493072000},    // two-digit years below 70 are 20xx
+      {"Fri, 01-Jan-49 00:00:00 GMT", 2493072000},
+      {"Thu, 29 Feb 2024 12:00:00 GMT", 1709208000},    // a leap day
+      {"Thu, 30 Feb 2024 12:00:00 GMT", std::nullopt},  // no such day
+      {"Thu, 01 Jan 1600 00:00:00 GMT", std::nullopt},  // before 1601
+      {"Thu, 01 Jan 2020 24:00:00 GMT", std::nullopt},  // no hour 24
+      {"Thu, 01 Jan 2020 GMT", std::nullopt},           // no time
+      {"Thu, 32 Jan 2020 00:00:00 GMT", std::nullopt},
+      {"Thu, 01 Foo 2020 00:00:00 GMT", std::nullopt},
+      {"Thu, 01 Jan 20201 00:00:00 GMT", std::nullopt}, // five-digit year
+      {"", std::nullopt},
+      {"tomorrow", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseHttpDate(c.text), c.when) << c.text;
+}
+
 }  // namespace lt

@@ -31,8 +31,9 @@ struct RunSetup {
 
   PlanRunResult On(const DrawList& history, const std::vector<std::string>& items) const {
     PlanRunInput in;
-    in.start = VerificationStart::Over(items, start_index);
-    in.settings = PlanSettings{periods, count, formula, type, G(position)};
+    in.start = VerificationStart::Over(items);
+    in.settings = test::SettingsOf(start_index, periods, count, type, G(position));
+    in.formula = formula;
     in.publish = PublishTexts{G("岚栖"), G("对"), G("错"), G("准备..."), lines_shown, G(kRemark)};
     in.lottery = G("币安比特币分分彩");
     in.issue_label = history.empty() ? std::string() : history.front().issue;
@@ -309,12 +310,12 @@ TEST(PlanRunTest, ReadsOnlyTheSelectedItemOfTheStartList) {
   std::vector<std::size_t> read;
   PlanRunInput in;
   in.start.item_count = 10000;
-  in.start.selected = 5;
   in.start.item = [&read](std::size_t k) {
     read.push_back(k);
     return std::string("20180407-1252");
   };
-  in.settings = PlanSettings{"3", "5", "13579", PlanType::kDingwei, G("个位")};
+  in.settings = test::SettingsOf(5, "3", "5", PlanType::kDingwei, G("个位"));
+  in.formula = "13579";
   const PlanRunResult r = RunPlan(history, in);
   ASSERT_TRUE(r.walked) << U(r.report);
   EXPECT_EQ(read, std::vector<std::size_t>{5});

@@ -34,8 +34,9 @@ TEST_P(StatsBasis, NamesTheTestedAndHoldoutIssues) {
   const DrawList history = History(1254, std::vector<std::string>(static_cast<std::size_t>(c.draws), "13579"));
   const std::vector<std::string> items = StartItems(history);
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, c.start_item);
-  in.settings = PlanSettings{c.periods, "4", "A+1", PlanType::kErma, G("百十位")};
+  in.start = VerificationStart::Over(items);
+  in.settings = test::SettingsOf(c.start_item, c.periods, "4", PlanType::kErma, G("百十位"));
+  in.formula = "A+1";
   in.lottery = G("币安比特币分分彩");
   const PlanRunResult run = RunPlan(history, in);
   ASSERT_TRUE(run.walked) << U(run.report);
@@ -67,9 +68,10 @@ TEST(StatsBasisSettings, AreTheValuesTheRunRead) {
   const DrawList history = History(1254, std::vector<std::string>(8, "20374"));
   const std::vector<std::string> items = StartItems(history);
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, 6);
+  in.start = VerificationStart::Over(items);
   // Periods "3.0" are read as 3; an empty lottery caption reads "—".
-  in.settings = PlanSettings{"3.0", "7", "ABC69+985*8D-EE2", PlanType::kDingwei, G("十位")};
+  in.settings = test::SettingsOf(6, "3.0", "7", PlanType::kDingwei, G("十位"));
+  in.formula = "ABC69+985*8D-EE2";
   const PlanRunResult run = RunPlan(history, in);
   ASSERT_TRUE(run.walked) << U(run.report);
   const StatsBasisTexts texts = BasisTexts(history, in, run);

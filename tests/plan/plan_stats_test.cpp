@@ -180,20 +180,27 @@ DrawList UnitsHistory(const std::string& units_oldest_first) {
   return History(static_cast<int>(units_oldest_first.size()), codes);
 }
 
-PlanRunResult RunOver(const DrawList& history, int start_item, const std::string& periods, const char* formula = "13579",
+// A run's input but its verification-start list: 5 plan digits.
+PlanRunInput RunInput(int start_item, const std::string& periods, const char* formula = "13579",
                       PlanType type = PlanType::kDingwei, const char* position = "个位") {
   PlanRunInput in;
-  const std::vector<std::string> items = StartItems(history);
-  in.start = VerificationStart::Over(items, start_item);
-  in.settings = PlanSettings{periods, "5", formula, type, G(position)};
+  in.settings = test::SettingsOf(start_item, periods, "5", type, G(position));
+  in.formula = formula;
   in.publish = PublishTexts{"S", G("对"), G("错"), "P", "100000", ""};
-  return RunPlan(history, in);
+  return in;
+}
+
+// The run of `input` with the list a load of `history` fills.
+PlanRunResult RunOver(const DrawList& history, PlanRunInput input) {
+  const std::vector<std::string> items = StartItems(history);
+  input.start = VerificationStart::Over(items);
+  return RunPlan(history, input);
 }
 
 TEST(PlanRunOutcomes, FollowTheReportLinesOldestFirst) {
   // Periods 3 over 24 rows: windows of one to three draws, some open at the end.
   const DrawList history = UnitsHistory("135200412680031300220247");
-  const PlanRunResult run = RunOver(history, 24, "3");  // item 24: first plan from row 22, tests rows 21 to 1
+  const PlanRunResult run = RunOver(history, RunInput(24, "3"));  // item 24: first plan from row 22, tests rows 21 to 1
   ASSERT_TRUE(run.walked);
   ASSERT_EQ(run.outcomes.size(), static_cast<std::size_t>(run.right + run.wrong));
   std::string markers;
@@ -212,10 +219,10 @@ TEST(HoldoutWalk, TestsTheDrawsBeforeTheVerificationWindow) {
   // Start item 6 tests rows 3..1; the holdout makes its first plan from row 7
   // and tests rows 6..4. Oldest first: row 7, holdout 6 5 4, run 3 2 1.
   const DrawList history = UnitsHistory("0" "132" "245");
-  const PlanRunResult run = RunOver(history, 6, "1");
+  const PlanRunResult run = RunOver(history, RunInput(6, "1"));
   ASSERT_TRUE(run.walked);
   EXPECT_EQ(run.start_row, 3u);
-  const std::optional<PlanStats> stats = StatsOfRun(history, "13579", run);
+  const std::optional<PlanStats> stats = StatsOfRun(history, RunInput(6, "1"), run);
   ASSERT_TRUE(stats.has_value());
   EXPECT_EQ(stats->right, 1);  // 2 4 5
   EXPECT_EQ(stats->wrong, 2);
@@ -224,7 +231,7 @@ TEST(HoldoutWalk, TestsTheDrawsBeforeTheVerificationWindow) {
 
   // One row fewer: the holdout needs 2s + 1 = 7 rows.
   const DrawList shorter(history.begin(), history.end() - 1);
-  const std::optional<PlanStats> none = StatsOfRun(shorter, "13579", RunOver(shorter, 6, "1"));
+  const std::optional<PlanStats> none = StatsOfRun(shorter, RunInput(6, "1"), RunOver(shorter, RunInput(6, "1")));
   ASSERT_TRUE(none.has_value());
   EXPECT_FALSE(none->holdout.has_value());
 }
@@ -234,7 +241,7 @@ TEST(HoldoutWalk, DropsTheWindowStillOpenAtTheVerificationStart) {
   // (right at period 2), then 6 and 5 even: that window is still open when
   // row 4 is reached and is not counted. Nor does it spill into rows 4..1.
   const DrawList history = UnitsHistory("0" "2122" "2222");
-  const PlanWalkSettings walk{5, 3, SelectPositions(PlanType::kDingwei, G("个位"))};
+  const PlanSettings walk = TypedPlanSettings(PlanType::kDingwei, G("个位"), 3, 5);
   EXPECT_EQ(HoldoutWalk(history, "13579", walk, 4), (PlanCounts{1, 0}));
   // The main walk of the same settings: rows 4..1 all even: one wrong
   // (rows 4, 3, 2), the window opened at row 1 still open.
@@ -264,10 +271,11 @@ TEST(StatsOfFormula, AgreesWithTheStatisticsOfTheRun) {
   for (int t = 0; t < 5; ++t) {
     for (const char* periods : {"2", "4"}) {
       const auto type = static_cast<PlanType>(t);
-      const PlanRunResult run = RunOver(history, 1, periods, "A*7+BC2", type, positions[t]);
+      const PlanRunInput input = RunInput(1, periods, "A*7+BC2", type, positions[t]);
+      const PlanRunResult run = RunOver(history, input);
       ASSERT_TRUE(run.walked);
-      const std::optional<PlanStats> from_run = StatsOfRun(history, "A*7+BC2", run);
-      const PlanStats direct = StatsOfFormula(history, "A*7+BC2", run.walk, run.start_row);
+      const std::optional<PlanStats> from_run = StatsOfRun(history, input, run);
+      const PlanStats direct = StatsOfFormula(history, "A*7+BC2", input.settings, run.start_row);
       ASSERT_TRUE(from_run.has_value());
       EXPECT_EQ(from_run->right, run.right);
       EXPECT_EQ(from_run->wrong, run.wrong);
@@ -283,8 +291,8 @@ TEST(StatsOfFormula, AgreesWithTheStatisticsOfTheRun) {
 
 TEST(StatsOfRun, NoneForARefusedRun) {
   const DrawList history = UnitsHistory("1357913579");
-  EXPECT_FALSE(StatsOfRun(history, "13579", RunOver(history, 5, "2.5")).has_value());
-  EXPECT_FALSE(StatsOfRun(history, "13579", RunOver(history, 5, "0")).has_value());
+  EXPECT_FALSE(StatsOfRun(history, RunInput(5, "2.5"), RunOver(history, RunInput(5, "2.5"))).has_value());
+  EXPECT_FALSE(StatsOfRun(history, RunInput(5, "0"), RunOver(history, RunInput(5, "0"))).has_value());
 }
 
 // --- texts -------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "base/gbk.h"
 #include "base/draw_record.h"
+#include "support/plan_settings_of.h"
 #include "support/text.h"
 
 namespace lt::test {

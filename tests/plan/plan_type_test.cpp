@@ -133,68 +133,13 @@ TEST(PlanTypeTest, APlanIsRightWhenEverySelectedDigitIsAmongItsDigits) {
   }
 }
 
-struct RestoreCase {
-  const char* name;
-  PlanType type;
-  const char* record;
-  std::size_t parts;
-  int position_index;
-  std::optional<std::vector<std::string>> texts;     // accuracy, periods, count
-  std::optional<std::vector<std::string>> formulas;  // the search list rows
-  const char* formula_position;
-};
-
-TEST(PlanTypeTest, RestoresTheControlsFromASavedRecord) {
-  using Texts = std::vector<std::string>;
-  const RestoreCase cases[] = {
-      {"initial 二星 field", PlanType::kErma, "后二|90|4|5|#2D917-9A3GEC+2C#76420*02C52086*D6G0", 5, 0,
-       Texts{"90", "4", "5"}, Texts{"2D917-9A3GEC+2C", "76420*02C52086*D6G0"}, "后二"},
-      {"empty field keeps everything", PlanType::kWuma, "", 0, 0, std::nullopt, std::nullopt, "五星"},
-      {"three parts keep everything", PlanType::kDingwei, "十位|90|3", 3, 0, std::nullopt, std::nullopt, "个位"},
-      {"unknown position selects item 0", PlanType::kErma, "万位|80|2|6|#A+B", 5, 0, Texts{"80", "2", "6"},
-       Texts{"A+B"}, "后二"},
-      {"# alone adds no row", PlanType::kErma, "百十位|90|4|5|#", 5, 1, Texts{"90", "4", "5"}, Texts{}, "百十位"},
-      {"empty pieces between # add no row", PlanType::kErma, "前二|90|4|5|#A##B#", 5, 3, Texts{"90", "4", "5"},
-       Texts{"A", "B"}, "前二"},
-      {"four parts ending with | clear the list", PlanType::kErma, "千百位|85|5|6|", 4, 2, Texts{"85", "5", "6"},
-       Texts{}, "千百位"},
-      {"empty inner parts are restored as empty", PlanType::kDingwei, "个位||3||#C2+3D97+E7", 5, 0,
-       Texts{"", "3", ""}, Texts{"C2+3D97+E7"}, "个位"},
-      {"four parts without the trailing |", PlanType::kSima, "前四|70|2|8", 4, 1, Texts{"70", "2", "8"}, Texts{},
-       "前四"},
-      {"五码 with its position", PlanType::kWuma, "五星|60|5|9|#E8+6G", 5, 0, Texts{"60", "5", "9"}, Texts{"E8+6G"},
-       "五星"},
-  };
-  for (const RestoreCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PlanTypeRestore r = RestorePlanTypeRecord(c.type, G(c.record));
-    EXPECT_EQ(r.parts.size(), c.parts);
-    EXPECT_EQ(r.position_index, c.position_index);
-    EXPECT_EQ(U(r.formula_position), c.formula_position);
-    if (c.texts) {
-      ASSERT_TRUE(r.accuracy && r.periods && r.count);
-      EXPECT_EQ(Texts({U(*r.accuracy), U(*r.periods), U(*r.count)}), *c.texts);
-    } else {
-      EXPECT_FALSE(r.accuracy || r.periods || r.count);
-    }
-    if (c.formulas) {
-      ASSERT_TRUE(r.formulas.has_value());
-      EXPECT_EQ(*r.formulas, *c.formulas);
-    } else {
-      EXPECT_FALSE(r.formulas.has_value());
-    }
-  }
-}
-
-TEST(PlanTypeTest, RestoreKeepsTheSplitPartsAsPlanTypeParts) {
-  const PlanTypeRestore r = RestorePlanTypeRecord(PlanType::kDingwei, G("十位|90|3|4|#A#B"));
-  EXPECT_EQ(r.parts, (std::vector<std::string>{G("十位"), "90", "3", "4", "#A#B"}));
-  EXPECT_EQ(r.position_index, 1);
-  // Restoring from the parts directly gives the same controls.
-  const PlanTypeRestore again = RestorePlanTypeParts(PlanType::kDingwei, r.parts);
-  EXPECT_EQ(again.position_index, r.position_index);
-  EXPECT_EQ(again.formulas, r.formulas);
-  EXPECT_EQ(again.periods, r.periods);
+TEST(PlanTypeTest, PositionIndexIsTheExactItemOrTheFirst) {
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kDingwei, G("十位")), 1);
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kErma, G("后二")), 0);
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kErma, G("千百位")), 2);
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kErma, G("万位")), 0);    // another type's position
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kDingwei, G("十位 ")), 0);  // compared exactly
+  EXPECT_EQ(PlanTypePositionIndex(PlanType::kWuma, G("五星")), 0);
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(JudgeCandidate, GivesUpOnlyWhenEvenAllRemainingHitsFallShort) {
   };
   for (const Case& c : cases) {
     SearchSettings settings = SearchSettingsOf("1", "1");
-    settings.target = TextToNumber(c.target);
+    settings.plan.target = TextToNumber(c.target);
     const DrawList history = History(Units(c.digits));
     const int start = static_cast<int>(history.size()) - 1;
     const ScoreCounts counts = JudgeCandidate(PlanFormula("7"), history, start, settings);
@@ -124,7 +124,7 @@ TEST(JudgeCandidate, GivesUpOnlyWhenEvenAllRemainingHitsFallShort) {
     EXPECT_EQ(counts.misses, c.misses) << c.name;
     EXPECT_FALSE(counts.aborted) << c.name;
     const ScoreCounts full = ScoreFormula("7", history, start, settings);
-    EXPECT_EQ(Accepted(counts, settings.target), Accepted(full, settings.target)) << c.name;
+    EXPECT_EQ(Accepted(counts, settings.plan.target), Accepted(full, settings.plan.target)) << c.name;
   }
 }
 
@@ -157,14 +157,14 @@ TEST(JudgeCandidate, AcceptsExactlyWhatTheFullWalkAccepts) {
     std::vector<SearchSettings> variants;
     const int kinds = 1 + dice.Roll(3);
     for (int k = 0; k < kinds; ++k) {
-      SearchInputs inputs;
+      PlanSettingsTexts inputs;
       inputs.start_selection = selection;
       inputs.periods = IntToText(1 + dice.Roll(4));
       inputs.count = IntToText(dice.Roll(11));
       inputs.target = target;
-      inputs.plan_type = type;
+      inputs.type = type;
       inputs.position = positions[static_cast<std::size_t>(dice.Roll(static_cast<int>(positions.size())))];
-      variants.push_back(MakeSearchSettings(inputs));
+      variants.push_back(test::Read(inputs));
       ASSERT_TRUE(variants.back().Usable());
     }
     const std::uint64_t switch_seed = static_cast<std::uint64_t>(round) * 7919;
@@ -187,7 +187,7 @@ TEST(JudgeCandidate, AcceptsExactlyWhatTheFullWalkAccepts) {
       };
       const ScoreCounts full = walk(false);
       const ScoreCounts judged = walk(true);
-      const double goal = variants.front().target;
+      const double goal = variants.front().plan.target;
       SCOPED_TRACE(Utf8FromGbk(formula) + " target " + target + " start row " + IntToText(start_row));
       ASSERT_FALSE(full.aborted);
       ASSERT_FALSE(judged.aborted);
@@ -222,9 +222,9 @@ TEST(JudgeCandidate, ATargetChangedDuringTheWalkCountsFromTheNextRow) {
   const DrawList history = History(Units("0" "1111" "7777777"));
   const int start = 11;
   SearchSettings high = SearchSettingsOf("1", "1");
-  high.target = 90;
+  high.plan.target = 90;
   SearchSettings low = SearchSettingsOf("1", "1");
-  low.target = 50;
+  low.plan.target = 50;
   auto never = [] { return false; };
   // Readings: one for the first plan, then two per row (its window and the
   // row itself), so reading 2k + 1 is that of the k-th tested row.
@@ -240,7 +240,7 @@ TEST(JudgeCandidate, ATargetChangedDuringTheWalkCountsFromTheNextRow) {
   const ScoreCounts lowered = switched(high, low, 6);
   EXPECT_TRUE(lowered.hopeless);
   EXPECT_EQ(lowered.misses, 2);
-  EXPECT_TRUE(AccuracyReaches(SearchAccuracy(7, 4), low.target));
+  EXPECT_TRUE(AccuracyReaches(SearchAccuracy(7, 4), low.plan.target));
   const ScoreCounts full = ScoreFormula("7", history, start, low);
   EXPECT_EQ(full.hits, 7);
   EXPECT_EQ(full.misses, 4);
@@ -262,8 +262,8 @@ TEST(JudgeCandidate, ATargetChangedDuringTheWalkCountsFromTheNextRow) {
 // counting every judged candidate, given up or walked to the end).
 TEST(JudgeCandidate, TheSearchListsWhatTheFullWalkAcceptsWithItsFigures) {
   const auto history = std::make_shared<const DrawList>(test::RandomDraws(150, 777u, 1300, 10));
-  SearchInputs inputs = test::Inputs("4", "85");
-  const SearchSettings settings = MakeSearchSettings(inputs);
+  const PlanSettingsTexts inputs = test::Inputs("4", "85");
+  const SearchSettings settings = test::Read(inputs);
   const int start_row = SearchStartRow(inputs.start_selection);
   FormulaGenerator generator(nullptr, 2);
   std::vector<std::string> formulas;
@@ -271,7 +271,7 @@ TEST(JudgeCandidate, TheSearchListsWhatTheFullWalkAcceptsWithItsFigures) {
   while (expected.size() < 15) {
     formulas.push_back(generator.GenerateFormula());
     const ScoreCounts full = ScoreFormula(formulas.back(), *history, start_row, settings);
-    if (Accepted(full, settings.target)) expected.push_back(formulas.size() - 1);
+    if (Accepted(full, settings.plan.target)) expected.push_back(formulas.size() - 1);
     ASSERT_LT(formulas.size(), 20000u) << "too few acceptances for the test";
   }
   // Enough candidates are given up for the test to mean something.
@@ -283,7 +283,7 @@ TEST(JudgeCandidate, TheSearchListsWhatTheFullWalkAcceptsWithItsFigures) {
   SearchEngine engine(
       queue.Poster(), SearchEvents{[&rows](const SearchRow& row) { rows.insert(rows.begin(), row); }, nullptr},
       [&] { return formulas[next++ % formulas.size()]; }, 1);
-  engine.Publish(inputs, history);
+  engine.Publish(settings, history);
   ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
   ASSERT_TRUE(engine.WaitIdleFor(20s));
   queue.RunPending();

@@ -50,14 +50,14 @@ TEST(FiguresWorker, AnswersWithTheFiguresOfEachFormula) {
   FiguresWorker worker(window.Poster(), window.Done());
   const HistorySnapshot history = MakeHistory(100);
   const std::vector<std::string> formulas = {"A+B", "C*D+7", "E8+6G"};
-  const std::uint64_t request = worker.Request(formulas, Inputs("5"), history);
+  const std::uint64_t request = worker.Request(formulas, test::Read(Inputs("5")), history);
   ASSERT_TRUE(window.WaitPosted(1));
   window.RunPosted();
   ASSERT_EQ(window.answers.size(), 1u);
   EXPECT_EQ(window.answers[0].request, request);
   const FiguresWorker::Figures& figures = window.answers[0].figures;
   ASSERT_EQ(figures.size(), formulas.size());
-  const SearchSettings settings = MakeSearchSettings(Inputs("5"));
+  const SearchSettings settings = test::Read(Inputs("5"));
   for (std::size_t i = 0; i < formulas.size(); ++i) {
     ASSERT_TRUE(figures[i].has_value()) << formulas[i];
     const std::optional<SearchFigures> want = FiguresOfFormula(*history, formulas[i], settings);
@@ -73,7 +73,7 @@ TEST(FiguresWorker, WithoutAUsableHistoryEachFormulaHasNone) {
   for (const HistorySnapshot& history : {HistorySnapshot(), MakeHistory(30)}) {
     Window window;
     FiguresWorker worker(window.Poster(), window.Done());
-    worker.Request({"A+B", "C-D"}, Inputs("5"), history);
+    worker.Request({"A+B", "C-D"}, test::Read(Inputs("5")), history);
     ASSERT_TRUE(window.WaitPosted(1));
     window.RunPosted();
     ASSERT_EQ(window.answers.size(), 1u);
@@ -95,11 +95,11 @@ TEST(FiguresWorker, StaleAnswersAreDropped) {
     Window window;
     FiguresWorker worker(window.Poster(), window.Done());
     const HistorySnapshot history = MakeHistory(100);
-    worker.Request({"A+B"}, Inputs("5"), history);
+    worker.Request({"A+B"}, test::Read(Inputs("5")), history);
     ASSERT_TRUE(window.WaitPosted(1));  // the first answer waits for the window
     std::uint64_t newer = 0;
     if (c.newer_request) {
-      newer = worker.Request({"A+B", "C+D"}, Inputs("10"), history);
+      newer = worker.Request({"A+B", "C+D"}, test::Read(Inputs("10")), history);
     } else {
       worker.Drop();
     }
@@ -124,7 +124,7 @@ TEST(FiguresWorker, OnlyTheLatestOfManyRequestsIsAnswered) {
   const HistorySnapshot history = MakeHistory(2000);
   std::vector<std::string> formulas(15, "ABC69+985*8D-EE2");
   std::uint64_t last = 0;
-  for (int i = 0; i < 50; ++i) last = worker.Request(formulas, Inputs(i % 2 == 0 ? "5" : "4"), history);
+  for (int i = 0; i < 50; ++i) last = worker.Request(formulas, test::Read(Inputs(i % 2 == 0 ? "5" : "4")), history);
   EXPECT_TRUE(test::WaitUntil([&] {
     window.RunPosted();
     return !window.answers.empty();
@@ -139,7 +139,7 @@ TEST(FiguresWorker, EndsWithAJobInHand) {
   {
     FiguresWorker worker(window.Poster(), window.Done());
     std::vector<std::string> formulas(200, "ABC69+985*8D-EE2");
-    worker.Request(formulas, Inputs("5"), MakeHistory(10000));
+    worker.Request(formulas, test::Read(Inputs("5")), MakeHistory(10000));
   }  // the destructor gives the job up
   window.RunPosted();
   EXPECT_TRUE(window.answers.empty());

@@ -90,20 +90,20 @@ TEST(ScoreFormula, SettingsThePlanRunRefusesJudgeNoCandidate) {
   struct Case {
     const char* periods;
     const char* count;
-    SettingsProblem problem;
+    PlanSettingsProblem problem;
   };
   const Case cases[] = {
-      {"", "1", SettingsProblem::kPeriods},         {"0", "1", SettingsProblem::kPeriods},
-      {"2.5", "1", SettingsProblem::kPeriods},      {"0.9999", "1", SettingsProblem::kPeriods},
-      {"-1", "1", SettingsProblem::kPeriods},       {"-0.5", "1", SettingsProblem::kPeriods},
-      {"-100", "1", SettingsProblem::kPeriods},     {"abc", "1", SettingsProblem::kPeriods},
-      {"1e15", "1", SettingsProblem::kPeriods},     {"2.5", "99999999", SettingsProblem::kPeriods},
-      {"3", "1001", SettingsProblem::kCount},       {"3", "99999999", SettingsProblem::kCount},
-      {"3", "1e30", SettingsProblem::kCount},
+      {"", "1", PlanSettingsProblem::kPeriods},         {"0", "1", PlanSettingsProblem::kPeriods},
+      {"2.5", "1", PlanSettingsProblem::kPeriods},      {"0.9999", "1", PlanSettingsProblem::kPeriods},
+      {"-1", "1", PlanSettingsProblem::kPeriods},       {"-0.5", "1", PlanSettingsProblem::kPeriods},
+      {"-100", "1", PlanSettingsProblem::kPeriods},     {"abc", "1", PlanSettingsProblem::kPeriods},
+      {"1e15", "1", PlanSettingsProblem::kPeriods},     {"2.5", "99999999", PlanSettingsProblem::kPeriods},
+      {"3", "1001", PlanSettingsProblem::kCount},       {"3", "99999999", PlanSettingsProblem::kCount},
+      {"3", "1e30", PlanSettingsProblem::kCount},
   };
   for (const Case& c : cases) {
     const SearchSettings settings = SearchSettingsOf(c.periods, c.count);
-    EXPECT_EQ(settings.problem, c.problem) << c.periods << " / " << c.count;
+    EXPECT_EQ(settings.plan.problem, c.problem) << c.periods << " / " << c.count;
     const ScoreCounts counts = ScoreFormula("7", history, 4, settings);
     EXPECT_TRUE(counts.aborted) << c.periods << " / " << c.count;
     EXPECT_TRUE(std::isnan(SearchAccuracy(counts.hits, counts.misses)) || counts.aborted);
@@ -289,29 +289,12 @@ TEST(SearchSettings, StatusTexts) {
       {ended({SearchStatus::kHistoryTooShort, 44, 30}), u8"开奖记录不足：验证开始需要44期，现有30期，搜索已停止"},
       {{SearchStatus::kNothingToVerify}, u8"验证开始之后没有可验证的开奖记录，搜索未开始"},
       {ended({SearchStatus::kNothingToVerify}), u8"验证开始之后没有可验证的开奖记录，搜索已停止"},
-      {{SearchStatus::kBadSettings, 0, 0, false, SettingsProblem::kPeriods}, u8"计划期数必须是不小于1的整数！"},
-      {{SearchStatus::kBadSettings, 0, 0, false, SettingsProblem::kCount}, u8"计划号数不能超过1000！"},
+      {{SearchStatus::kBadSettings, 0, 0, false, PlanSettingsProblem::kPeriods}, u8"计划期数必须是不小于1的整数！"},
+      {{SearchStatus::kBadSettings, 0, 0, false, PlanSettingsProblem::kCount}, u8"计划号数不能超过1000！"},
       {ended({SearchStatus::kFull}), u8""},
       {{SearchStatus::kStopped}, u8""},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8FromGbk(SearchStatusText(c.outcome)), Utf8FromGbk(Gbk(c.text)));
-}
-
-TEST(SearchSettings, TextsReadAsNumbers) {
-  SearchInputs inputs;
-  inputs.periods = "4.5";
-  inputs.count = "6.9";
-  inputs.target = "";
-  inputs.plan_type = PlanType::kErma;
-  inputs.position = Gbk(u8"百十位");
-  const SearchSettings s = MakeSearchSettings(inputs);
-  EXPECT_DOUBLE_EQ(s.periods, 4.5);
-  EXPECT_EQ(s.problem, SettingsProblem::kPeriods);
-  EXPECT_EQ(s.count, 6);
-  EXPECT_DOUBLE_EQ(s.target, 0);
-  ASSERT_EQ(s.positions.count, 2);
-  EXPECT_EQ(s.positions.chars[0], 4);
-  EXPECT_EQ(s.positions.chars[1], 3);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "search/search_settings.h"
 
 #include "support/draw_histories.h"
+#include "support/plan_settings_of.h"
 
 namespace lt {
 namespace {
@@ -76,17 +77,13 @@ TEST(PlanRunAndSearchScore, AgreeOnRightAndWrongForWholeNumberPeriods) {
         SCOPED_TRACE(std::string(h.name) + ", formula " + s.formula + ", periods " + s.periods + ", count " +
                      s.count + ", position " + Utf8FromGbk(position) + ", selection " + IntToText(selection));
         PlanRunInput run_input;
-        run_input.start = VerificationStart::Over(items, selection);
-        run_input.settings = PlanSettings{s.periods, s.count, s.formula, s.type, position};
+        run_input.start = VerificationStart::Over(items);
+        run_input.settings = test::SettingsOf(selection, s.periods, s.count, s.type, position);
+        run_input.formula = s.formula;
         const PlanRunResult run = RunPlan(history, run_input);
 
-        SearchInputs search_input;
-        search_input.start_selection = selection;
-        search_input.periods = s.periods;
-        search_input.count = s.count;
-        search_input.plan_type = s.type;
-        search_input.position = position;
-        const SearchSettings search_settings = MakeSearchSettings(search_input);
+        // The search judges with the very value the run read.
+        const SearchSettings search_settings{run_input.settings};
         ASSERT_TRUE(search_settings.Usable());
         const ScoreCounts score =
             ScoreFormula(s.formula, history, SearchStartRow(selection), search_settings);

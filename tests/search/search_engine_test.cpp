@@ -144,24 +144,23 @@ struct GatedRun {
 // Publishes the settings and a history of `draws` draws, then presses the
 // link as the window does.
 template <class Run>
-SearchOutcome PublishAndPress(Run& run, const SearchInputs& inputs, int draws = 120) {
-  run.engine.PublishSettings(inputs);
+SearchOutcome PublishAndPress(Run& run, const PlanSettingsTexts& inputs, int draws = 120) {
+  run.engine.PublishSettings(test::Read(inputs));
   run.engine.PublishHistory(MakeHistory(draws));
   return run.window.Press(run.engine);
 }
 
 // The inputs of the holdout tests: the formula "7" with one plan digit on
 // 个位, one period, target 90, started at the issue of row 5 (start row 4).
-SearchInputs HoldoutInputs(bool holdout_required) {
-  SearchInputs inputs;
+SearchSettings HoldoutInputs(bool holdout_required) {
+  PlanSettingsTexts inputs;
   inputs.start_selection = 3 + 4;
   inputs.periods = "1";
   inputs.count = "1";
   inputs.target = "90";
-  inputs.plan_type = PlanType::kDingwei;
+  inputs.type = PlanType::kDingwei;
   inputs.position = Gbk(u8"个位");
-  inputs.holdout_required = holdout_required;
-  return inputs;
+  return test::Read(inputs, holdout_required);
 }
 
 std::vector<std::string> Formulas(const std::vector<SearchRow>& rows) {
@@ -193,7 +192,7 @@ TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
                         {3, 120, SearchStatus::kNothingToVerify}};
   for (const Case& c : cases) {
     CountingRun run(1);
-    SearchInputs inputs = Inputs("10", "90");
+    PlanSettingsTexts inputs = Inputs("10", "90");
     inputs.start_selection = c.selection;
     const SearchOutcome outcome = PublishAndPress(run, inputs, c.draws);
     EXPECT_EQ(outcome.status, c.status) << c.selection;
@@ -218,16 +217,16 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
       {"history cleared", [](SearchEngine& e) { e.PublishHistory(nullptr); }, SearchStatus::kNoHistory},
       {"start moved past the history",
        [](SearchEngine& e) {
-         SearchInputs inputs = Inputs("10", "101");
+         PlanSettingsTexts inputs = Inputs("10", "101");
          inputs.start_selection = 100;
-         e.PublishSettings(inputs);
+         e.PublishSettings(test::Read(inputs));
        },
        SearchStatus::kHistoryTooShort},
       {"newest issue chosen",
        [](SearchEngine& e) {
-         SearchInputs inputs = Inputs("10", "101");
+         PlanSettingsTexts inputs = Inputs("10", "101");
          inputs.start_selection = 3;
-         e.PublishSettings(inputs);
+         e.PublishSettings(test::Read(inputs));
        },
        SearchStatus::kNothingToVerify},
   };
@@ -251,7 +250,7 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
 
 TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
   CountingRun run(1);
-  run.engine.PublishSettings(Inputs("10", "90"));  // ten plan digits: every plan hits
+  run.engine.PublishSettings(test::Read(Inputs("10", "90")));  // ten plan digits: every plan hits
   run.engine.PublishHistory(MakeHistory(120));
   // The run may already have found its 15 rows when Press returns, so only
   // the start's status is checked before it ends.
@@ -330,7 +329,7 @@ TEST(SearchEngine, PressWhileAStoppedSearchFinishesStartsNoSecondWorker) {
 
 TEST(SearchEngine, StartWhileRunningIsRefused) {
   GatedRun run;
-  run.engine.PublishSettings(Inputs("10", "101"));
+  run.engine.PublishSettings(test::Read(Inputs("10", "101")));
   run.engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
   ASSERT_TRUE(run.gate.WaitEntered(1));
@@ -349,7 +348,7 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
   ASSERT_TRUE(run.gate.WaitEntered(2));
   EXPECT_TRUE(run.engine.Rows().empty());
 
-  run.engine.PublishSettings(Inputs("10", "90", u8"百位"));
+  run.engine.PublishSettings(test::Read(Inputs("10", "90", u8"百位")));
   run.gate.Release(1);
   ASSERT_TRUE(run.gate.WaitEntered(3));
   std::vector<SearchRow> rows = run.engine.Rows();
@@ -358,7 +357,7 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
   EXPECT_EQ(rows[0].accuracy_text, "100");
   EXPECT_EQ(rows[0].position, Gbk(u8"百位"));
 
-  run.engine.PublishSettings(Inputs("10", "100.01"));
+  run.engine.PublishSettings(test::Read(Inputs("10", "100.01")));
   run.gate.Release(1);
   ASSERT_TRUE(run.gate.WaitEntered(4));
   EXPECT_EQ(run.engine.Rows().size(), 1u);
@@ -368,7 +367,7 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
 
 TEST(SearchEngine, LatestCandidateForTheDisplay) {
   GatedRun run;
-  run.engine.PublishSettings(Inputs("10", "101"));
+  run.engine.PublishSettings(test::Read(Inputs("10", "101")));
   run.engine.PublishHistory(MakeHistory(120));
   std::string shown = "unchanged";
   EXPECT_FALSE(run.engine.TakeCandidate(&shown));
@@ -391,7 +390,7 @@ TEST(SearchEngine, GeneratedCandidatesFillTheList) {
   Window window;
   FormulaGenerator generator;
   SearchEngine engine(window.Poster(), window.Events(), &generator, 1);
-  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishSettings(test::Read(Inputs("5", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
   ASSERT_TRUE(engine.WaitIdleFor(10s));
@@ -413,7 +412,7 @@ TEST(SearchEngine, DestroyedWhileRunning) {
   std::atomic<int> calls{0};
   {
     SearchEngine engine(window.Poster(), window.Events(), [&] { return GatedCandidates::Formula(++calls); }, 1);
-    engine.PublishSettings(Inputs("5", "101"));
+    engine.PublishSettings(test::Read(Inputs("5", "101")));
     engine.PublishHistory(MakeHistory(120));
     ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
     ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesVerified() >= 20; }));
@@ -438,7 +437,7 @@ TEST(SearchEngine, SettingsThePlanRunRefusesRefuseTheStart) {
   };
   for (const Case& c : cases) {
     CountingRun run(0);
-    SearchInputs inputs = Inputs(c.count, "0");
+    PlanSettingsTexts inputs = Inputs(c.count, "0");
     inputs.periods = c.periods;
     const SearchOutcome outcome = PublishAndPress(run, inputs);
     EXPECT_EQ(outcome.status, SearchStatus::kBadSettings) << c.periods << " / " << c.count;
@@ -469,9 +468,9 @@ TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
     ASSERT_EQ(PublishAndPress(run, Inputs("10", "101")).status, SearchStatus::kRunning);
     ASSERT_TRUE(WaitUntil([&] { return run.engine.CandidatesVerified() >= 10; }));
 
-    SearchInputs bad = Inputs(c.count, "0");
+    PlanSettingsTexts bad = Inputs(c.count, "0");
     bad.periods = c.periods;
-    run.engine.PublishSettings(bad);
+    run.engine.PublishSettings(test::Read(bad));
     std::string shown;
     ASSERT_TRUE(WaitUntil([&] { return run.engine.TakeCandidate(&shown) && shown == Gbk(c.reason); }));
     // Held: no candidate is drawn, none is listed, and the run goes on.
@@ -482,7 +481,7 @@ TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
     EXPECT_TRUE(run.engine.Running());
 
     // Usable again: the search goes on by itself and fills the list.
-    run.engine.PublishSettings(Inputs("10", "0"));
+    run.engine.PublishSettings(test::Read(Inputs("10", "0")));
     ASSERT_TRUE(run.engine.WaitIdleFor(10s));
     EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
     EXPECT_EQ(run.engine.Rows().size(), 15u);
@@ -509,9 +508,9 @@ TEST(SearchEngine, AStopIsHonouredInTheMiddleOfALongWalk) {
           return formula;
         },
         2);
-    SearchInputs inputs = Inputs("1000", "0");
+    PlanSettingsTexts inputs = Inputs("1000", "0");
     inputs.start_selection = 20000 + 2;
-    engine->PublishSettings(inputs);
+    engine->PublishSettings(test::Read(inputs));
     engine->PublishHistory(history);
     ASSERT_EQ(engine->Start().status, SearchStatus::kRunning);
     ASSERT_TRUE(WaitUntil([&] { return calls.load() >= 2; }));
@@ -535,13 +534,13 @@ TEST(SearchEngine, StartAndHistoryPublishedTogetherNeverMismatch) {
   // A new draw: the history grows by one and the selected issue moves one
   // item down. Published as one, the start always fits its history.
   CountingRun run(2);
-  SearchInputs inputs = Inputs("5", "101");
+  PlanSettingsTexts inputs = Inputs("5", "101");
   inputs.start_selection = 50 + 2;  // the oldest issue
-  run.engine.Publish(inputs, MakeHistory(50));
+  run.engine.Publish(test::Read(inputs), MakeHistory(50));
   ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
   for (int draws = 51; draws <= 90; ++draws) {
     inputs.start_selection = draws + 2;
-    run.engine.Publish(inputs, MakeHistory(draws));
+    run.engine.Publish(test::Read(inputs), MakeHistory(draws));
     std::this_thread::sleep_for(1ms);
   }
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
@@ -556,14 +555,14 @@ TEST(SearchEngine, APassingMismatchSkipsCandidatesInsteadOfEndingTheRun) {
   // The selection arrives before its history (as separate publications):
   // for a moment the start needs one draw more than the history holds.
   GatedRun run;
-  SearchInputs inputs = Inputs("5", "101");
+  PlanSettingsTexts inputs = Inputs("5", "101");
   inputs.start_selection = 50 + 2;
-  run.engine.Publish(inputs, MakeHistory(50));
+  run.engine.Publish(test::Read(inputs), MakeHistory(50));
   ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
   run.gate.Release(1);
   ASSERT_TRUE(run.gate.WaitEntered(2));  // candidate 2 in hand
   inputs.start_selection = 51 + 2;
-  run.engine.PublishSettings(inputs);
+  run.engine.PublishSettings(test::Read(inputs));
   run.gate.Release(1);
   ASSERT_TRUE(WaitUntil([&] { return run.engine.CandidatesVerified() == 2; }));
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace / 3);
@@ -609,7 +608,7 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
                         [&](const SearchOutcome&) { ended = true; }};
     GatedRun run(1, events);
     engine_ptr = &run.engine;
-    run.engine.PublishSettings(Inputs("10", "0"));
+    run.engine.PublishSettings(test::Read(Inputs("10", "0")));
     run.engine.PublishHistory(MakeHistory(120));
     ASSERT_EQ(run.engine.Start().status, SearchStatus::kRunning);
     for (int n = 1; n <= 40 && run.engine.Running(); ++n) {
@@ -650,7 +649,7 @@ TEST(SearchEngine, RunsOnEveryHardwareThread) {
       },
       4);
   EXPECT_EQ(engine.Workers(), 4);
-  engine.PublishSettings(Inputs("5", "101"));
+  engine.PublishSettings(test::Read(Inputs("5", "101")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
   EXPECT_TRUE(WaitUntil([&] {
@@ -705,7 +704,7 @@ TEST(SearchEngine, TheEndOfARunBringsEveryRowAcceptedBeforeIt) {
           tasks.push_back(std::move(task));
         },
         events, [&calls] { return GatedCandidates::Formula(++calls); }, 4);
-    engine.PublishSettings(Inputs("10", "0"));
+    engine.PublishSettings(test::Read(Inputs("10", "0")));
     engine.PublishHistory(MakeHistory(120));
     ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
     ASSERT_TRUE(engine.WaitIdleFor(10s));
@@ -728,7 +727,7 @@ TEST(SearchEngine, SettingsChangesReachEveryWorker) {
   EXPECT_TRUE(run.engine.Rows().empty());
   // The position is taken when a row is accepted: every row after the change
   // has the new one, whichever worker found it.
-  run.engine.PublishSettings(Inputs("10", "0", u8"百位"));
+  run.engine.PublishSettings(test::Read(Inputs("10", "0", u8"百位")));
   ASSERT_TRUE(run.engine.WaitIdleFor(10s));
   ASSERT_EQ(run.engine.Rows().size(), 15u);
   for (const SearchRow& row : run.engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
@@ -750,7 +749,7 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
   EXPECT_EQ(streams.count(-1), 0u);
 
   // And they find formulas side by side.
-  engine.PublishSettings(Inputs("5", "0"));
+  engine.PublishSettings(test::Read(Inputs("5", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
   ASSERT_TRUE(engine.WaitIdleFor(10s));
@@ -765,20 +764,20 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
 TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
   CountingRun run(1);
   const HistorySnapshot history = MakeHistory(120);
-  run.engine.PublishSettings(Inputs("4", "0"));
+  run.engine.PublishSettings(test::Read(Inputs("4", "0")));
   run.engine.PublishHistory(history);
   ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
   ASSERT_TRUE(run.engine.WaitIdleFor(10s));
   run.window.RunPosted();
   ASSERT_EQ(run.window.rows.size(), 15u);
   EXPECT_EQ(run.engine.CandidatesTried(), 15u);
-  const SearchSettings settings = MakeSearchSettings(Inputs("4", "0"));
+  const SearchSettings settings = test::Read(Inputs("4", "0"));
   for (std::size_t i = 0; i < run.window.rows.size(); ++i) {
     const SearchRow& row = run.window.rows[i];
     const std::uint64_t n = 15 - i;  // newest on top
     SCOPED_TRACE(row.formula);
     EXPECT_EQ(row.formula, GatedCandidates::Formula(static_cast<int>(n)));
-    const PlanStats stats = StatsOfFormula(*history, row.formula, WalkSettingsOf(settings), 43);
+    const PlanStats stats = StatsOfFormula(*history, row.formula, settings.plan, 43);
     const SearchFigures& f = row.figures;
     EXPECT_EQ(f.right, stats.right);
     EXPECT_EQ(f.wrong, stats.wrong);

@@ -129,7 +129,7 @@ TEST(FiguresOfFormula, MatchesStatsOfFormula) {
       const std::optional<SearchFigures> figures = FiguresOfFormula(history, formula, settings);
       ASSERT_TRUE(figures.has_value());
       const PlanStats stats =
-          StatsOfFormula(history, formula, WalkSettingsOf(settings), static_cast<std::size_t>(c.start_row));
+          StatsOfFormula(history, formula, settings.plan, static_cast<std::size_t>(c.start_row));
       EXPECT_EQ(figures->right, stats.right);
       EXPECT_EQ(figures->wrong, stats.wrong);
       EXPECT_GT(figures->finished(), 0);

@@ -189,20 +189,5 @@ TEST(PerformHttp, TellsTheStatusOfTheFinalResponse) {
   EXPECT_EQ(not_followed.status, 302);
 }
 
-TEST(ParseHttpDate, ReadsTheCookieDateFormsAndRefusesTheRest) {
-  const struct {
-    const char* text;
-    std::optional<std::time_t> when;
-  } cases[] = {
-      {"Sun, 06 Nov 1994 08:49:37 GMT", 784111777},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", 784111777},
-      {"Sun Nov  6 08:49:37 1994", 784111777},
-      {"Wed, 01 Jan 2020 00:00:00 GMT", 1577836800},
-      {"", std::nullopt},
-      {"tomorrow", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ParseHttpDate(c.text), c.when) << c.text;
-}
-
 }  // namespace
 }  // namespace lt

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "base/file_name.h"
 #include "base/process_id.h"
 #include "app/core/settings_store.h"
@@ -77,18 +78,21 @@ PlanType TypeOfCaption(const std::string& caption) {
 
 // The fields of a report request that the walk reads.
 void ReadWalkFields(const nlohmann::json& request, PlanRunInput& in) {
-  in.settings.periods = HexField(request, "periods");
-  in.settings.count = HexField(request, "count");
-  in.settings.formula = HexField(request, "formula");
-  in.settings.type = TypeOfCaption(HexField(request, "plan_type"));
-  in.settings.position = HexField(request, "position");
+  PlanSettingsTexts texts;
+  texts.start_selection = IntField(request, "start_index", -1, INT_MAX);
+  texts.periods = HexField(request, "periods");
+  texts.count = HexField(request, "count");
+  texts.type = TypeOfCaption(HexField(request, "plan_type"));
+  texts.position = HexField(request, "position");
+  in.settings = ParsePlanSettings(texts);
+  in.formula = HexField(request, "formula");
 }
 
 nlohmann::json ReportOp(const nlohmann::json& request) {
   const DrawList history = HexHistory(request);
   const std::vector<std::string> items = HexList(request, "start_items");
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  in.start = VerificationStart::Over(items);
   ReadWalkFields(request, in);
   in.publish.signature = HexField(request, "signature");
   in.publish.right_marker = HexField(request, "right_marker");
@@ -110,10 +114,10 @@ nlohmann::json StatsOp(const nlohmann::json& request) {
   const DrawList history = HexHistory(request);
   const std::vector<std::string> items = HexList(request, "start_items");
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, IntField(request, "start_index", -1, INT_MAX));
+  in.start = VerificationStart::Over(items);
   ReadWalkFields(request, in);
   const PlanRunResult result = RunPlan(history, in);
-  const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result);
+  const std::optional<PlanStats> stats = StatsOfRun(history, in, result);
   if (!stats) throw OpError(Utf8FromGbk(result.report));
   return StatsAnswer(*stats);
 }
@@ -158,38 +162,32 @@ struct Controls {
 // A click on a plan-type radio button: the position list is refilled and the
 // type's saved record restored (a record of three parts or fewer keeps the
 // other controls as they are).
-void ClickPlanType(Controls& controls, PlanType type, const std::string& record) {
+void ClickPlanType(Controls& controls, PlanType type, const std::string& text) {
   controls.type = type;
   controls.positions = PlanTypePositions(type);
-  const PlanTypeRestore restore = RestorePlanTypeRecord(type, record);
-  controls.position_index = restore.position_index;
-  if (restore.periods) controls.periods = *restore.periods;
-  if (restore.count) controls.count = *restore.count;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (prefix.size() > text.size()) return false;
-  return ToLowerCase(text.substr(0, prefix.size())) == ToLowerCase(prefix);
+  controls.position_index = 0;
+  if (const std::optional<PlanTypeRecord> record = ParsePlanTypeRecord(text)) {
+    controls.position_index = PlanTypePositionIndex(type, record->position);
+    controls.periods = record->periods;
+    controls.count = record->count;
+  }
 }
 
 // The configuration record as the start-up restores it: with at least two
 // parts every control gets its part (the empty text for a missing one).
-void RestoreConfig(Controls& controls, const std::string& record) {
-  const std::vector<std::string> parts = SplitText(record, "|");
-  if (parts.size() < 2) return;
-  for (const std::string& item : LotteryListItems()) {
-    if (StartsWithIgnoringCase(item, SplitMember(parts, 0))) {
-      controls.lottery = item;
-      break;
-    }
-  }
-  controls.formula = SplitMember(parts, 1);
-  controls.lines_shown = SplitMember(parts, 3);
-  controls.signature = SplitMember(parts, 4);
-  controls.right_marker = SplitMember(parts, 5);
-  controls.remark = SplitMember(parts, 6);
-  controls.wrong_marker = SplitMember(parts, 7);
-  controls.pending_marker = SplitMember(parts, 8);
+void RestoreConfig(Controls& controls, const std::string& text) {
+  const std::optional<ConfigRecord> record = ParseConfigRecord(text);
+  if (!record) return;
+  const std::vector<std::string>& items = LotteryListItems();
+  const int item = ConfigLotteryItem(record->lottery, items);
+  if (item >= 0) controls.lottery = items[static_cast<std::size_t>(item)];
+  controls.formula = record->formula;
+  controls.lines_shown = record->lines_shown;
+  controls.signature = record->signature;
+  controls.right_marker = record->right_marker;
+  controls.remark = record->remark;
+  controls.wrong_marker = record->wrong_marker;
+  controls.pending_marker = record->pending_marker;
 }
 
 // Reads fields 1 to 6 of a settings file without touching it: the store opens
@@ -300,8 +298,15 @@ int ReportCommand(int argc, char** argv) {
   }
 
   PlanRunInput in;
-  in.start = VerificationStart::Over(items, selected);
-  in.settings = PlanSettings{controls.periods, controls.count, controls.formula, controls.type, position};
+  in.start = VerificationStart::Over(items);
+  PlanSettingsTexts texts;
+  texts.start_selection = selected;
+  texts.periods = controls.periods;
+  texts.count = controls.count;
+  texts.type = controls.type;
+  texts.position = position;
+  in.settings = ParsePlanSettings(texts);
+  in.formula = controls.formula;
   in.publish = PublishTexts{controls.signature,      controls.right_marker, controls.wrong_marker,
                             controls.pending_marker, controls.lines_shown,  controls.remark};
   in.lottery = controls.lottery;
@@ -312,7 +317,7 @@ int ReportCommand(int argc, char** argv) {
   const std::string text = Utf8FromGbk(ReplaceAll(result.report, "\r\n", "\n")) + "\n";
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (stats_option) {
-    if (const std::optional<PlanStats> stats = StatsOfRun(history, in.settings.formula, result)) {
+    if (const std::optional<PlanStats> stats = StatsOfRun(history, in, result)) {
       std::string words = "\n";
       for (const std::string& line : StatsLines(*stats)) words += line + "\n";
       std::fwrite(words.data(), 1, words.size(), stdout);

@@ -59,24 +59,24 @@ DrawList HistoryField(const nlohmann::json& request) {
 //  "periods":P,"count":C,"plan_type":T,"position":S} -> {"hits","misses","accuracy"}
 nlohmann::json ScoreOp(const nlohmann::json& request) {
   const DrawList history = HistoryField(request);
-  SearchInputs inputs;
-  inputs.start_selection = IntField(request, "start_index", -1, 1 << 30);
-  inputs.periods = HexField(request, "periods");
-  inputs.count = HexField(request, "count");
-  inputs.plan_type = PlanTypeField(request);
-  inputs.position = HexField(request, "position");
+  PlanSettingsTexts texts;
+  texts.start_selection = IntField(request, "start_index", -1, 1 << 30);
+  texts.periods = HexField(request, "periods");
+  texts.count = HexField(request, "count");
+  texts.type = PlanTypeField(request);
+  texts.position = HexField(request, "position");
   const std::string formula = HexField(request, "formula");
-  const SearchSettings settings = MakeSearchSettings(std::move(inputs));
+  const SearchSettings settings{ParsePlanSettings(texts)};
 
-  const SearchOutcome check = CheckSearchStart(settings.inputs.start_selection, &history);
+  const SearchOutcome check = CheckSearchStart(settings.plan.start_selection, &history);
   if (check.status == SearchStatus::kHistoryTooShort || check.status == SearchStatus::kNoHistory) {
     throw OpError("the verification start needs " + std::to_string(check.rows_needed) + " draws, the history holds " +
                   std::to_string(check.rows_available));
   }
   // Periods or a count the plan run refuses judge no formula.
-  if (!settings.Usable()) throw OpError(Utf8FromGbk(SettingsProblemText(settings.problem)));
+  if (!settings.Usable()) throw OpError(Utf8FromGbk(SettingsProblemText(settings.plan.problem)));
   const ScoreCounts counts =
-      ScoreFormula(formula, history, SearchStartRow(settings.inputs.start_selection), settings);
+      ScoreFormula(formula, history, SearchStartRow(settings.plan.start_selection), settings);
   return nlohmann::json{{"hits", counts.hits},
                         {"misses", counts.misses},
                         {"accuracy", HexEncode(FloatToText(SearchAccuracy(counts.hits, counts.misses)))}};
@@ -128,7 +128,8 @@ bool ParseSeconds(const std::string& text, double* value) {
 // the file, then each option and its value.
 int SearchCommand(int argc, char** argv) {
   if (argc < 2) return 2;
-  SearchInputs inputs;
+  PlanSettingsTexts inputs;
+  bool holdout_required = false;
   std::string type_text;  // UTF-8; empty for 定位
   std::string position_text;
   std::string start_text;  // empty: 最近40期
@@ -137,7 +138,7 @@ int SearchCommand(int argc, char** argv) {
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--holdout") {
-      inputs.holdout_required = true;
+      holdout_required = true;
       --i;  // a flag without a value
       continue;
     }
@@ -169,11 +170,11 @@ int SearchCommand(int argc, char** argv) {
       return 2;
     }
   }
-  if (!type_text.empty() && !PlanTypeFromCaption(GbkFromUtf8(type_text), &inputs.plan_type)) {
+  if (!type_text.empty() && !PlanTypeFromCaption(GbkFromUtf8(type_text), &inputs.type)) {
     std::fprintf(stderr, "unknown plan type %s\n", type_text.c_str());
     return 2;
   }
-  inputs.position = position_text.empty() ? PlanTypePositions(inputs.plan_type).front() : GbkFromUtf8(position_text);
+  inputs.position = position_text.empty() ? PlanTypePositions(inputs.type).front() : GbkFromUtf8(position_text);
 
   DrawList rows;
   std::string problem;
@@ -189,8 +190,9 @@ int SearchCommand(int argc, char** argv) {
 
   // The statistics of a found formula over the same history and settings;
   // none when the periods are not a whole number (the search still runs).
-  const std::optional<PlanWalkSettings> walk =
-      ReadPlanWalkSettings(PlanSettings{inputs.periods, inputs.count, "", inputs.plan_type, inputs.position});
+  const SearchSettings settings{ParsePlanSettings(inputs), holdout_required};
+  const std::optional<PlanSettings> walk =
+      settings.plan.Refused() ? std::nullopt : std::optional<PlanSettings>(settings.plan);
   const int start_row = SearchStartRow(inputs.start_selection);
 
   TaskQueue queue;
@@ -220,7 +222,7 @@ int SearchCommand(int argc, char** argv) {
         end = outcome;
       }};
   SearchEngine engine(queue.Poster(), events);
-  engine.PublishSettings(inputs);
+  engine.PublishSettings(settings);
   engine.PublishHistory(history);
   const SearchOutcome start = engine.Start();
   if (start.status != SearchStatus::kRunning) {

@@ -14,7 +14,7 @@
 #include "ops.h"
 #include "plan/plan_run.h"
 #include "plan/plan_stats.h"
-#include "plan/plan_walk.h"
+#include "plan/plan_settings.h"
 
 namespace lt {
 namespace {
@@ -41,7 +41,7 @@ int TrackAdd(DrawArchive& archive, const Options& options) {
     std::fprintf(stderr, "plan-cli: %s is no lottery of the catalogue\n", lottery_given->c_str());
     return 2;
   }
-  PlanSettings settings{"3", "5", GbkFromUtf8(*formula), PlanType::kDingwei, {}};
+  PlanSettingsTexts settings;
   if (const std::optional<std::string> type = options.Get("--type")) {
     if (!PlanTypeFromCaption(GbkFromUtf8(*type), &settings.type)) {
       std::fprintf(stderr, "plan-cli: --type must be one of 定位, 二码, 三码, 四码, 五码\n");
@@ -52,15 +52,14 @@ int TrackAdd(DrawArchive& archive, const Options& options) {
   if (const std::optional<std::string> position = options.Get("--position")) settings.position = GbkFromUtf8(*position);
   if (const std::optional<std::string> periods = options.Get("--periods")) settings.periods = GbkFromUtf8(*periods);
   if (const std::optional<std::string> count = options.Get("--count")) settings.count = GbkFromUtf8(*count);
-  std::string refusal;
-  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings, &refusal);
-  if (!walk) {
-    std::fprintf(stderr, "plan-cli: %s\n", Utf8FromGbk(refusal).c_str());
+  const PlanSettings walk = ParsePlanSettings(settings);
+  if (walk.Refused()) {
+    std::fprintf(stderr, "plan-cli: %s\n", Utf8FromGbk(walk.Refusal()).c_str());
     return 2;
   }
   const DrawList newest = archive.Newest(lottery, 1);
   if (newest.empty()) return Fail("no draws of " + lottery + " are archived");
-  const TrackedKey key{lottery, settings.formula, settings.type, settings.position, walk->periods, walk->count};
+  const TrackedKey key{lottery, GbkFromUtf8(*formula), walk.type, walk.position, walk.periods, walk.count};
   const TrackResult tracked = TrackFormula(archive, key, newest.front());
   Print((tracked.added ? "tracked from " + Utf8FromGbk(newest.front().issue) : std::string("tracked already")) +
         " (id " + std::to_string(tracked.id) + ")\n");

@@ -17,18 +17,15 @@ namespace {
 constexpr std::size_t kNoticeFields = 5;
 
 const std::string& EnterCaption() {
-  static const std::string& text = Gbk(u8"进入软件");
-  return text;
+  return Gbk(u8"进入软件");
 }
 
 const std::string& ReloginCaption() {
-  static const std::string& text = Gbk(u8"重新登陆");
-  return text;
+  return Gbk(u8"重新登陆");
 }
 
 const std::string& UseWithoutUpdate() {
-  static const std::string& text = Gbk(u8"不更新可使用");
-  return text;
+  return Gbk(u8"不更新可使用");
 }
 
 std::string ConnectingText(int index) {
@@ -43,8 +40,7 @@ std::string FailureText() {
 }  // namespace
 
 const std::string& CurrentVersionText() {
-  static const std::string& text = Gbk(u8"版本号：1.1.0");
-  return text;
+  return Gbk(u8"版本号：1.1.0");
 }
 
 const std::string& ServerItemText(int index) {

@@ -121,7 +121,7 @@ void MainWindow::MakePanels() {
   auto* stats = Place(new StatsPanel(stats_page_->Canvas()), u8"统计面板", {8, 24, 248, 424});
   PlanPanel::Links links;
   links.complete_input = [this](PlanRunInput& input) {
-    input.settings.formula = panels_.publish->Formula();
+    input.formula = panels_.publish->Formula();
     input.publish = panels_.publish->Texts();
     input.lottery = feed_->LotteryCaption();
     input.issue_label = feed_->IssueCaption();
@@ -137,7 +137,7 @@ void MainWindow::MakePanels() {
   // the report), so it comes after the publish panel.
   feed_ = std::make_unique<FeedPanel>(std::move(start_.feed), plan->Boxes().verify_start_combo, history_,
                                       [plan] { plan->RunPlan(); }, this);
-  search_ = std::make_unique<SearchPanel>(plan->Boxes(), history_.get(), services_, plan_page_->Canvas());
+  search_ = std::make_unique<SearchPanel>(*plan, history_.get(), services_, plan_page_->Canvas());
   panels_ = {feed_.get(), publish, plan, search_.get(), stats};
   // The status line over the grid says so too, where the user looks at the draws.
   connect(plan, &PlanPanel::figuresStaleChanged, this, [this](bool stale) {
@@ -251,15 +251,9 @@ void MainWindow::TrackFormula(const std::string& formula) {
   if (!archive_->IsOn()) return;
   const HistorySnapshot history = history_->Current();
   if (history->empty()) return;
-  const PlanBoxes& boxes = panels_.plan->Boxes();
-  PlanSettings settings;
-  settings.periods = Text(boxes.periods_edit);
-  settings.count = Text(boxes.digits_edit);
-  settings.type = panels_.plan->CheckedType();
-  settings.position = EditText(boxes.position_combo);
-  settings.formula = formula.empty() ? panels_.publish->Formula() : formula;
-  const std::optional<PlanWalkSettings> walk = ReadPlanWalkSettings(settings);
-  if (!walk || settings.formula.empty()) return;
+  const PlanSettings settings = panels_.plan->Settings();
+  const std::string tracked = formula.empty() ? panels_.publish->Formula() : formula;
+  if (settings.Refused() || tracked.empty()) return;
   // The backtest at this moment: the run just made for the formula in use
   // (a refused run tracks nothing), the same run for a pinned one.
   const bool in_use = formula.empty();
@@ -268,11 +262,11 @@ void MainWindow::TrackFormula(const std::string& formula) {
   if (in_use && !backtest) return;
   TrackedKey key;
   key.lottery = feed_->Feed().state().lottery_code;
-  key.formula = settings.formula;
+  key.formula = tracked;
   key.type = settings.type;
   key.position = settings.position;
-  key.periods = walk->periods;
-  key.count = walk->count;
+  key.periods = settings.periods;
+  key.count = settings.count;
   archive_->Track(std::move(key), history->front(), backtest);
 }
 
@@ -302,10 +296,9 @@ bool MainWindow::OpenSettingsFile(std::string* problem) {
 void MainWindow::RestoreConfiguration() {
   const std::string config = settings_.ReadField(kFieldConfig);
   if (config.empty()) return;  // nothing restored, no lottery selected
-  const std::vector<std::string> parts = SplitText(config, "|");
-  if (parts.size() >= 2) {
-    feed_->SelectLottery(std::string(SplitMember(parts, 0)));
-    panels_.publish->Restore(parts);
+  if (const std::optional<ConfigRecord> record = ParseConfigRecord(config)) {
+    feed_->SelectLottery(record->lottery);
+    panels_.publish->Restore(*record);
   }
   feed_->OnLotterySelected();
 }
@@ -322,7 +315,7 @@ void MainWindow::SaveSettings() {
   settings_.GoToFirstRecord();
   settings_.WriteField(PlanTypeSettingsField(panels_.plan->CheckedType()),
                        panels_.plan->PlanTypeRecordText(search_->ListedFormulas()));
-  settings_.WriteField(kFieldConfig, panels_.publish->ConfigRecordText(feed_->LotteryCaption()));
+  settings_.WriteField(kFieldConfig, FormatConfigRecord(panels_.publish->Record(feed_->LotteryCaption())));
   feed_->StopLiveFetch();
 }
 

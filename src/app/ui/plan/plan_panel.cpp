@@ -65,6 +65,18 @@ PlanPanel::PlanPanel(SettingsStore& settings, HistorySource* history, Outputs ou
     const auto type = static_cast<PlanType>(i);
     connect(c_.plan_type_buttons[i], &QRadioButton::clicked, this, [this, type] { OnPlanTypeClicked(type); });
   }
+
+  // Every change of a box the settings are read from, by the user or by the
+  // program, is read at once.
+  connect(c_.verify_start_combo, &QComboBox::currentIndexChanged, this, &PlanPanel::ReadSettings);
+  for (QLineEdit* box : {c_.periods_edit, c_.digits_edit, c_.accuracy_edit}) {
+    connect(box, &QLineEdit::textChanged, this, &PlanPanel::ReadSettings);
+  }
+  for (QRadioButton* button : c_.plan_type_buttons) {
+    connect(button, &QRadioButton::toggled, this, &PlanPanel::ReadSettings);
+  }
+  connect(c_.position_combo, &QComboBox::currentTextChanged, this, &PlanPanel::ReadSettings);
+  ReadSettings();
 }
 
 // The places are relative to the panel, which stands at (8, 24) of the tab
@@ -102,7 +114,29 @@ void PlanPanel::Name() {
   };
   for (const auto& [control, caption] : captioned) NameAfterCaption(control, caption);
 }
-PlanPanel::~PlanPanel() { history_->StopListening(history_listener_); }
+
+PlanPanel::~PlanPanel() {
+  history_->StopListening(history_listener_);
+  // The boxes are deleted after this object's members: on their way they
+  // announce nothing to it.
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
+
+void PlanPanel::ReadSettings() {
+  PlanSettingsTexts texts;
+  texts.start_selection = Selection(c_.verify_start_combo);
+  texts.target = Text(c_.accuracy_edit);
+  texts.periods = Text(c_.periods_edit);
+  texts.count = Text(c_.digits_edit);
+  texts.type = CheckedType();
+  texts.position = EditText(c_.position_combo);
+  PlanSettings now = ParsePlanSettings(texts);
+  if (now == settings_now_) return;
+  settings_now_ = std::move(now);
+  emit settingsChanged();
+}
+
+bool PlanPanel::StartListEmpty() const { return ItemCount(c_.verify_start_combo) == 0; }
 
 void PlanPanel::OnPlanTypeClicked(PlanType type) {
   // Run from code it acts as a click: the type's button becomes the checked one.
@@ -110,18 +144,21 @@ void PlanPanel::OnPlanTypeClicked(PlanType type) {
   ClearItems(c_.position_combo);
   for (const std::string& position : PlanTypePositions(type)) AddItem(c_.position_combo, position);
   SetSelection(c_.position_combo, 0);
-  plan_type_parts_ = SplitText(settings_.ReadField(PlanTypeSettingsField(type)), "|");
   RestorePlanTypeRecord();
 }
 
 void PlanPanel::RestorePlanTypeRecord() {
-  const PlanTypeRestore restore = RestorePlanTypeParts(CheckedType(), plan_type_parts_);
+  // A record of three parts or fewer keeps everything as it is, the position
+  // list at its first item.
+  const std::optional<PlanTypeRecord> record =
+      ParsePlanTypeRecord(settings_.ReadField(PlanTypeSettingsField(CheckedType())));
+  if (!record) return;
   const RecordInputGuard::Quiet restoring(inputs_);
-  SetSelection(c_.position_combo, restore.position_index);
-  if (restore.accuracy) SetText(c_.accuracy_edit, *restore.accuracy);
-  if (restore.periods) SetText(c_.periods_edit, *restore.periods);
-  if (restore.count) SetText(c_.digits_edit, *restore.count);
-  if (restore.formulas) links_.show_formulas(*restore.formulas, EditText(c_.position_combo));
+  SetSelection(c_.position_combo, PlanTypePositionIndex(CheckedType(), record->position));
+  SetText(c_.accuracy_edit, record->target);
+  SetText(c_.periods_edit, record->periods);
+  SetText(c_.digits_edit, record->count);
+  links_.show_formulas(record->formulas, EditText(c_.position_combo));
 }
 
 void PlanPanel::RunPlan() {
@@ -143,7 +180,7 @@ void PlanPanel::RunPlanOnce() {
   window_end_label_ = result.window_end_label;
   last_counts_ = result.walked ? std::optional<PlanCounts>(PlanCounts{result.right, result.wrong}) : std::nullopt;
   SetText(out_.report_box, result.report);
-  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input.settings.formula, result)) {
+  if (const std::optional<PlanStats> stats = StatsOfRun(*history, input, result)) {
     out_.stats_panel->ShowRun(*stats, result.outcomes, BasisTexts(*history, input, result));
     run_history_ = history;
   } else {
@@ -155,7 +192,7 @@ void PlanPanel::RunPlanOnce() {
 
 std::optional<PlanCounts> PlanPanel::Backtest(const std::string& formula) const {
   PlanRunInput input = ReadPlanRunInput();
-  input.settings.formula = formula;
+  input.formula = formula;
   const HistorySnapshot history = history_->Current();
   const PlanRunResult result = lt::RunPlan(*history, input);
   if (!result.walked) return std::nullopt;
@@ -180,11 +217,7 @@ PlanRunInput PlanPanel::ReadPlanRunInput() const {
   const QComboBox* start_list = c_.verify_start_combo;
   input.start.item_count = static_cast<std::size_t>(ItemCount(start_list));
   input.start.item = [start_list](std::size_t k) { return ItemText(start_list, static_cast<int>(k)); };
-  input.start.selected = Selection(start_list);
-  input.settings.periods = Text(c_.periods_edit);
-  input.settings.count = Text(c_.digits_edit);
-  input.settings.type = CheckedType();
-  input.settings.position = EditText(c_.position_combo);
+  input.settings = settings_now_;
   input.window_start_label = window_start_label_;
   input.window_end_label = window_end_label_;
   links_.complete_input(input);
@@ -192,16 +225,10 @@ PlanRunInput PlanPanel::ReadPlanRunInput() const {
 }
 
 std::string PlanPanel::PlanTypeRecordText(const std::vector<std::string>& formulas) const {
-  std::string record = EditText(c_.position_combo);
-  for (const QLineEdit* box : {c_.accuracy_edit, c_.periods_edit, c_.digits_edit}) {
-    record += '|';
-    record += Text(box);
-  }
-  record += '|';
-  // Formulas that do not fit the field are left out whole, from the end: a
-  // cut one would come back as a different formula.
-  AppendWholeFormulas(record, formulas, kSettingsFieldWidth);
-  return record;
+  return FormatPlanTypeRecord(
+      PlanTypeRecord{EditText(c_.position_combo), Text(c_.accuracy_edit), Text(c_.periods_edit), Text(c_.digits_edit),
+                     formulas},
+      kSettingsFieldWidth);
 }
 
 }  // namespace lt::ui

@@ -19,6 +19,7 @@
 
 #include "feed/history_source.h"
 #include "plan/plan_run.h"
+#include "plan/plan_settings.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_type.h"
 
@@ -87,8 +88,12 @@ class PlanPanel : public QWidget {
   const PlanBoxes& Boxes() const { return c_; }
 
   PlanType CheckedType() const { return CheckedPlanType(c_); }
-  // The parts of the plan-type record read last (split at "|").
-  const std::vector<std::string>& PlanTypeParts() const { return plan_type_parts_; }
+  // The plan settings the boxes hold, read once whenever one of them
+  // changes (settingsChanged); what the plan run, the search and the
+  // figures read.
+  const PlanSettings& Settings() const { return settings_now_; }
+  // Whether the verification start list is empty (nothing loaded yet).
+  bool StartListEmpty() const;
   // The labels of the plan window the last run reported.
   const std::string& WindowStartLabel() const { return window_start_label_; }
   const std::string& WindowEndLabel() const { return window_end_label_; }
@@ -122,13 +127,17 @@ class PlanPanel : public QWidget {
  signals:
   // The figures became stale or current again (FiguresStale).
   void figuresStaleChanged(bool stale);
+  // Settings() holds a new value.
+  void settingsChanged();
 
  private:
-  // Fills the position, the settings boxes and (through the link) the
-  // formula list from the plan-type record read last.
   void Build();
   void Name();
+  // Fills the position, the settings boxes and (through the link) the
+  // formula list from the checked type's record.
   void RestorePlanTypeRecord();
+  // Reads the boxes into Settings(), announcing a changed value.
+  void ReadSettings();
   void RunPlanOnce();
   void SetFiguresStale(bool stale);
   PlanRunInput ReadPlanRunInput() const;
@@ -136,10 +145,10 @@ class PlanPanel : public QWidget {
   PlanBoxes c_;
   Outputs out_;
   SettingsStore& settings_;
+  PlanSettings settings_now_;
   HistorySource* history_;
   int history_listener_ = 0;
   Links links_;
-  std::vector<std::string> plan_type_parts_;
   std::string window_start_label_;
   std::string window_end_label_;
   RecordInputGuard* inputs_ = nullptr;  // the boxes of the plan-type record

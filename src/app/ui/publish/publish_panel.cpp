@@ -115,38 +115,31 @@ PublishTexts PublishPanel::Texts() const {
   return texts;
 }
 
-std::string PublishPanel::ConfigRecordText(const std::string& lottery) const {
-  const std::string parts[] = {
-      lottery,
-      Text(c_.formula_edit),
-      IntToText(static_cast<std::int32_t>(c_.colour_picker->Colour())),
-      Text(c_.lines_edit),
-      Text(c_.signature_edit),
-      Text(c_.right_edit),
-      Text(c_.remark_edit),
-      Text(c_.wrong_edit),
-      Text(c_.pending_edit),
-  };
-  std::string record;
-  for (const std::string& part : parts) {
-    if (&part != &parts[0]) record += '|';
-    record += part;
-  }
+ConfigRecord PublishPanel::Record(const std::string& lottery) const {
+  ConfigRecord record;
+  record.lottery = lottery;
+  record.formula = Text(c_.formula_edit);
+  record.colour = c_.colour_picker->Colour();
+  record.lines_shown = Text(c_.lines_edit);
+  record.signature = Text(c_.signature_edit);
+  record.right_marker = Text(c_.right_edit);
+  record.remark = Text(c_.remark_edit);
+  record.wrong_marker = Text(c_.wrong_edit);
+  record.pending_marker = Text(c_.pending_edit);
   return record;
 }
 
-void PublishPanel::Restore(const std::vector<std::string>& parts) {
+void PublishPanel::Restore(const ConfigRecord& record) {
   const RecordInputGuard::Quiet restoring(inputs_);
-  const auto part = [&parts](std::size_t i) { return SplitMember(parts, i); };
-  SetText(c_.formula_edit, part(1));
-  c_.colour_picker->SetColour(static_cast<std::uint32_t>(TruncateToInteger(TextToNumber(part(2)))));
+  SetText(c_.formula_edit, record.formula);
+  c_.colour_picker->SetColour(record.colour);
   SetTextColour(c_.report_box, c_.colour_picker->Colour());
-  SetText(c_.lines_edit, part(3));
-  SetText(c_.signature_edit, part(4));
-  SetText(c_.right_edit, part(5));
-  SetText(c_.remark_edit, part(6));
-  SetText(c_.wrong_edit, part(7));
-  SetText(c_.pending_edit, part(8));
+  SetText(c_.lines_edit, record.lines_shown);
+  SetText(c_.signature_edit, record.signature);
+  SetText(c_.right_edit, record.right_marker);
+  SetText(c_.remark_edit, record.remark);
+  SetText(c_.wrong_edit, record.wrong_marker);
+  SetText(c_.pending_edit, record.pending_marker);
 }
 
 void PublishPanel::OnColourChanged() { SetTextColour(c_.report_box, c_.colour_picker->Colour()); }

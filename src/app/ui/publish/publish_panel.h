@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "plan/plan_report.h"
 
 class QGroupBox;
@@ -44,11 +45,11 @@ class PublishPanel : public QWidget {
   PublishTexts Texts() const;
 
   // The configuration record: `lottery` (the lottery shown) and this panel's
-  // texts and colour, split by "|".
-  std::string ConfigRecordText(const std::string& lottery) const;
-  // Restores the panel from the parts of a configuration record (part 0, the
-  // lottery, is the feed's).
-  void Restore(const std::vector<std::string>& parts);
+  // texts and colour.
+  ConfigRecord Record(const std::string& lottery) const;
+  // Restores the panel from a configuration record (its lottery is the
+  // feed's).
+  void Restore(const ConfigRecord& record);
 
   void OnColourChanged();
 

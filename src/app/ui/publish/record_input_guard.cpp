@@ -45,12 +45,6 @@ void RecordInputGuard::Watch(QPlainTextEdit* box) {
   connect(box, &QPlainTextEdit::textChanged, this, [this, index] { OnChanged(index); });
 }
 
-std::size_t RecordInputGuard::RecordBytes() const {
-  std::size_t bytes = fixed_bytes_;
-  for (const Watched& watched : watched_) bytes += StoredBytes(watched, WidgetText(watched));
-  return bytes;
-}
-
 RecordInputGuard::Quiet::Quiet(RecordInputGuard* guard) : guard_(guard) {
   if (guard_ != nullptr) ++guard_->quiet_;
 }

@@ -39,9 +39,6 @@ class RecordInputGuard : public QObject {
   void Watch(QLineEdit* box, Overflow overflow = Overflow::kCutInserted);
   void Watch(QPlainTextEdit* box);
 
-  // The bytes the record takes with the boxes' present texts.
-  std::size_t RecordBytes() const;
-
   // While a Quiet lives, changes are taken as they come (the program puts
   // back texts read from the record itself); when it ends, the boxes' texts
   // are taken as they are.

@@ -29,13 +29,13 @@ constexpr int kFigureColumns[] = {kFinishedColumn, kChanceColumn, kHoldoutColumn
 
 // The settings the figures depend on (not the target, not the holdout
 // option).
-bool SameFigureInputs(const SearchInputs& a, const SearchInputs& b) {
-  return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
-         a.plan_type == b.plan_type && a.position == b.position;
+bool SameFigureInputs(const SearchSettings& a, const SearchSettings& b) {
+  return a.plan.start_selection == b.plan.start_selection && a.plan.periods == b.plan.periods &&
+         a.plan.count == b.plan.count && a.plan.type == b.plan.type && a.plan.position == b.plan.position;
 }
 
-bool SameTypeAndPosition(const SearchInputs& a, const SearchInputs& b) {
-  return a.plan_type == b.plan_type && a.position == b.position;
+bool SameTypeAndPosition(const SearchSettings& a, const SearchSettings& b) {
+  return a.plan.type == b.plan.type && a.plan.position == b.plan.position;
 }
 
 struct ColumnText {
@@ -72,7 +72,7 @@ SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject
   worker_ = std::make_unique<FiguresWorker>(
       [this](std::function<void()> task) { QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection); },
       [this](std::uint64_t request, const FiguresWorker::Figures& figures) { OnAnswer(request, figures); });
-  shown_for_ = std::make_unique<SearchInputs>(read_().first);
+  shown_for_ = std::make_unique<SearchSettings>(read_().first);
 }
 
 SearchListFigures::~SearchListFigures() { worker_.reset(); }
@@ -85,7 +85,7 @@ void SearchListFigures::ShowFound(int item, const SearchFigures& figures) {
 }
 
 void SearchListFigures::RestoredRowsFilled() {
-  shown_for_ = std::make_unique<SearchInputs>(read_().first);
+  shown_for_ = std::make_unique<SearchSettings>(read_().first);
   AdoptAllRows();
   Request();
 }
@@ -101,7 +101,7 @@ bool SearchListFigures::AdoptAllRows() {
   return true;
 }
 
-bool SearchListFigures::RequestOutdated(const SearchInputs& inputs, const HistorySnapshot& history) const {
+bool SearchListFigures::RequestOutdated(const SearchSettings& inputs, const HistorySnapshot& history) const {
   return !request_inputs_ || request_refill_ != refill_ || !SameFigureInputs(*request_inputs_, inputs) ||
          request_history_ != history;
 }
@@ -111,7 +111,7 @@ void SearchListFigures::NoteChange() {
   // Another plan type or position: every row's figures are for the one
   // before, found rows' included.
   if (!SameTypeAndPosition(*shown_for_, inputs)) {
-    shown_for_ = std::make_unique<SearchInputs>(inputs);
+    shown_for_ = std::make_unique<SearchSettings>(inputs);
     AdoptAllRows();
   }
   if (refill_ != 0 && RequestOutdated(inputs, history)) ShowPending();
@@ -130,7 +130,7 @@ void SearchListFigures::ListCleared() {
   request_history_.reset();
   worker_->Drop();
   // A new search lists figures for the settings in force.
-  shown_for_ = std::make_unique<SearchInputs>(read_().first);
+  shown_for_ = std::make_unique<SearchSettings>(read_().first);
 }
 
 void SearchListFigures::ShowPending() {
@@ -153,7 +153,7 @@ void SearchListFigures::Request() {
   }
   auto [inputs, history] = read_();
   ShowPending();
-  request_inputs_ = std::make_unique<SearchInputs>(inputs);
+  request_inputs_ = std::make_unique<SearchSettings>(inputs);
   request_history_ = history;
   request_refill_ = refill_;
   ++requests_;

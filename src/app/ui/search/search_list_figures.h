@@ -45,7 +45,7 @@ class SearchListFigures : public QObject {
 
  public:
   // The settings and history in force, as the search reads them.
-  using ReadInputs = std::function<std::pair<SearchInputs, HistorySnapshot>()>;
+  using ReadInputs = std::function<std::pair<SearchSettings, HistorySnapshot>()>;
 
   // Adds the extra columns (headers, widths, header tooltips) to `list`.
   // The owner may delete it before `parent` goes.
@@ -71,7 +71,6 @@ class SearchListFigures : public QObject {
   // For tests: requests made, and answers shown.
   std::uint64_t Requests() const { return requests_; }
   std::uint64_t AnswersShown() const { return answers_shown_; }
-  FiguresWorker& Worker() { return *worker_; }
 
  private:
   void Request();
@@ -81,7 +80,7 @@ class SearchListFigures : public QObject {
   bool AdoptAllRows();
   // Whether the latest request was for other settings or history than those
   // in force.
-  bool RequestOutdated(const SearchInputs& inputs, const HistorySnapshot& history) const;
+  bool RequestOutdated(const SearchSettings& inputs, const HistorySnapshot& history) const;
   void ShowPending();
   void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
   void ClearFigures(QTreeWidgetItem* item);
@@ -96,10 +95,10 @@ class SearchListFigures : public QObject {
   // What the latest request was made for.
   std::uint64_t request_ = 0;
   std::uint64_t request_refill_ = 0;
-  std::unique_ptr<SearchInputs> request_inputs_;
+  std::unique_ptr<SearchSettings> request_inputs_;
   HistorySnapshot request_history_;
   // The plan type and position the rows' figures are for.
-  std::unique_ptr<SearchInputs> shown_for_;
+  std::unique_ptr<SearchSettings> shown_for_;
   std::uint64_t requests_ = 0;
   std::uint64_t answers_shown_ = 0;
 };

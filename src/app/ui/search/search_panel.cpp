@@ -41,15 +41,9 @@ namespace {
 // enough to look alive, far less often than candidates are verified.
 constexpr int kCandidateDisplayMs = 40;
 
-bool SameInputs(const SearchInputs& a, const SearchInputs& b) {
-  return a.start_selection == b.start_selection && a.periods == b.periods && a.count == b.count &&
-         a.target == b.target && a.plan_type == b.plan_type && a.position == b.position &&
-         a.holdout_required == b.holdout_required;
-}
-
 }  // namespace
 
-SearchPanel::SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowServices* services, QWidget* parent)
+SearchPanel::SearchPanel(const PlanPanel& plan, HistorySource* history, WindowServices* services, QWidget* parent)
     : QWidget(parent), plan_(plan), history_(history), services_(services) {
   setObjectName(QStringLiteral("SearchPanel"));
   Build();
@@ -68,14 +62,7 @@ SearchPanel::SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowSe
   // control is back in the event loop: a new draw moves the selected
   // verification start and grows the history in one handler, and the
   // workers must never see the one without the other.
-  connect(plan_.verify_start_combo, &QComboBox::currentIndexChanged, this, &SearchPanel::ScheduleSearchPublish);
-  for (QLineEdit* box : {plan_.periods_edit, plan_.digits_edit, plan_.accuracy_edit}) {
-    connect(box, &QLineEdit::textChanged, this, &SearchPanel::ScheduleSearchPublish);
-  }
-  for (QRadioButton* button : plan_.plan_type_buttons) {
-    connect(button, &QRadioButton::toggled, this, &SearchPanel::ScheduleSearchPublish);
-  }
-  connect(plan_.position_combo, &QComboBox::currentTextChanged, this, &SearchPanel::ScheduleSearchPublish);
+  connect(&plan_, &PlanPanel::settingsChanged, this, &SearchPanel::ScheduleSearchPublish);
   connect(c_.holdout_check, &QCheckBox::toggled, this, &SearchPanel::ScheduleSearchPublish);
   history_listener_ =
       history_->Listen([this](const HistorySnapshot&, HistoryChange) { ScheduleSearchPublish(); });
@@ -92,7 +79,7 @@ SearchPanel::SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowSe
   // panel deletes first, before its worker could post into a panel going.
   list_figures_ = std::make_unique<SearchListFigures>(
       c_.result_list,
-      [this] { return std::pair<SearchInputs, HistorySnapshot>(ReadSearchInputs(), history_->Current()); },
+      [this] { return std::pair<SearchSettings, HistorySnapshot>(ReadSearchSettings(), history_->Current()); },
       this);
 
   MakeSearch(nullptr, 0);
@@ -186,7 +173,7 @@ void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
   } else {
     search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events), nullptr, workers);
   }
-  published_inputs_.reset();
+  published_settings_.reset();
   published_history_.reset();
   PublishSearchSettings();
   ReportListedRows();
@@ -212,29 +199,21 @@ void SearchPanel::ShutDown() {
   search_.reset();
 }
 
-SearchInputs SearchPanel::ReadSearchInputs() const {
-  SearchInputs inputs;
-  inputs.start_selection = Selection(plan_.verify_start_combo);
-  inputs.periods = Text(plan_.periods_edit);
-  inputs.count = Text(plan_.digits_edit);
-  inputs.target = Text(plan_.accuracy_edit);
-  inputs.plan_type = CheckedPlanType(plan_);
-  inputs.position = EditText(plan_.position_combo);
-  inputs.holdout_required = c_.holdout_check->isChecked();
-  return inputs;
+SearchSettings SearchPanel::ReadSearchSettings() const {
+  return SearchSettings{plan_.Settings(), c_.holdout_check->isChecked()};
 }
 
 void SearchPanel::PublishSearchSettings() {
   search_publish_pending_ = false;
   if (list_figures_) list_figures_->InputsMayHaveChanged();
   if (!search_) return;  // the controls are still being set up
-  SearchInputs inputs = ReadSearchInputs();
+  SearchSettings settings = ReadSearchSettings();
   // The feed's current snapshot: shared, never copied, never changed.
   HistorySnapshot history = history_->Current();
-  if (published_inputs_ && SameInputs(*published_inputs_, inputs) && published_history_ == history) return;
-  published_inputs_ = std::make_unique<SearchInputs>(inputs);
+  if (published_settings_ && *published_settings_ == settings && published_history_ == history) return;
+  published_settings_ = std::make_unique<SearchSettings>(settings);
   published_history_ = history;
-  search_->Publish(std::move(inputs), std::move(history));
+  search_->Publish(std::move(settings), std::move(history));
 }
 
 void SearchPanel::ScheduleSearchPublish() {
@@ -331,7 +310,7 @@ void SearchPanel::OnSearchLinkPressed() {
     ShowSearchRunState();
     return;
   }
-  if (ItemCount(plan_.verify_start_combo) == 0) {
+  if (plan_.StartListEmpty()) {
     services_->ShowMessage(window(), FromGbk(NoHistoryRefusal()));
     return;
   }

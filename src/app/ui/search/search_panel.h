@@ -35,7 +35,7 @@ class QTreeWidget;
 
 namespace lt {
 class SearchEngine;
-struct SearchInputs;
+struct SearchSettings;
 struct SearchOutcome;
 struct SearchRow;
 }  // namespace lt
@@ -44,6 +44,7 @@ namespace lt::ui {
 
 class HistoryGrid;
 class LinkLabel;
+class PlanPanel;
 class SearchListFigures;
 class WindowServices;
 
@@ -51,10 +52,11 @@ class SearchPanel : public QWidget {
   Q_OBJECT
 
  public:
-  // The search reads the plan settings in `plan` and the history `history`
-  // holds (it must outlive the panel); its refusals are message boxes over the
-  // panel's window. Its room is 248 x 328 pixels at (8, 120) of page 选择方案.
-  SearchPanel(const PlanBoxes& plan, HistorySource* history, WindowServices* services, QWidget* parent);
+  // The search reads the plan settings `plan` announces and the history
+  // `history` holds (it must outlive the panel); its refusals are message
+  // boxes over the panel's window. Its room is 248 x 328 pixels at (8, 120)
+  // of page 选择方案.
+  SearchPanel(const PlanPanel& plan, HistorySource* history, WindowServices* services, QWidget* parent);
   // Stops the search and waits for its workers: nothing is posted afterwards.
   ~SearchPanel() override;
 
@@ -103,7 +105,8 @@ class SearchPanel : public QWidget {
   void Relayout();
   void MakeSearch(std::function<std::string()> source, int workers);
   void ShutDown();
-  SearchInputs ReadSearchInputs() const;
+  // The plan panel's settings with the search's own option.
+  SearchSettings ReadSearchSettings() const;
   // Publishes the search settings together with the current history.
   void PublishSearchSettings();
   void ScheduleSearchPublish();
@@ -123,7 +126,7 @@ class SearchPanel : public QWidget {
   void OnSearchRunEnded(const SearchOutcome& outcome);
 
   Controls c_;
-  PlanBoxes plan_;
+  const PlanPanel& plan_;
   HistorySource* history_;
   int history_listener_ = 0;
   WindowServices* services_;
@@ -133,8 +136,8 @@ class SearchPanel : public QWidget {
   bool adding_found_row_ = false;
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
   bool search_publish_pending_ = false; // a change not yet published
-  std::unique_ptr<SearchInputs> published_inputs_;  // the settings the workers have
-  HistorySnapshot published_history_;                // and the history with them
+  std::unique_ptr<SearchSettings> published_settings_;  // the settings the workers have
+  HistorySnapshot published_history_;                   // and the history with them
   Clock clock_ = [] { return std::chrono::steady_clock::now(); };
   // When the latest run started and, once the label has seen it stopped,
   // ended: the rate is its tried candidates over that time.

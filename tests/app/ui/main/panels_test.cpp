@@ -6,12 +6,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/core/settings_records.h"
 #include "app/core/settings_store.h"
 #include "app/ui/plan/plan_panel.h"
 #include "app/ui/publish/publish_panel.h"
@@ -26,6 +28,7 @@
 #include "plan/plan_run.h"
 #include "plan/plan_type.h"
 #include "support/draw_histories.h"
+#include "support/plan_settings_of.h"
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -48,6 +51,48 @@ class PanelsTest : public QObject {
     dir_.reset();
   }
 
+  // The plan panel reads its boxes into one value as they change and
+  // announces each new value once; a text that reads as the same value
+  // announces nothing.
+  void planPanelAnnouncesItsSettings() {
+    PlanPanel::Links links;
+    links.complete_input = [](PlanRunInput&) {};
+    links.show_formulas = [](const std::vector<std::string>&, const std::string&) {};
+    HistorySource history_source;
+    PlanPanel panel(settings_, &history_source,
+                    {new QPlainTextEdit(host_.get()), new StatsPanel(host_.get()), new QPushButton(host_.get())},
+                    std::move(links), host_.get());
+    const PlanBoxes& c = panel.Boxes();
+    QSignalSpy changes(&panel, &PlanPanel::settingsChanged);
+
+    SetText(c.periods_edit, "4");
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(panel.Settings().periods, std::int64_t{4});
+    SetText(c.periods_edit, "4.0");  // the same whole number
+    QCOMPARE(changes.count(), 1);
+    SetText(c.digits_edit, "6.9");
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(panel.Settings().count, 6);
+    SetText(c.accuracy_edit, "abc");
+    QCOMPARE(panel.Settings().target, 0.0);
+    SetText(c.periods_edit, "2.5");
+    QCOMPARE(panel.Settings().problem, PlanSettingsProblem::kPeriods);
+    const int before = changes.count();
+    panel.OnPlanTypeClicked(PlanType::kErma);
+    QVERIFY(changes.count() > before);
+    QCOMPARE(panel.Settings().type, PlanType::kErma);
+    QCOMPARE(panel.Settings().position, EditText(c.position_combo));
+    // What the panel holds is what one reading of the boxes gives.
+    PlanSettingsTexts texts;
+    texts.start_selection = Selection(c.verify_start_combo);
+    texts.target = Text(c.accuracy_edit);
+    texts.periods = Text(c.periods_edit);
+    texts.count = Text(c.digits_edit);
+    texts.type = PlanType::kErma;
+    texts.position = EditText(c.position_combo);
+    QVERIFY(panel.Settings() == ParsePlanSettings(texts));
+  }
+
   // The plan run takes what other panels hold only through its link: the
   // formula, the publish texts and the labels arrive there and nowhere else.
   void planPanelRunsWithWhatItsLinkGives() {
@@ -55,7 +100,7 @@ class PanelsTest : public QObject {
     PlanPanel::Links links;
     links.complete_input = [&completions](PlanRunInput& input) {
       ++completions;
-      input.settings.formula = "A";
+      input.formula = "A";
       input.publish.signature = "S";
       input.publish.right_marker = "R";
       input.publish.wrong_marker = "W";
@@ -92,8 +137,8 @@ class PanelsTest : public QObject {
     for (const DrawRecord& draw : history) items.push_back(draw.issue);
     expected.start.item_count = items.size();
     expected.start.item = [&items](std::size_t k) { return items[k]; };
-    expected.start.selected = 5;
-    expected.settings = {"1", "1", "A", PlanType::kDingwei, G(u8"个位")};
+    expected.settings = lt::test::SettingsOf(5, "1", "1", PlanType::kDingwei, G(u8"个位"));
+    expected.formula = "A";
     expected.publish = {"S", "R", "W", "P", "10", ""};
     expected.lottery = "L";
     expected.issue_label = "20240101-0003";
@@ -142,10 +187,10 @@ class PanelsTest : public QObject {
   void publishPanelRecordRoundTrips() {
     PublishPanel panel(&services_, host_.get());
     const std::string record = G(u8"哈希分分彩|A*B+3|255|7|签名|好|备注一行|坏|等");
-    panel.Restore(SplitText(record, "|"));
+    panel.Restore(*ParseConfigRecord(record));
     QCOMPARE(panel.Formula(), std::string("A*B+3"));
     QCOMPARE(panel.Texts().remark, G(u8"备注一行"));
-    QCOMPARE(panel.ConfigRecordText(G(u8"哈希分分彩")), record);
+    QCOMPARE(FormatConfigRecord(panel.Record(G(u8"哈希分分彩"))), record);
     panel.SetFormula("C-D");
     QCOMPARE(Text(Find<QLineEdit>(&panel, u8"计划公式编辑框")), std::string("C-D"));
     // The colour picker colours the panel's own report box.

@@ -124,7 +124,6 @@ class PlanTypesTest : public QObject {
     expected.positions = Us({u8"五星"});
     expected.position = U(u8"五星");
     QCOMPARE(Read(c), expected);
-    QCOMPARE(window_->Panels().plan->PlanTypeParts().size(), std::size_t(3));
   }
 
   void switchingBackRestoresTheSavedNotTheShown() {

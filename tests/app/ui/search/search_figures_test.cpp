@@ -68,14 +68,14 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   // The settings the search reads from the controls now.
   SearchSettings CurrentSettings() const {
     const WindowControls& c = C();
-    SearchInputs inputs;
+    PlanSettingsTexts inputs;
     inputs.start_selection = Selection(c.verify_start_combo);
     inputs.periods = Text(c.periods_edit);
     inputs.count = Text(c.digits_edit);
     inputs.target = Text(c.accuracy_edit);
-    inputs.plan_type = window_->Panels().plan->CheckedType();
+    inputs.type = window_->Panels().plan->CheckedType();
     inputs.position = EditText(c.position_combo);
-    return MakeSearchSettings(inputs);
+    return SearchSettings{ParsePlanSettings(inputs)};
   }
 
   // The figures a restored formula should show for the controls' settings

@@ -301,7 +301,7 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     // last one.)
     QCOMPARE(FromGbk(Text(c.search_formula_edit)), FromGbk(window_->Panels().search->Search().Rows().front().formula));
     // Each row is a verified candidate with its own accuracy and the position.
-    const SearchSettings settings = MakeSearchSettings(SearchInputs{1, "3", "5", "0", PlanType::kDingwei, G(u8"十位")});
+    const SearchSettings settings{ParsePlanSettings({1, "0", "3", "5", PlanType::kDingwei, G(u8"十位")})};
     for (const ListRow& row : rows) {
       const ScoreCounts counts = ScoreFormula(ToGbk(row.formula), history_, 43, settings);
       QVERIFY(counts.hits + counts.misses > 0);
