@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cassert>
 #include <array>
-#include <cmath>
 #include <numbers>
 
+#include "base/portable_math.h"
 #include "plan/plan_run.h"
 
 namespace lt {
 namespace {
 
+// The logarithms and exponentials are the portable ones, so the figures,
+// written to full precision by plan-cli, have the same bits on every system.
+//
 // log(n!) exactly summed below the table's end, by Stirling's series above
 // it (its error there is below 1e-17 relative). std::lgamma may write the
 // global sign variable, which would race between searching threads.
@@ -19,7 +22,7 @@ constexpr std::size_t kLogFactorialTable = 256;
 double LogFactorial(std::int64_t n) {
   static const std::array<double, kLogFactorialTable> table = [] {
     std::array<double, kLogFactorialTable> t{};
-    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] + std::log(static_cast<double>(i));
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] + portable::Log(static_cast<double>(i));
     return t;
   }();
   if (n < static_cast<std::int64_t>(kLogFactorialTable)) return table[static_cast<std::size_t>(n)];
@@ -27,7 +30,7 @@ double LogFactorial(std::int64_t n) {
   const double inv = 1 / x;
   const double inv2 = inv * inv;
   const double series = inv * (1.0 / 12 - inv2 * (1.0 / 360 - inv2 * (1.0 / 1260 - inv2 / 1680)));
-  return (x - 0.5) * std::log(x) - x + 0.5 * std::log(2 * std::numbers::pi) + series;
+  return (x - 0.5) * portable::Log(x) - x + 0.5 * portable::Log(2 * std::numbers::pi) + series;
 }
 
 // log of P(X = j) for X ~ Binomial(n, c), 0 < c < 1.
@@ -40,10 +43,10 @@ double LogBinomialTerm(std::int64_t j, std::int64_t n, double log_c, double log_
 
 double PlanChance(int count, int selected_chars, std::int64_t periods) {
   const double k = std::clamp(count, 0, 10);
-  const double one_draw = std::pow(k / 10, selected_chars);  // a single period is right
+  const double one_draw = portable::PowInt(k / 10, selected_chars);  // a single period is right
   if (one_draw >= 1) return 1;
   // 1 - (1 - q)^P without losing the small q to rounding.
-  return -std::expm1(static_cast<double>(periods) * std::log1p(-one_draw));
+  return -portable::Expm1(static_cast<double>(periods) * portable::Log1p(-one_draw));
 }
 
 double PlanChance(const PlanSettings& settings) {
@@ -55,8 +58,8 @@ double BinomialTail(std::int64_t successes, std::int64_t trials, double chance) 
   if (successes > trials) return 0;
   if (!(chance > 0)) return 0;
   if (!(chance < 1)) return 1;
-  const double log_c = std::log(chance);
-  const double log_not_c = std::log1p(-chance);
+  const double log_c = portable::Log(chance);
+  const double log_not_c = portable::Log1p(-chance);
   // Sum from the end nearer the mean outwards: there the terms only shrink,
   // so the sum stops once they no longer count and nothing overflows.
   const double mean = static_cast<double>(trials) * chance;
@@ -70,7 +73,7 @@ double BinomialTail(std::int64_t successes, std::int64_t trials, double chance) 
       sum += term;
       if (term < sum * 1e-17) break;
     }
-    const double tail = std::exp(LogBinomialTerm(successes, trials, log_c, log_not_c) + std::log(sum));
+    const double tail = portable::Exp(LogBinomialTerm(successes, trials, log_c, log_not_c) + portable::Log(sum));
     return std::clamp(tail, 0.0, 1.0);
   }
   // Below the mean the tail is at least about one half: 1 - P(X <= s - 1),
@@ -83,7 +86,7 @@ double BinomialTail(std::int64_t successes, std::int64_t trials, double chance) 
     sum += term;
     if (term < sum * 1e-17) break;
   }
-  const double lower = std::exp(LogBinomialTerm(successes - 1, trials, log_c, log_not_c) + std::log(sum));
+  const double lower = portable::Exp(LogBinomialTerm(successes - 1, trials, log_c, log_not_c) + portable::Log(sum));
   return std::clamp(1 - lower, 0.0, 1.0);
 }
 
