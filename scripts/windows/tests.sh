@@ -20,8 +20,9 @@ OUT="$LT_WIN_OUT"
 # toolchain (it is not shipped); the widget tests see only the fonts in
 # fonts/ (the offscreen platform on Windows reads QT_QPA_FONTDIR).
 export WINEPATH="$(lt_wine_path "$OUT");$(lt_wine_path "$LT_WIN_PREFIX/bin")"
-export QT_QPA_PLATFORM=offscreen
-export QT_QPA_FONTDIR="$(lt_wine_path "$OUT/fonts")"
+# Wine does not hand variables named QT_* from the Linux environment to
+# Windows programs, so the widget tests get theirs from cmd's own `set`.
+QT_SETTINGS="set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=$(lt_wine_path "$OUT/fonts")"
 LOGS="$OUT/test-logs"
 rm -rf "$LOGS" && mkdir -p "$LOGS"
 
@@ -34,7 +35,9 @@ while read -r exe; do
   t0=$(date +%s.%N)
   status=0
   if [[ "$exe" == */tests/app/ui/* ]]; then
-    (cd "$(dirname "$exe")" && timeout 300 wine "$exe" -o "$(lt_wine_path "$log"),txt" >/dev/null 2>&1) || status=$?
+    (cd "$(dirname "$exe")" &&
+      timeout 300 wine cmd /c "$QT_SETTINGS&& $(lt_wine_path "$exe") -o $(lt_wine_path "$log"),txt" >/dev/null 2>&1) ||
+      status=$?
     [ -s "$log" ] || echo "(no result file)" > "$log"
   else
     (cd "$(dirname "$exe")" && timeout 300 wine "$exe" > "$log" 2>&1) || status=$?

@@ -31,6 +31,12 @@ void SectionHeader::InstallOn(QTableView* view) {
 }
 
 QSize SectionHeader::sectionSizeFromContents(int logical_index) const {
+#ifdef Q_OS_WIN
+  // Windows draws the bold face of the bundled font by emboldening the
+  // regular one: it loads no other file, and it is wider, so Qt's own
+  // measure is kept there.
+  return QHeaderView::sectionSizeFromContents(logical_index);
+#else
   if (model() == nullptr) return {};
   ensurePolished();
   const QVariant size_hint = model()->headerData(logical_index, orientation(), Qt::SizeHintRole);
@@ -55,6 +61,7 @@ QSize SectionHeader::sectionSizeFromContents(int logical_index) const {
     }
   }
   return size;
+#endif
 }
 
 }  // namespace lt::ui

@@ -3,7 +3,9 @@
 // highlighted section), which loads the bold face of the window's CJK font,
 // several megabytes of a font file, only to measure captions the window never
 // draws bold. In the window's monospaced font a caption is as wide and as high
-// in either weight, so the sizes are the same.
+// in either weight, so the sizes are the same. (On Windows the bold face is
+// the regular one emboldened, wider and without a file of its own: there the
+// header measures as Qt's does.)
 #pragma once
 
 #include <QHeaderView>

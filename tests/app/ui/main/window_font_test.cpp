@@ -58,6 +58,14 @@ class WindowFontTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void init() {
+#ifdef Q_OS_WIN
+    if (QByteArray(QTest::currentTestFunction()) != "sectionSizesMatchQtsHeader") {
+      QSKIP("the mapped font files are read from /proc, which Windows does not have");
+    }
+#endif
+  }
+
   void lineEditWithChineseTextUsesTheWindowFontOnly() {
     QWidget window;
     window.setFont(WindowFont());
