@@ -3,8 +3,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,9 +113,11 @@ const std::string& Field6Text() {
 class SettingsStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "settings_store_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    // A new folder of its own (create_directory fails on a name in use).
+    std::random_device random;
+    do {
+      dir_ = fs::temp_directory_path() / ("settings_store_test_" + std::to_string(random()));
+    } while (!fs::create_directory(dir_));
     path_ = dir_ / "bz.ini";
   }
   void TearDown() override {
@@ -690,10 +695,13 @@ TEST_F(SettingsStoreTest, DamagedFileIsNotRepairedWhenItsCopyCannotBeWritten) {
        }},
   };
   std::vector<Case> rows(std::begin(cases), std::end(cases));
-  // A folder the program may not write into (not for root, who may).
+#ifndef _WIN32
+  // A folder the program may not write into (not for root, who may; on
+  // Windows a folder's read-only mark does not stop new files).
   if (::geteuid() != 0) {
     rows.push_back({"folder not writable", [&] { fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec); }});
   }
+#endif
   for (const Case& c : rows) {
     SCOPED_TRACE(c.name);
     fs::permissions(dir_, fs::perms::owner_all);
@@ -722,6 +730,8 @@ TEST_F(SettingsStoreTest, UsableProblemNamesWhyAFileCannotServe) {
   const Case cases[] = {
       {"missing folder", [&] { return dir_ / "no" / "bz.ini"; }, u8"文件夹不存在"},
       {"a folder", [&] { return dir_; }, u8"文件夹"},
+#ifndef _WIN32
+      // POSIX file kinds.
       {"a named pipe",
        [&] {
          const fs::path fifo = dir_ / "fifo.ini";
@@ -730,6 +740,7 @@ TEST_F(SettingsStoreTest, UsableProblemNamesWhyAFileCannotServe) {
        },
        u8"命名管道"},
       {"a device", [] { return fs::path("/dev/null"); }, u8"设备"},
+#endif
       {"a text file",
        [&] {
          WriteAll(dir_ / "text.ini", "[settings]\nlottery=1\n");
