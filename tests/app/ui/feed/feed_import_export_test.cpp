@@ -28,7 +28,9 @@
 #include "feed/draw_csv.h"
 #include "main_window_fixture.h"
 #include "support/feed_fakes.h"
+#ifndef Q_OS_WIN
 #include "support/non_regular_files.h"
+#endif
 #include "ui_test_support.h"
 
 using namespace lt;
@@ -202,6 +204,9 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
   // A named pipe picked in the dialog is refused at once with the reason;
   // nothing waits for a writer and the grid stays.
   void aNamedPipeIsRefusedAtOnce() {
+#ifdef Q_OS_WIN
+    QSKIP("a POSIX named pipe in the file system");
+#else
     const WindowControls& c = StartWindowWithDraws(10);
     const std::vector<std::string> before = GridIssues(c.grid);
     const QString fifo = dir_->File(QStringLiteral("pipe"));
@@ -213,6 +218,7 @@ class ImportExportWindowTest : public QObject, private FeedWindowFixture {
     QVERIFY(!watchdog.Stop());
     QCOMPARE(services_->messages[0], U(u8"无法导入开奖记录“pipe”：\n无法读取文件：这是命名管道，不是普通文件"));
     QCOMPARE(GridIssues(c.grid), before);
+#endif
   }
 
   void aRefusedFileShowsTheLineAndChangesNothing() {
