@@ -6,8 +6,7 @@
 #  3. the threaded suites (transport, feed, plan, search, net, core with the welcome logic, archive) with ThreadSanitizer;
 #  4. a short run of every libFuzzer target;
 #  5. the Windows stage (scripts/windows.sh: the cross build, its tests under
-#     Wine, the installer) when the Windows toolchain has been built once and
-#     LT_WINDOWS_STAGE=1 asks for it.
+#     Wine, the installer) when the Windows toolchain has been built once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -59,12 +58,8 @@ step "Windows build and tests under Wine"
 source scripts/windows/common.sh
 if ! lt_win_cache_complete; then
   echo "Windows stage skipped: run bash scripts/windows.sh once to build the toolchain"
-elif [ "${LT_WINDOWS_STAGE:-0}" = 1 ]; then
-  bash scripts/windows.sh
 else
-  # Some widget tests and the statistics' last digits still differ under Wine
-  # (docs/windows.md); until they pass, the stage runs when asked for.
-  echo "Windows stage skipped: not every Windows test passes under Wine yet (docs/windows.md); LT_WINDOWS_STAGE=1 runs it"
+  bash scripts/windows.sh
 fi
 
 step "all suites passed"

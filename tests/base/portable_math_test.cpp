@@ -40,7 +40,15 @@ double LibLog1p(double x) { return std::log1p(x); }
 
 class PortableMathRange : public testing::TestWithParam<Range> {};
 
-TEST_P(PortableMathRange, WithinTwoUlpsOfTheLibrary) {
+// glibc's functions are within a unit of the exact value over these ranges;
+// other maths libraries (MinGW-w64's) stray further themselves.
+#ifdef __GLIBC__
+constexpr std::uint64_t kAllowedUlps = 2;
+#else
+constexpr std::uint64_t kAllowedUlps = 4;
+#endif
+
+TEST_P(PortableMathRange, WithinAFewUlpsOfTheLibrary) {
   const Range& range = GetParam();
   std::mt19937_64 random(20261213);
   std::uniform_real_distribution<double> uniform(range.low, range.high);
@@ -55,7 +63,7 @@ TEST_P(PortableMathRange, WithinTwoUlpsOfTheLibrary) {
       worst_x = x;
     }
   }
-  EXPECT_LE(worst, 2u) << range.name << " worst at " << std::hexfloat << worst_x;
+  EXPECT_LE(worst, kAllowedUlps) << range.name << " worst at " << std::hexfloat << worst_x;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,9 +88,39 @@ TEST(PortableMath, NegativeArgumentsOfLog1pAndExpm1) {
   std::uniform_real_distribution<double> uniform(-1e-3, 0);
   for (int i = 0; i < 50000; ++i) {
     const double x = uniform(random);
-    ASSERT_LE(UlpDistance(Log1p(x), std::log1p(x)), 2u) << std::hexfloat << x;
-    ASSERT_LE(UlpDistance(Expm1(x), std::expm1(x)), 2u) << std::hexfloat << x;
+    ASSERT_LE(UlpDistance(Log1p(x), std::log1p(x)), kAllowedUlps) << std::hexfloat << x;
+    ASSERT_LE(UlpDistance(Expm1(x), std::expm1(x)), kAllowedUlps) << std::hexfloat << x;
   }
+}
+
+// The same bits on every system: results taken from the Linux build, which
+// the Windows build must give too (its own maths library gives other last
+// bits for some of these).
+TEST(PortableMath, SameBitsOnEverySystem) {
+  struct Case {
+    double (*f)(double);
+    double x;
+    double want;
+  };
+  const Case cases[] = {
+      {Exp, -0x1.6666666666666p-1, 0x1.fc80db9dd5542p-2},
+      {Exp, 0x1.ap+1, 0x1.9ca53b781114bp+4},
+      {Exp, -0x1.72p+9, 0x0.0000000000055p-1022},
+      {Exp, 0x1.5e4p+9, 0x1.8625c7d4f56c2p+1010},
+      {Expm1, 0x1.74d189c9fdabp-2, 0x1.c1bb118886dd4p-2},
+      {Expm1, -0x1.6666666666666p-1, -0x1.01bf92311555fp-1},
+      {Expm1, 0x1.4f8b588e368f1p-17, 0x1.4f8bc681cdfb6p-17},
+      {Expm1, 0x1.ap+1, 0x1.8ca53b781114bp+4},
+      {Log, 0x1.999999999999ap-4, -0x1.26bb1bbb55515p+1},
+      {Log, 0x1.ap+1, 0x1.2dbc55768deb3p+0},
+      {Log, 0x1.edd2f1a9fbe77p+6, 0x1.343774f3e2362p+2},
+      {Log, 0x0.012688b70e62bp-1022, -0x1.64e69394d9508p+9},
+      {Log1p, -0x1.999999999999ap-3, -0x1.c8ff7c79a9a22p-3},
+      {Log1p, 0x1.4f8b588e368f1p-17, 0x1.4f8aea9ae7316p-17},
+      {Log1p, 0x1.999999999999ap-4, 0x1.8663f793c46c7p-4},
+      {Log1p, 0x1.f4p+7, 0x1.61a1055d4a1e2p+2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.f(c.x), c.want) << std::hexfloat << c.x;
 }
 
 TEST(PortableMath, SpecialValues) {
