@@ -40,11 +40,10 @@ class FormulaGenerator {
   // '*' or '/'), or '\0' before the first.
   char LastOperator() const { return last_operator_; }
 
-  // The random stream of the clock source the generator owns, when it draws
-  // from that source; -1 when it draws from a source given to it.
-  int OwnStream() const { return source_ == &own_source_ ? static_cast<int>(own_source_.stream()) : -1; }
-
  private:
+  // Reads which random stream a generator draws from.
+  friend class SearchEngineTestPeer;
+
   void AppendOperatorGroup();
 
   ClockRandomSource own_source_;

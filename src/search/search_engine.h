@@ -167,8 +167,6 @@ class SearchEngine {
 
   // The rows the current (or latest) run found, newest first.
   std::vector<SearchRow> Rows() const;
-  // Why the latest run ended (kRunning while it runs).
-  SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
   // Candidates the current (or latest) run has judged: verified to the end
@@ -179,18 +177,11 @@ class SearchEngine {
   std::uint64_t CandidatesTried() const;
   // The number of workers a search runs on.
   int Workers() const { return static_cast<int>(slots_.size()); }
-  // The generator worker `worker` draws its candidates from (null when the
-  // candidates come from a CandidateSource).
-  const FormulaGenerator* WorkerGenerator(int worker) const {
-    return slots_[static_cast<std::size_t>(worker)].generator;
-  }
   // True when no worker runs (a stopped run has finished its candidates in
   // hand). Does not wait.
   bool Idle() const;
-  // Blocks until no worker runs (for tools and tests, never the window).
+  // Blocks until no worker runs (for tools, never the window).
   void WaitIdle();
-  // The same, for at most `timeout`; false when a worker still runs.
-  bool WaitIdleFor(std::chrono::milliseconds timeout);
 
   // How long a stopped worker may still walk its candidate in hand (counted
   // from the stop, or from the start of a walk that began after it).
@@ -201,6 +192,9 @@ class SearchEngine {
   static constexpr std::chrono::milliseconds kMismatchGrace{250};
 
  private:
+  // Reads which generator each worker draws from.
+  friend class SearchEngineTestPeer;
+
   // What the posted tasks need; it outlives the engine while tasks wait.
   struct Shared {
     SearchEvents events;
@@ -269,7 +263,6 @@ class SearchEngine {
   int alive_ = 0;
   std::vector<Slot> slots_;
   std::vector<SearchRow> rows_;
-  SearchOutcome last_outcome_;
   // The judged candidates of the current run (replaced, guarded by mutex_,
   // at every Start; a worker still finishing a candidate of an older run
   // counts it there).
