@@ -1,5 +1,6 @@
 #include "base/ui_jobs.h"
 
+#include <cassert>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,6 +33,7 @@ bool JobLane::Take(const JobTicket& ticket) {
 }
 
 std::shared_ptr<UiJobs> UiJobs::Create(UiPoster poster) {
+  assert(poster);
   return std::shared_ptr<UiJobs>(new UiJobs(std::move(poster)));
 }
 

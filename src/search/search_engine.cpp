@@ -1,6 +1,7 @@
 #include "search/search_engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "base/conversions.h"
@@ -84,6 +85,7 @@ SearchEngine::SearchEngine(Poster post, SearchEvents events, FormulaGenerator* g
 
 SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers)
     : jobs_(UiJobs::Create(std::move(post))), shared_(std::make_shared<Shared>()), source_(std::move(source)) {
+  assert(source_);
   shared_->events = std::move(events);
   Init(workers, nullptr);
 }

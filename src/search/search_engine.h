@@ -121,7 +121,8 @@ class SearchEngine {
   // `generator` must outlive the engine and be used by no other thread while
   // a search runs. `workers` 0 means DefaultWorkers().
   SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr, int workers = 0);
-  // For tests and tools: candidates from `source` instead of generators.
+  // For tests and tools: candidates from `source` (required) instead of
+  // generators.
   SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers = 0);
   // Stops the search, gives up the candidates in hand, drops what the
   // workers posted and waits for them to end. Window's thread.
@@ -272,7 +273,7 @@ class SearchEngine {
   std::string candidate_;
   std::uint64_t candidate_serial_ = 0;
   std::uint64_t candidate_taken_ = 0;
-  std::uint64_t candidate_final_ = 0;  // the run whose box shows its last text
+  std::uint64_t candidate_final_ = 0;  // the run whose candidate text is its last
 
   std::atomic<std::uint64_t> verified_{0};
 };

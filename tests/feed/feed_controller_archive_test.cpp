@@ -121,7 +121,7 @@ TEST_F(FeedArchiveTest, ALoadShowsTheHistoryTheArchiveAnswers) {
   EXPECT_FALSE(state().loading);
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(union_of_both));
   EXPECT_EQ(state().verification_items.size(), 63u);
-  EXPECT_EQ(state().count_label, "60");
+  EXPECT_EQ(state().history_count, "60");
   EXPECT_EQ(state().notice, "");
   EXPECT_TRUE(state().timer_running);
 }
