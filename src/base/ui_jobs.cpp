@@ -105,9 +105,4 @@ bool UiJobs::WaitIdle(std::chrono::milliseconds timeout) {
   return idle_.wait_for(lock, timeout, [this] { return running_ == 0; });
 }
 
-int UiJobs::running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
-}
-
 }  // namespace lt

@@ -96,7 +96,6 @@ class UiJobs : public std::enable_shared_from_this<UiJobs> {
 
   // Waits until no job of the runner runs any more; false on time-out.
   bool WaitIdle(std::chrono::milliseconds timeout);
-  int running() const;
 
  private:
   explicit UiJobs(UiPoster poster);

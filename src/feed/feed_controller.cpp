@@ -428,7 +428,6 @@ const FeedState& FeedController::state() const { return impl_->state; }
 
 HistorySnapshot FeedController::History() const { return impl_->source->Current(); }
 
-const std::shared_ptr<HistorySource>& FeedController::Source() const { return impl_->source; }
 
 void FeedController::OnSwitchAsked() {
   if (impl_->shut_down) return;

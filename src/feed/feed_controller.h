@@ -115,8 +115,6 @@ class FeedController {
   const FeedState& state() const;
   // The current history (the source's snapshot); callable from any thread.
   HistorySnapshot History() const;
-  // The source the feed announces its histories to.
-  const std::shared_ptr<HistorySource>& Source() const;
 
   // The user asks to switch lottery: open the choice of lottery.
   void OnSwitchAsked();

@@ -20,7 +20,7 @@
 #include "search/search_figures.h"
 #include "search/search_settings.h"
 
-#include "search_engine_probe.h"
+#include "search_test_peers.h"
 #include "search_test_support.h"
 
 #include "support/draw_histories.h"

@@ -22,7 +22,7 @@
 #include "search/formula_score.h"
 #include "search/search_figures.h"
 
-#include "search_engine_probe.h"
+#include "search_test_peers.h"
 #include "search_test_support.h"
 
 #include "support/draw_histories.h"
@@ -747,7 +747,7 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
   for (int w = 0; w < engine.Workers(); ++w) {
     const FormulaGenerator* generator = SearchEngineTestPeer::WorkerGenerator(engine, w);
     ASSERT_NE(generator, nullptr);
-    streams.insert(SearchEngineTestPeer::OwnStream(*generator));
+    streams.insert(FormulaGeneratorTestPeer::OwnStream(*generator));
   }
   EXPECT_EQ(streams.size(), 8u);
   EXPECT_EQ(streams.count(-1), 0u);

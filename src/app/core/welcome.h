@@ -105,7 +105,6 @@ class WelcomeLogic {
   WelcomeLogic(std::string main_base_url, std::string backup_base_url, VersionSource current_version = {});
 
   const WelcomeView& View() const { return view_; }
-  bool Connecting() const { return connecting_; }
   bool Closed() const { return closed_; }
   // The running version as the version source gives it now.
   std::string CurrentVersion() const { return current_version_(); }

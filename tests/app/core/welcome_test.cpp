@@ -539,7 +539,7 @@ class WelcomeOverHttp : public ::testing::Test {
     return test::WaitUntil(
         [&] {
           queue_.RunPending();
-          return !logic.Connecting();
+          return logic.View().server_list_enabled;
         },
         limit);
   }
@@ -566,7 +566,7 @@ TEST_F(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   logic.OnWelcomeCreated();
   int ended = 0;
   logic.FetchNotice(requester.Request(), [&] { ++ended; });
-  EXPECT_TRUE(logic.Connecting());  // returned at once
+  EXPECT_FALSE(logic.View().server_list_enabled);  // still connecting: returned at once
   ASSERT_TRUE(RunUntilConnected(logic));
   EXPECT_EQ(logic.View().state, WelcomeState::kFailed);
   EXPECT_EQ(ended, 1);

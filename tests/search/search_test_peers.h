@@ -1,4 +1,5 @@
-// What the search tests read of an engine beyond its public behaviour.
+// What the search tests read of an engine and a formula generator beyond
+// their public behaviour, and waiting for an engine's workers.
 #pragma once
 
 #include <chrono>
@@ -11,18 +12,25 @@
 
 namespace lt {
 
-// Which generator each worker draws from and which random stream that
-// generator's own clock source uses.
+// Which generator each worker draws from.
 class SearchEngineTestPeer {
  public:
   // Null when the candidates come from a CandidateSource.
   static const FormulaGenerator* WorkerGenerator(const SearchEngine& engine, int worker) {
     return engine.slots_[static_cast<std::size_t>(worker)].generator;
   }
-  // -1 when the generator draws from a source given to it.
+};
+
+class FormulaGeneratorTestPeer {
+ public:
+  // The random stream of the clock source the generator owns, when it draws
+  // from that source; -1 when it draws from a source given to it.
   static int OwnStream(const FormulaGenerator& generator) {
     return generator.source_ == &generator.own_source_ ? static_cast<int>(generator.own_source_.stream()) : -1;
   }
+  // The operator of the latest group that found a new operator ('+', '-',
+  // '*' or '/'), or '\0' before the first.
+  static char LastOperator(const FormulaGenerator& generator) { return generator.last_operator_; }
 };
 
 namespace test {
