@@ -41,6 +41,7 @@ class FeedImportTest : public ::testing::Test {
     options.http.stall_time = 10s;
     options.on_changed = [this](unsigned changes) { changes_.push_back(changes); };
     options.clock_second = [] { return 0; };
+    options.history = source_;
     controller_ = std::make_unique<FeedController>(std::move(options));
   }
 
@@ -78,6 +79,8 @@ class FeedImportTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::unique_ptr<test::FakeDrawService> service_;
   test::UiQueue queue_;
+  // Where the feed announces its histories.
+  std::shared_ptr<HistorySource> source_ = std::make_shared<HistorySource>();
   std::unique_ptr<FeedController> controller_;
   std::vector<unsigned> changes_;
   std::vector<std::string> refusals_;
@@ -93,7 +96,7 @@ TEST_F(FeedImportTest, EachNewHistoryIsAnnouncedAsTheOneSnapshotEveryoneReads) {
     std::size_t changes_before;  // on_changed calls made before it
   };
   std::vector<Heard> heard;
-  controller_->Source()->Listen([&](const HistorySnapshot& history, HistoryChange change) {
+  source_->Listen([&](const HistorySnapshot& history, HistoryChange change) {
     heard.push_back({history, change, changes_.size()});
   });
   const auto expect_one_snapshot = [&](HistoryChange change) {
@@ -101,7 +104,7 @@ TEST_F(FeedImportTest, EachNewHistoryIsAnnouncedAsTheOneSnapshotEveryoneReads) {
     EXPECT_EQ(heard[0].change, change);
     EXPECT_EQ(heard[0].history.get(), controller_->History().get());
     EXPECT_EQ(heard[0].history.get(), state().history.get());
-    EXPECT_EQ(heard[0].history.get(), controller_->Source()->Current().get());
+    EXPECT_EQ(heard[0].history.get(), source_->Current().get());
     EXPECT_EQ(heard[0].changes_before, changes_.size() - 1);  // just before the controls' change
     heard.clear();
   };
