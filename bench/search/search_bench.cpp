@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <cstdio>
 #include <cstdint>
@@ -86,12 +87,16 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
   const SearchCase& search_case = SearchCaseOf(static_cast<int>(state.range(0)));
   std::vector<SearchEngine::Task> posted;
   std::mutex posted_mutex;
+  std::condition_variable posted_changed;
   std::int64_t rows = 0;
   SearchEvents events{[&rows](const SearchRow&) { ++rows; }, nullptr};
   SearchEngine engine(
       [&](SearchEngine::Task task) {
-        std::lock_guard lock(posted_mutex);
-        posted.push_back(std::move(task));
+        {
+          std::lock_guard lock(posted_mutex);
+          posted.push_back(std::move(task));
+        }
+        posted_changed.notify_all();
       },
       events);
   engine.PublishSettings(search_case.settings);
@@ -100,10 +105,12 @@ void BM_HeadlessSearchEngine(benchmark::State& state) {
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
     if (!engine.Running()) engine.Start();
-    engine.WaitIdleFor(std::chrono::milliseconds(20));
     std::vector<SearchEngine::Task> tasks;
     {
-      std::lock_guard lock(posted_mutex);
+      // Until the run has ended by itself and posted its end, for 20 ms at
+      // most.
+      std::unique_lock lock(posted_mutex);
+      posted_changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !engine.Running(); });
       tasks.swap(posted);
     }
     for (auto& task : tasks) task();

@@ -1,5 +1,5 @@
-// Feeds arbitrary replies to the history scan, its first record read and the
-// live monitor's placement, and checks what holds for every reply.
+// Feeds arbitrary replies to the history scan and the live monitor's
+// placement, and checks what holds for every reply.
 #include <cstddef>
 #include <cstdint>
 #include <compare>
@@ -13,15 +13,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view reply(reinterpret_cast<const char*>(data), size);
   const lt::DrawList history = lt::ParseHistory(reply);
-  const auto first = lt::ParseFirstRecord(reply);
   // Every record starts at an issue key at least a stride after the previous
   // one, so a reply cannot hold more records than that allows.
   if (history.size() > size / lt::kRecordStride + 1) std::abort();
-  if (history.empty() != !first.has_value()) std::abort();
-  if (first && (first->issue != history.front().issue || first->code != history.front().code ||
-                first->time != history.front().time)) {
-    std::abort();
-  }
   for (const lt::DrawRecord& record : history) {
     // Only draws: the one issue rule and five digits.
     if (!lt::IsDrawIssue(record.issue) || !lt::IsDrawCode(record.code)) std::abort();

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   logic.OnWelcomeCreated();
   logic.ApplyNotice(notice);
   const lt::WelcomeView& v = logic.View();
-  Check(!logic.Connecting() && v.server_list_enabled);
+  Check(v.server_list_enabled && v.state != lt::WelcomeState::kConnecting);
   switch (v.state) {
     case lt::WelcomeState::kFailed:
     case lt::WelcomeState::kReady:

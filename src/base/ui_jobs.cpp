@@ -1,5 +1,6 @@
 #include "base/ui_jobs.h"
 
+#include <cassert>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,6 +33,7 @@ bool JobLane::Take(const JobTicket& ticket) {
 }
 
 std::shared_ptr<UiJobs> UiJobs::Create(UiPoster poster) {
+  assert(poster);
   return std::shared_ptr<UiJobs>(new UiJobs(std::move(poster)));
 }
 
@@ -101,11 +103,6 @@ void UiJobs::Close() {
 bool UiJobs::WaitIdle(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return idle_.wait_for(lock, timeout, [this] { return running_ == 0; });
-}
-
-int UiJobs::running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
 }
 
 }  // namespace lt

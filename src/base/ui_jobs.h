@@ -74,6 +74,7 @@ class UiJobs : public std::enable_shared_from_this<UiJobs> {
   // the same rule as a result.
   using Failed = std::function<void(std::exception_ptr)>;
 
+  // `poster` is required.
   static std::shared_ptr<UiJobs> Create(UiPoster poster);
 
   // Runs `work` on a thread of its own. Its delivery (or `failed` when the
@@ -95,7 +96,6 @@ class UiJobs : public std::enable_shared_from_this<UiJobs> {
 
   // Waits until no job of the runner runs any more; false on time-out.
   bool WaitIdle(std::chrono::milliseconds timeout);
-  int running() const;
 
  private:
   explicit UiJobs(UiPoster poster);

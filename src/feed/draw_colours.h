@@ -1,5 +1,5 @@
-// Background colours of the history grid's draw-code and draw-time cells, as
-// Windows colour values 0x00BBGGRR.
+// Background colours of a draw's code and time in the history, as Windows
+// colour values 0x00BBGGRR.
 #pragma once
 
 #include <cstdint>

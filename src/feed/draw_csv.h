@@ -13,7 +13,7 @@
 
 namespace lt {
 
-// The captions of the history grid's columns, GBK: "开奖期号", "开奖号", "时间".
+// The headings of the history's columns, GBK: "开奖期号", "开奖号", "时间".
 const std::array<std::string, 3>& DrawHistoryHeadings();
 
 // One CSV field: as it is, or in double quotes (a quote doubled) when it holds
@@ -21,15 +21,15 @@ const std::array<std::string, 3>& DrawHistoryHeadings();
 std::string CsvField(std::string_view text);
 
 // The time a draw is exported with: its full time when that is a time the
-// import reads back to the same HH:MM, else the HH:MM the grid shows.
+// import reads back to the same HH:MM, else its HH:MM.
 const std::string& ExportedDrawTime(const DrawRecord& draw);
 
-// The history as a CSV file: the byte-order mark, the header line of the grid's
-// captions, then one line per draw (issue, code, exported time) in history
+// The history as a CSV file: the byte-order mark, the header line of the
+// history's headings, then one line per draw (issue, code, exported time) in history
 // order, newest first. UTF-8.
 std::string DrawsToCsv(const DrawList& draws);
 
-// The draws as lines of issue, code and time (HH:MM, as the grid shows it)
+// The draws as lines of issue, code and time (HH:MM)
 // separated by tabs, each line ended by CR LF. GBK, as the history holds its
 // texts.
 std::string DrawsToTabText(const DrawList& draws);

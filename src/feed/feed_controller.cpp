@@ -1,6 +1,7 @@
 #include "feed/feed_controller.h"
 
 #include <atomic>
+#include <cassert>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -45,6 +46,7 @@ std::string JoinNotice(const std::string& a, const std::string& b) {
 
 struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl> {
   explicit Impl(Options opts) : options(std::move(opts)) {
+    assert(options.post);
     if (!options.clock_second) options.clock_second = &CurrentLocalSecond;
     if (!options.clock_text) options.clock_text = &LocalClockText;
     if (!options.fetch) {
@@ -56,11 +58,11 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     source = options.history ? options.history : std::make_shared<HistorySource>();
     state.lottery_name = InitialLotteryName();
     state.lottery_code = Gbk(u8"标签");
-    state.switch_link_caption = Gbk(u8"切换彩种");
+    state.switch_text = Gbk(u8"切换彩种");
     state.history = source->Current();
-    state.issue_label = "20180407-1256";
-    state.digit_labels = {"1", "2", "3", "4", "5"};
-    state.count_label = "0";
+    state.newest_issue = "20180407-1256";
+    state.newest_digits = {"1", "2", "3", "4", "5"};
+    state.history_count = "0";
     state.indicator = InitialLiveIndicatorText();
     shown_name = state.lottery_name;
     shown_code = state.lottery_code;
@@ -98,16 +100,16 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
   void ShowNewestDraw() {
     const DrawList& rows = *state.history;
     if (rows.empty()) {
-      state.issue_label.clear();
-      for (std::string& digit : state.digit_labels) digit.clear();
+      state.newest_issue.clear();
+      for (std::string& digit : state.newest_digits) digit.clear();
     } else {
       const DrawRecord& newest = rows.front();
-      state.issue_label = newest.issue;
-      for (std::size_t i = 0; i < state.digit_labels.size(); ++i) {
-        state.digit_labels[i] = i < newest.code.size() ? newest.code.substr(i, 1) : std::string();
+      state.newest_issue = newest.issue;
+      for (std::size_t i = 0; i < state.newest_digits.size(); ++i) {
+        state.newest_digits[i] = i < newest.code.size() ? newest.code.substr(i, 1) : std::string();
       }
     }
-    state.count_label = DoubleToText(static_cast<double>(rows.size()));
+    state.history_count = DoubleToText(static_cast<double>(rows.size()));
   }
 
   unsigned StartLoad() {
@@ -208,7 +210,7 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     state.verification_selected = kDefaultVerificationSelection;
     state.verification_inserted_at = -1;
     ShowNewestDraw();
-    state.switch_link_caption = Gbk(u8"切换彩种");
+    state.switch_text = Gbk(u8"切换彩种");
     state.loading = false;
     state.timer_running = true;
     have_rows = true;
@@ -221,15 +223,15 @@ struct FeedController::Impl : std::enable_shared_from_this<FeedController::Impl>
     missing_streak = 0;
     last_good_time = options.clock_text();
     return FeedChange::kHistoryRebuilt | FeedChange::kVerificationRebuilt | FeedChange::kNewestDraw |
-           FeedChange::kSwitchLink | FeedChange::kLoading | FeedChange::kTimer;
+           FeedChange::kSwitchText | FeedChange::kLoading | FeedChange::kTimer;
   }
 
   // A failed load: what is shown stays (with nothing shown before, the
   // empty history goes in), the lottery goes back to the shown one after a
   // failed switch, and the status line says why.
   unsigned Fail(const std::string& problem) {
-    unsigned changes = FeedChange::kSwitchLink | FeedChange::kLoading | FeedChange::kTimer;
-    state.switch_link_caption = Gbk(u8"切换彩种");
+    unsigned changes = FeedChange::kSwitchText | FeedChange::kLoading | FeedChange::kTimer;
+    state.switch_text = Gbk(u8"切换彩种");
     state.loading = false;
     if (!have_rows) {
       SetHistory(std::make_shared<const DrawList>());
@@ -426,31 +428,30 @@ const FeedState& FeedController::state() const { return impl_->state; }
 
 HistorySnapshot FeedController::History() const { return impl_->source->Current(); }
 
-const std::shared_ptr<HistorySource>& FeedController::Source() const { return impl_->source; }
 
-void FeedController::OnSwitchLinkPressed() {
+void FeedController::OnSwitchAsked() {
   if (impl_->shut_down) return;
-  impl_->state.lottery_list_visible = true;
-  impl_->Notify(FeedChange::kLotteryList);
+  impl_->state.choosing_lottery = true;
+  impl_->Notify(FeedChange::kLotteryChoice);
 }
 
-void FeedController::OnLotteryListLostFocus() {
+void FeedController::OnLotteryChoiceDropped() {
   if (impl_->shut_down) return;
-  impl_->state.lottery_list_visible = false;
-  impl_->Notify(FeedChange::kLotteryList);
+  impl_->state.choosing_lottery = false;
+  impl_->Notify(FeedChange::kLotteryChoice);
 }
 
 void FeedController::OnLotterySelected(std::string_view item_text) {
   if (impl_->shut_down) return;
   FeedState& state = impl_->state;
-  state.lottery_list_visible = false;
-  state.switch_link_caption = Gbk(u8"正在读入...");
+  state.choosing_lottery = false;
+  state.switch_text = Gbk(u8"正在读入...");
   state.lottery_name = std::string(item_text);
-  impl_->Notify(FeedChange::kLotteryList | FeedChange::kSwitchLink | FeedChange::kLottery |
+  impl_->Notify(FeedChange::kLotteryChoice | FeedChange::kSwitchText | FeedChange::kLottery |
                 impl_->StartLoad());
 }
 
-void FeedController::OnReloadLinkPressed() {
+void FeedController::OnReloadAsked() {
   if (impl_->shut_down) return;
   if (impl_->pick_pending) {
     OnLotterySelected(impl_->picked_name);

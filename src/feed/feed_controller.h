@@ -1,11 +1,12 @@
-// The draw data feed without a window toolkit: the state of the feed's
-// controls, the history loader and the live draw monitor on worker threads,
-// lottery switching and reload.
+// The draw data feed without a window toolkit: the feed's state (the current
+// lottery, the history and its newest draw, the loading state, the
+// verification-start list), the history loader and the live draw monitor on
+// worker threads, lottery switching and reload.
 //
 // Every public member function runs on the user-interface thread (History()
-// excepted). The window binding forwards the controls' events to the On...
-// handlers, drives the one-second draw timer, and mirrors FeedState into the
-// controls whenever on_changed reports what changed. Workers only fetch and
+// excepted). Its user passes the user's requests to the On... handlers,
+// drives the one-second draw timer, and shows FeedState whenever on_changed
+// reports what changed. Workers only fetch and
 // scan; their results come back through the poster and change the state as
 // one unit on the user-interface thread.
 #pragma once
@@ -32,40 +33,39 @@ namespace lt {
 // Bits of on_changed's argument: which parts of FeedState changed.
 struct FeedChange {
   enum : unsigned {
-    kLottery = 1u << 0,       // lottery_name (彩种标签) and lottery_code (彩种代码标签)
-    kSwitchLink = 1u << 1,    // switch_link_caption (切换彩种超级链接框)
-    kLotteryList = 1u << 2,   // lottery_list_visible (彩种列表框; give it the focus when shown)
-    kLoading = 1u << 3,       // loading: 显示正在读入标签 shown and 表格 hidden while true
-    kTimer = 1u << 4,         // timer_running: 开奖时钟 at 1000 ms, or stopped
-    kHistoryRebuilt = 1u << 5,  // history replaced as a whole: rebuild the grid from it
-    kDrawInserted = 1u << 6,    // new draws at the front of history: insert them above grid row 1
-    kNewestDraw = 1u << 7,      // issue_label, digit_labels and count_label
-    kIndicator = 1u << 8,       // indicator (计时标签)
+    kLottery = 1u << 0,         // lottery_name and lottery_code
+    kSwitchText = 1u << 1,      // switch_text
+    kLotteryChoice = 1u << 2,   // choosing_lottery (the choice takes the user's input while open)
+    kLoading = 1u << 3,         // loading: a load runs and the history is not shown
+    kTimer = 1u << 4,           // timer_running: the draw timer at 1000 ms, or stopped
+    kHistoryRebuilt = 1u << 5,  // history replaced as a whole
+    kDrawInserted = 1u << 6,    // new draws at the front of history, before row 1 of the old one
+    kNewestDraw = 1u << 7,      // newest_issue, newest_digits and history_count
+    kIndicator = 1u << 8,       // indicator
     kVerificationRebuilt = 1u << 9,   // verification_items and _selected replaced as a whole
     kVerificationInserted = 1u << 10, // items inserted, the last at verification_inserted_at; new selection
-    kNotice = 1u << 11                // notice (the history status line)
+    kNotice = 1u << 11                // notice
   };
 };
 
-// The feed's controls as the user-interface thread sees them. Texts are GBK.
+// The feed's state as the user-interface thread sees it. Texts are GBK.
 struct FeedState {
-  std::string lottery_name;          // 彩种标签; "币安比特币分分彩" at start
-  std::string lottery_code;          // 彩种代码标签 (never shown); "标签" at start
-  std::string switch_link_caption;   // "切换彩种", or "正在读入..." while a chosen lottery loads
-  bool lottery_list_visible = false; // 彩种列表框
-  bool loading = true;               // the loading label is shown and the grid hidden
+  std::string lottery_name;          // the current lottery; "币安比特币分分彩" at start
+  std::string lottery_code;          // its service code (never shown); "标签" at start
+  std::string switch_text;           // "切换彩种", or "正在读入..." while a chosen lottery loads
+  bool choosing_lottery = false;     // the choice of lottery is open
+  bool loading = true;               // a load runs; the history is not shown meanwhile
   bool timer_running = false;        // the draw timer ticks every 1000 ms
-  HistorySnapshot history;           // the draws shown, element 0 = row 1; never null (announced)
-  std::string issue_label;           // 期号标签
-  std::array<std::string, 5> digit_labels;  // 标1 .. 标5
-  std::string count_label;           // 记数标签
-  std::string indicator;             // 计时标签
-  std::vector<std::string> verification_items;  // 找验证开始组合框
+  HistorySnapshot history;           // the draws, element 0 = row 1 (newest); never null (announced)
+  std::string newest_issue;          // the newest draw's issue
+  std::array<std::string, 5> newest_digits;  // the newest draw's five digits, one each
+  std::string history_count;         // the draws the history holds, as a number text
+  std::string indicator;             // the live monitor's mark, following the clock second
+  std::vector<std::string> verification_items;  // the verification-start list
   int verification_selected = -1;    // its selected index, -1 for none
   int verification_inserted_at = -1; // where the last new draw's issue went
-  // The history status line: why the last load failed and what is shown
-  // instead, what a load skipped, live fetches failing; empty when all is
-  // well.
+  // Why the last load failed and what is shown instead, what a load
+  // skipped, live fetches failing; empty when all is well.
   std::string notice;
 };
 
@@ -96,7 +96,7 @@ class FeedController {
     // FeedChange bits of what changed.
     std::function<void(unsigned changes)> on_changed;
     // The plan run; called on the user-interface thread after a new draw has
-    // been put into the history and the labels.
+    // been put into the history and the newest-draw state.
     std::function<void()> run_plan;
     // The second (0-59) of the local time; CurrentLocalSecond when empty.
     std::function<int()> clock_second;
@@ -115,20 +115,18 @@ class FeedController {
   const FeedState& state() const;
   // The current history (the source's snapshot); callable from any thread.
   HistorySnapshot History() const;
-  // The source the feed announces its histories to.
-  const std::shared_ptr<HistorySource>& Source() const;
 
-  // 切换彩种超级链接框 pressed: show the lottery list.
-  void OnSwitchLinkPressed();
-  // 彩种列表框 lost the focus: hide it.
-  void OnLotteryListLostFocus();
-  // An item of 彩种列表框 was selected (its text; empty when none is): hide
-  // the list, show "正在读入..." on the switch link, make it the current
-  // lottery and load its history. The start-up runs this once too.
+  // The user asks to switch lottery: open the choice of lottery.
+  void OnSwitchAsked();
+  // The user left the choice of lottery without a pick: close it.
+  void OnLotteryChoiceDropped();
+  // A lottery of the catalogue's list was picked (its list text; empty when
+  // none is): close the choice, set switch_text to "正在读入...", make it the
+  // current lottery and load its history. The start-up runs this once too.
   //
   // A load fails when the read fails, the status is not 2xx or the reply
   // holds no draw. The history, the verification-start list and the
-  // newest-draw labels then stay as they were (with nothing shown before,
+  // newest-draw state then stay as they were (with nothing shown before,
   // the history is empty) and `notice` says why. A failed switch puts the
   // lottery back to the one whose draws are shown, so the live monitor asks
   // for that one, and the next reload retries the picked lottery. The draw
@@ -136,15 +134,15 @@ class FeedController {
   // next good live fetch then starts a full load (not after a failed switch,
   // whose shown lottery is monitored as before).
   void OnLotterySelected(std::string_view item_text);
-  // 重新载入记录超级链接框 pressed: load the current lottery's history again,
+  // The user asks for a reload: load the current lottery's history again,
   // or the picked one after a failed switch.
-  void OnReloadLinkPressed();
+  void OnReloadAsked();
   // Starts a history load of the current lottery; a load still running and
   // any live fetch become stale.
   void StartLoad();
   // Imports the draws of a file (see draw_import.h) on a worker. When the
   // file is good its draws replace the history as a load's do (newest first,
-  // the verification-start list rebuilt, the labels updated, a load still
+  // the verification-start list rebuilt, the newest draw updated, a load still
   // running dropped) and the draw timer stops: the live monitor leaves the
   // imported draws alone until the next lottery pick or reload. A refused
   // file changes nothing; `on_refused` gets the importer's message (GBK) on
@@ -165,8 +163,8 @@ class FeedController {
   // on two fetches in a row starts a full load (the service renumbered).
   void OnDrawTimerTick();
   // The user picked another item of the verification-start list. Ignored
-  // while on_changed runs, so the selection changes a list box reports while
-  // the binding refills it do not overwrite the state being mirrored.
+  // while on_changed runs, so the selection changes reported while the
+  // list shown is refilled from the state do not overwrite that state.
   void OnVerificationSelectionChanged(int index);
   // Stops the running live fetch (the settings save at shutdown does this).
   void StopLiveFetch();

@@ -121,8 +121,9 @@ class RecordScanner {
   ValueReader time_;
 };
 
-// Reads records until `wanted` draws are read (0: no limit).
-HistoryScan ScanRecords(std::string_view reply, std::size_t wanted) {
+}  // namespace
+
+HistoryScan ScanHistory(std::string_view reply) {
   HistoryScan scan;
   RecordScanner scanner(reply);
   const int length = static_cast<int>(reply.size());
@@ -145,14 +146,11 @@ HistoryScan ScanRecords(std::string_view reply, std::size_t wanted) {
       ++scan.bad_codes;
     } else {
       scan.draws.push_back(std::move(record));
-      if (scan.draws.size() == wanted) break;
     }
     p += kRecordStride;
   }
   return scan;
 }
-
-}  // namespace
 
 std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position) {
   DrawRecord record;
@@ -160,15 +158,7 @@ std::optional<DrawRecord> ReadRecordAt(std::string_view text, int issue_position
   return record;
 }
 
-HistoryScan ScanHistory(std::string_view reply) { return ScanRecords(reply, 0); }
-
-DrawList ParseHistory(std::string_view reply) { return ScanRecords(reply, 0).draws; }
-
-std::optional<DrawRecord> ParseFirstRecord(std::string_view reply) {
-  DrawList first = ScanRecords(reply, 1).draws;
-  if (first.empty()) return std::nullopt;
-  return std::move(first.front());
-}
+DrawList ParseHistory(std::string_view reply) { return ScanHistory(reply).draws; }
 
 std::vector<std::string> VerificationStartItems(const DrawList& history) {
   std::vector<std::string> items;

@@ -76,10 +76,6 @@ HistoryScan ScanHistory(std::string_view reply);
 // The draws of ScanHistory.
 DrawList ParseHistory(std::string_view reply);
 
-// The first draw ParseHistory would read (the newest draw); none when it
-// would read none.
-std::optional<DrawRecord> ParseFirstRecord(std::string_view reply);
-
 // The verification-start list after a load: "最近20期", "最近40期",
 // "最近60期", then the issue of every history row, newest first (index r + 2
 // is row r's issue).

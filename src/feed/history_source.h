@@ -1,8 +1,8 @@
 // The one source of the draw history: the feed announces every new history
 // (a load, a live draw, an import, the archive's merge) as one immutable
 // snapshot, and everyone who reads draws (the plan run, the search and its
-// figures, the export, the archive's side of the window, the grid, which is
-// only a view of it) takes that snapshot from here. A snapshot never changes;
+// figures, the export, the archive's side, the history's view, which only
+// shows it) takes that snapshot from here. A snapshot never changes;
 // a new history is a new snapshot.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The fixed catalogue of lotteries the feed can follow, and the items of the
-// lottery list box. Display names are GBK texts.
+// The fixed catalogue of lotteries the feed can follow, and the list of
+// lotteries the user picks from. Display names are GBK texts.
 #pragma once
 
 #include <span>
@@ -21,11 +21,11 @@ std::span<const LotteryKind> LotteryCatalogue();
 // (exact, case-sensitive; all eleven rows take part); empty when none does.
 std::string LookupLotteryCode(std::string_view display_name);
 
-// The ten items of the lottery list box, in list order: every catalogue row
+// The ten lotteries the user picks from, in list order: every catalogue row
 // except "欧易以太币分分彩".
 const std::vector<std::string>& LotteryListItems();
 
-// Caption of the lottery label before the first choice.
+// The lottery's name before the first choice.
 const std::string& InitialLotteryName();
 
 // Minutes between two draws as the display name says (分分彩 1, 三分彩 3,

@@ -22,9 +22,6 @@ namespace {
 constexpr std::string_view kHttpScheme = "http://";
 constexpr int kDefaultPort = 80;
 constexpr long kMaxRedirects = 20;
-// With a wake-capable hook each wait may last long; this bound only limits
-// what a lost wake-up could cost.
-constexpr std::chrono::milliseconds kWokenWaitSlice{1000};
 
 // Whether a header text has a line for the header `name`.
 bool HasHeaderLine(std::string_view text, std::string_view name) {
@@ -133,7 +130,6 @@ struct RequestSlots {
   bool ended = false;      // the thread has ended its request (guarded)
   bool abandoned = false;  // the caller has given up (guarded)
   bool holds_slot = true;  // the routine's one request slot is still held (guarded)
-  bool slot_freed_at_end = true;  // the thread frees the slot (Start); Request frees it itself
   RequestRoutine::Done done;  // guarded; dropped once abandoned
 };
 
@@ -247,7 +243,7 @@ void RequestThread(std::shared_ptr<RequestRoutine::State> state, std::shared_ptr
         if (head.complete && !head.too_long) state->cookies.StoreFromRawHeaders(ResponseHost(head.url), head.headers);
       }
       slots->ended = true;
-      if (slots->slot_freed_at_end) FreeSlot(*state, *slots);
+      FreeSlot(*state, *slots);
       // Under the lock: Abandon returns only once this call has ended.
       if (slots->done) slots->done(outcome.complete ? std::move(outcome.body) : std::string());
       slots->done = nullptr;
@@ -280,12 +276,6 @@ class PendingSlots : public PendingRequest {
     slots_->abort.store(true);
   }
 
-  // Whether the request has ended (and `done` has been called).
-  bool Ended() const {
-    std::lock_guard lock(slots_->mutex);
-    return slots_->ended;
-  }
-
  private:
   std::shared_ptr<RequestRoutine::State> state_;
   std::shared_ptr<RequestSlots> slots_;
@@ -293,7 +283,7 @@ class PendingSlots : public PendingRequest {
 
 // Starts the request's thread; null when it is refused before it starts.
 std::shared_ptr<PendingSlots> Launch(const std::shared_ptr<RequestRoutine::State>& state, RequestCall call,
-                                     RequestRoutine::Done done, long transfer_limit_ms, bool slot_freed_at_end) {
+                                     RequestRoutine::Done done, long transfer_limit_ms) {
   // Control characters in the URL would end up in the Referer line.
   const bool url_has_controls = std::any_of(call.url.begin(), call.url.end(), [](char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
@@ -310,7 +300,6 @@ std::shared_ptr<PendingSlots> Launch(const std::shared_ptr<RequestRoutine::State
   slots->body = std::move(call.body);
   slots->transfer_limit_ms = transfer_limit_ms;
   slots->reply_limit = call.reply_limit;
-  slots->slot_freed_at_end = slot_freed_at_end;
   slots->done = std::move(done);
   {
     std::lock_guard lock(state->mutex);
@@ -389,73 +378,9 @@ RequestRoutine::RequestRoutine() : state_(std::make_shared<State>()) {}
 
 RequestRoutine::~RequestRoutine() = default;
 
-std::string RequestRoutine::Request(std::string_view url, std::string_view method, std::string_view proxy,
-                                    std::string_view headers, std::string_view body, int timeout_seconds,
-                                    const WaitHook& hook, std::size_t reply_limit) {
-  const std::chrono::milliseconds limit = TimeLimit(timeout_seconds);
-  struct Answer {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool ended = false;
-    std::string body;
-  };
-  auto answer = std::make_shared<Answer>();
-  RequestCall call{std::string(url), std::string(method), std::string(proxy), std::string(headers),
-                   std::string(body), timeout_seconds, reply_limit};
-  // The transport gives up by itself a little after the caller would.
-  const std::shared_ptr<PendingSlots> pending = Launch(
-      state_, std::move(call),
-      [answer, wake = hook.wake](std::string reply) {
-        {
-          std::lock_guard lock(answer->mutex);
-          answer->body = std::move(reply);
-          answer->ended = true;
-        }
-        answer->cv.notify_all();
-        if (wake) wake();
-      },
-      static_cast<long>(limit.count()) + 1000, false);
-  if (!pending) return {};
-
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    bool ended = false;
-    {
-      std::lock_guard lock(answer->mutex);
-      ended = answer->ended;
-    }
-    if (ended) {
-      // Frees the slot; returns once the thread's call of `done` (and so of
-      // wake) is over. Not under the answer's lock, which `done` takes
-      // under the request's.
-      pending->Abandon();
-      std::lock_guard lock(answer->mutex);
-      return std::move(answer->body);
-    }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    if (elapsed > limit) break;
-    if (hook.cancel && hook.cancel()) break;
-    // Wait until just past the time-out at most.
-    const auto remaining = limit - elapsed + std::chrono::milliseconds(1);
-    if (hook.wait) {
-      const auto slice = hook.wake ? kWokenWaitSlice : kUnwokenWaitSlice;
-      hook.wait(std::min(remaining, slice));
-    } else {
-      std::unique_lock lock(answer->mutex);
-      answer->cv.wait_for(lock, remaining, [&] { return answer->ended; });
-    }
-  }
-
-  // Time-out or cancelled: abandon the request.
-  pending->Abandon();
-  if (hook.wait) hook.wait(std::chrono::milliseconds(0));
-  return {};
-}
-
 std::shared_ptr<PendingRequest> RequestRoutine::Start(RequestCall call, Done done) {
   const long limit = static_cast<long>(TimeLimit(call.timeout_seconds).count());
-  return Launch(state_, std::move(call), std::move(done), limit, true);
+  return Launch(state_, std::move(call), std::move(done), limit);
 }
 
 bool RequestRoutine::InProgress() const { return state_->busy.load(); }
@@ -465,10 +390,6 @@ bool RequestRoutine::WaitForThreads(std::chrono::milliseconds limit) {
   std::unique_lock lock(s.mutex);
   return s.threads_ended.wait_for(lock, limit, [&] { return s.live_threads == 0; });
 }
-
-CookieStore& RequestRoutine::Cookies() { return state_->cookies; }
-
-void RequestRoutine::ClearCookies() { state_->cookies.Clear(); }
 
 void RequestRoutine::SetTrustFile(std::string pem_path) {
   std::lock_guard lock(state_->mutex);

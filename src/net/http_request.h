@@ -1,7 +1,6 @@
 // The HTTP request routine of the server link: one GET or POST over the HTTP
-// transport (transport/http_transport.h), run on a thread of its own. The
-// caller either waits for it (Request, with a hook that keeps its window
-// alive) or is called back when it ends (Start). The routine's state, the
+// transport (transport/http_transport.h), run on a thread of its own; the
+// caller is called back when it ends (Start) and never waits for it. The routine's state, the
 // one-request-at-a-time slot, the announcement server's cookies (sent back to
 // the host that set them; after a redirect, the host redirected to) and the
 // trust file, lives in a RequestRoutine object that the program owns.
@@ -44,29 +43,6 @@ std::string UrlPath(std::string_view url);
 std::string RequestHeaderText(std::string_view url, std::string_view method,
                               std::string_view headers, std::string_view body);
 
-// How a waiting caller keeps its window alive. All members are optional.
-//  - wait(limit) runs on the caller's thread: it processes pending window
-//    events and returns after at most `limit` (a limit of zero processes what
-//    is pending and returns), or earlier once wake() has been called. Returning
-//    early for any other reason is harmless.
-//  - wake() is called from the request's thread when the request has ended. It must
-//    not block (post a queued call, quit an event loop). It is never called
-//    after Request has returned.
-//  - cancel() runs on the caller's thread before each wait. Once it returns
-//    true the caller no longer wants the answer (its window has been closed,
-//    the program is ending): the request is abandoned at once, as at the
-//    time-out, and the call returns the empty text.
-// A window never waits this way (its event loop would nest): it uses Start.
-// Without wait the caller blocks on a condition variable. With wait but no
-// wake the caller still never misses the end: each wait is then limited to a
-// short slice (kUnwokenWaitSlice) after which the end is checked again.
-struct WaitHook {
-  std::function<void(std::chrono::milliseconds limit)> wait;
-  std::function<void()> wake;
-  std::function<bool()> cancel;
-};
-
-inline constexpr std::chrono::milliseconds kUnwokenWaitSlice{20};
 inline constexpr int kDefaultRequestTimeoutSeconds = 90;
 
 // One request: GET ("" or "GET") or POST, an optional proxy ("host:port"),
@@ -103,60 +79,45 @@ class RequestRoutine {
   RequestRoutine(const RequestRoutine&) = delete;
   RequestRoutine& operator=(const RequestRoutine&) = delete;
 
-  // Performs one request and returns the complete response body whatever
-  // the HTTP status, or the empty text on any failure. Redirects are
-  // followed, to http or https; an https server's certificate and host name
-  // are checked. Failures: an unknown method (only "", "GET" and "POST"), a
-  // host or proxy that cannot be reached, a URL holding control characters,
-  // no complete answer within the time-out, or another request of this
-  // routine still in progress.
+  // Starts one request and returns at once; `done` gets the complete
+  // response body whatever the HTTP status, or the empty text on any
+  // failure, on the request's thread when it ends, unless it was abandoned
+  // first (see PendingRequest::Abandon). Redirects are followed, to http or
+  // https; an https server's certificate and host name are checked.
+  // Failures: an unknown method (only "", "GET" and "POST"), a host or proxy
+  // that cannot be reached, no complete answer within the time-out.
   //
-  // Only one request is in progress at a time: a call made while another one
-  // waits (for example from a handler that runs inside the wait) returns the
-  // empty text at once and sends nothing.
-  //
-  // At the time-out, or once the hook cancels it, the request is abandoned
-  // (see PendingRequest::Abandon) and the call returns the empty text.
+  // Only one request is in progress at a time: it counts as in progress
+  // until it ends (the routine is free again when `done` runs) or is
+  // abandoned. The result is null,
+  // nothing is sent and `done` is never called when the request is refused
+  // before it starts: a URL holding control characters, another request of
+  // this routine in progress, no thread to run it.
   //
   // `reply_limit` (0: none) keeps only the first that many bytes of a longer
-  // body: the transfer ends there, the rest is never read, and the call
-  // returns what was kept. Without it a body over the transport's cap fails
-  // the call.
-  std::string Request(std::string_view url, std::string_view method = {}, std::string_view proxy = {},
-                      std::string_view headers = {}, std::string_view body = {}, int timeout_seconds = 0,
-                      const WaitHook& hook = {}, std::size_t reply_limit = 0);
-
-  // The same request without waiting: returns at once, and `done` gets the
-  // body (the empty text on any failure, the time-out included) on the
-  // request's thread when it ends, unless it was abandoned first. The request
-  // counts as in progress until then. Null, and `done` is never called, when
-  // the request is refused before it starts (a URL holding control
-  // characters, another request in progress, no thread to run it).
+  // body: the transfer ends there, the rest is never read, and `done` gets
+  // what was kept. Without it a body over the transport's cap fails the
+  // request.
   using Done = std::function<void(std::string body)>;
   std::shared_ptr<PendingRequest> Start(RequestCall call, Done done);
-
-  // True while a request of this routine is in progress.
-  bool InProgress() const;
-
-  // Waits up to `limit` until every request thread of this routine,
-  // abandoned ones included, has ended; true when none runs any more. For an
-  // orderly shutdown and for tests.
-  bool WaitForThreads(std::chrono::milliseconds limit);
-
-  // The cookies the requests store and send back.
-  CookieStore& Cookies();
-  void ClearCookies();
-
-  // A PEM file of certificates that requests trust instead of the system's
-  // store when a redirect leads to https; empty (the default) for the
-  // system's store. For tests, whose local servers have self-signed
-  // certificates; the program never sets it. Applies to requests started
-  // afterwards.
-  void SetTrustFile(std::string pem_path);
 
   struct State;
 
  private:
+  // The tests see whether a request is in progress, wait for the request
+  // threads and make the routine trust their servers' certificates.
+  friend class RequestRoutineTestPeer;
+
+  // True while a request of this routine is in progress.
+  bool InProgress() const;
+  // Waits up to `limit` until every request thread of this routine,
+  // abandoned ones included, has ended; true when none runs any more.
+  bool WaitForThreads(std::chrono::milliseconds limit);
+  // A PEM file of certificates that requests trust instead of the system's
+  // store when a redirect leads to https; empty (the default) for the
+  // system's store. Applies to requests started afterwards.
+  void SetTrustFile(std::string pem_path);
+
   std::shared_ptr<State> state_;
 };
 

@@ -320,9 +320,4 @@ std::size_t CookieStore::size() const {
   return cookies_.size();
 }
 
-void CookieStore::Clear() {
-  std::lock_guard lock(mutex_);
-  cookies_.clear();
-}
-
 }  // namespace lt

@@ -58,7 +58,6 @@ class CookieStore {
                                 std::time_t now = std::time(nullptr)) const;
 
   std::size_t size() const;
-  void Clear();
 
  private:
   struct Cookie {

@@ -1,4 +1,4 @@
-// The publishable report a plan run leaves in the report box: one line per
+// The publishable report a plan run leaves: one line per
 // finished plan, the pending plan, the summary, the newest draw and the remark.
 #pragma once
 
@@ -26,8 +26,8 @@ struct ReportDrawLine {
   std::string_view newest_code;  // draw code of the newest draw
 };
 
-// Collects the report lines during a walk and publishes the box text at the
-// end. The publish texts are copied, so a run keeps the settings it started
+// Collects the report lines during a walk and gives the report's whole text
+// at the end. The publish texts are copied, so a run keeps the settings it started
 // with.
 class PlanReport {
  public:
@@ -42,8 +42,9 @@ class PlanReport {
                 std::string_view draw_code, std::int64_t period);
   void AddWrong(std::string_view plan_name, std::string_view plan_digits, std::string_view issue_label,
                 std::string_view draw_code, std::int64_t period);
-  // Appends the header of the current labels unless a window is open, then
-  // the pending piece, and returns the whole text of the report box. An
+  // Appends the header of the current plan window's start and end unless a
+  // window is open, then the pending piece, and returns the report's whole
+  // text. An
   // accuracy without a value (no plan was finished) is written "暂无" with no
   // percent sign.
   std::string Finish(std::string_view start_label, std::string_view end_label, std::string_view plan_name,

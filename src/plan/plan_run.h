@@ -3,7 +3,8 @@
 //
 // The run is a pure function of its inputs: the plan settings, the formula,
 // the verification-start list and the report's texts (a PlanRunInput). It
-// gives the report and the labels of the plan window it ended in. Runs that
+// gives the report and the start and end texts of the plan window it ended
+// in. Runs that
 // may overlap (one asked for, one with a formula chosen from the search's
 // list, one for a new draw) go through a PlanRunGate.
 #pragma once
@@ -44,7 +45,8 @@ struct PlanRunInput {
   PublishTexts publish;
   std::string lottery;      // the lottery's name
   std::string issue_label;  // the newest draw's issue
-  // The window labels before the run; a refused run leaves them unchanged.
+  // The plan window's start and end texts before the run; a refused run
+  // leaves them unchanged.
   std::string window_start_label;
   std::string window_end_label;
 };
@@ -52,10 +54,10 @@ struct PlanRunInput {
 struct PlanRunResult {
   // False when the run was refused before the walk (no history, no usable
   // verification start, settings refused by ParsePlanSettings);
-  // `report` then holds the reason in one sentence and the labels are the
-  // ones passed in.
+  // `report` then holds the reason in one sentence and the window's texts
+  // are the ones passed in.
   bool walked = false;
-  // The whole text of the report box.
+  // The report's whole text.
   std::string report;
   std::string window_start_label;
   std::string window_end_label;
@@ -75,7 +77,7 @@ struct PlanRunResult {
   std::size_t start_row = 0;
 };
 
-// The history is only read, element 0 being the newest draw (grid row 1). It
+// The history is only read, element 0 being the newest draw (row 1). It
 // must not change during the call: pass a snapshot when another thread may
 // insert draws.
 PlanRunResult RunPlan(const DrawList& history, const PlanRunInput& input);
@@ -88,12 +90,12 @@ const std::string& NoHistoryRefusal();
 // has none (20180407-1256 gives 1256).
 std::string_view IssueSuffix(std::string_view issue);
 
-// Recomputes the end label from the start label and the periods text, wrapping
-// both at 1440 and padding both to four characters.
+// Recomputes the plan window's end text from its start text and the periods
+// text, wrapping both at 1440 and padding both to four characters.
 void UpdateWindowLabels(std::string_view periods, std::string& start_label, std::string& end_label);
 
-// Holds off overlapping plan runs: at most one run writes its labels and
-// report at a time, and a request that arrives while a run is in progress
+// Holds off overlapping plan runs: at most one run writes its window texts
+// and report at a time, and a request that arrives while a run is in progress
 // runs after it. Requests arriving during one run are merged into one follow-up
 // run, which reads its inputs afresh and so supersedes them all. Thread safe.
 //

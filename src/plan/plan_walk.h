@@ -27,7 +27,7 @@ struct PlanDecision {
   std::size_t next_row;     // the row the walk goes on from (the deciding row - 1)
 };
 
-// Walks from grid row `first_row` (tested first; the first plan is made from
+// Walks from history row `first_row` (tested first; the first plan is made from
 // row first_row + 1) towards the newer rows, and stops before row `end_row`
 // (0: after the newest draw). Rows are 1-based, row r being history[r - 1].
 // Calls on_window() whenever a plan window opens and on_decided(decision)

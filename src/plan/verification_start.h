@@ -14,7 +14,7 @@ constexpr std::size_t VerificationStartItem(std::size_t selected) {
   return selected <= 2 ? 22 + 20 * selected : selected;
 }
 
-// The first tested history row (1-based grid row): the row after the start
+// The first tested history row (1-based, row 1 the newest draw): the row after the start
 // item for the fixed choices (23, 43, 63), k - 3 for issue item k (so 0 for
 // the newest issue, and below 0 when nothing is selected).
 constexpr int VerificationStartRow(int selected) {

@@ -39,7 +39,7 @@ void FormulaGenerator::AppendOperatorGroup() {
   random.Reseed();
   char op = kFirstOperators[random.Uniform(1, 8) - 1];
   // Up to five redraws while the draw repeats the last operator; the fifth
-  // redraw is taken as it comes and leaves LastOperator as it was.
+  // redraw is taken as it comes and leaves the latest operator as it was.
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (op != last_operator_) {
       last_operator_ = op;

@@ -17,7 +17,7 @@ inline constexpr std::string_view kOperandAlphabet = "1A2B3C4D5E6F7G890";
 // alphabet, an operator and 2 to 5 symbols of the operand alphabet, so 5 to 55
 // characters. Every random draw is preceded by a re-seed.
 //
-// `LastOperator` is kept across formulas: one generator object is meant to
+// The latest operator is kept across formulas: one generator object is meant to
 // live for the whole program (ProgramFormulaGenerator) and is used by one
 // thread at a time (the one running search). Not thread safe.
 class FormulaGenerator {
@@ -36,20 +36,18 @@ class FormulaGenerator {
   // reuses that text's storage.
   const std::string& Generate();
 
-  // The operator of the latest group that found a new operator ('+', '-',
-  // '*' or '/'), or '\0' before the first.
-  char LastOperator() const { return last_operator_; }
-
-  // The random stream of the clock source the generator owns, when it draws
-  // from that source; -1 when it draws from a source given to it.
-  int OwnStream() const { return source_ == &own_source_ ? static_cast<int>(own_source_.stream()) : -1; }
-
  private:
+  // Reads which random stream a generator draws from and its latest
+  // operator.
+  friend class FormulaGeneratorTestPeer;
+
   void AppendOperatorGroup();
 
   ClockRandomSource own_source_;
   RandomSource* source_;
   std::string formula_text_;
+  // The operator of the latest group that found a new operator ('+', '-',
+  // '*' or '/'), or '\0' before the first.
   char last_operator_ = '\0';
 };
 

@@ -1,6 +1,7 @@
 #include "search/search_engine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "base/conversions.h"
@@ -84,6 +85,7 @@ SearchEngine::SearchEngine(Poster post, SearchEvents events, FormulaGenerator* g
 
 SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers)
     : jobs_(UiJobs::Create(std::move(post))), shared_(std::make_shared<Shared>()), source_(std::move(source)) {
+  assert(source_);
   shared_->events = std::move(events);
   Init(workers, nullptr);
 }
@@ -177,7 +179,6 @@ SearchOutcome SearchEngine::Start() {
   }
   rows_.clear();
   run_tried_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-  last_outcome_ = outcome;
   accepting_.store(true);
   running_.store(true);
   for (std::size_t i = 0; i < slots_.size(); ++i) {
@@ -202,7 +203,6 @@ void SearchEngine::Stop() {
     stop_deadline_.store(SteadyNanoseconds() +
                          std::chrono::duration_cast<std::chrono::nanoseconds>(kStopGrace).count());
     running_.store(false);
-    last_outcome_ = SearchOutcome{SearchStatus::kStopped};
   }
   wake_.notify_all();
 }
@@ -232,11 +232,6 @@ std::uint64_t SearchEngine::CandidatesTried() const {
   return run_tried_->load();
 }
 
-SearchOutcome SearchEngine::LastOutcome() const {
-  std::lock_guard lock(mutex_);
-  return last_outcome_;
-}
-
 bool SearchEngine::Idle() const {
   std::lock_guard lock(mutex_);
   return alive_ == 0;
@@ -245,11 +240,6 @@ bool SearchEngine::Idle() const {
 void SearchEngine::WaitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return alive_ == 0; });
-}
-
-bool SearchEngine::WaitIdleFor(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, timeout, [this] { return alive_ == 0; });
 }
 
 bool SearchEngine::StopRequested(std::uint64_t generation, std::int64_t walk_start) const {
@@ -403,7 +393,6 @@ void SearchEngine::EndBySelf(std::uint64_t generation, SearchOutcome outcome) {
     if (!shared_->runs.Current(generation) || !running_.load()) return;
     running_.store(false);
     accepting_.store(false);
-    last_outcome_ = outcome;
   }
   wake_.notify_all();
   PostEnd(generation, outcome);
@@ -428,7 +417,6 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
     if (running && listed + 1 >= kSearchRowLimit) {
       running_.store(false);
       accepting_.store(false);
-      last_outcome_ = full_outcome;
       full = true;
     }
     // Queued for the window in the order accepted: a row found while an

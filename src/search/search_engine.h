@@ -121,7 +121,8 @@ class SearchEngine {
   // `generator` must outlive the engine and be used by no other thread while
   // a search runs. `workers` 0 means DefaultWorkers().
   SearchEngine(Poster post, SearchEvents events, FormulaGenerator* generator = nullptr, int workers = 0);
-  // For tests and tools: candidates from `source` instead of generators.
+  // For tests and tools: candidates from `source` (required) instead of
+  // generators.
   SearchEngine(Poster post, SearchEvents events, CandidateSource source, int workers = 0);
   // Stops the search, gives up the candidates in hand, drops what the
   // workers posted and waits for them to end. Window's thread.
@@ -167,8 +168,6 @@ class SearchEngine {
 
   // The rows the current (or latest) run found, newest first.
   std::vector<SearchRow> Rows() const;
-  // Why the latest run ended (kRunning while it runs).
-  SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
   std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
   // Candidates the current (or latest) run has judged: verified to the end
@@ -179,18 +178,11 @@ class SearchEngine {
   std::uint64_t CandidatesTried() const;
   // The number of workers a search runs on.
   int Workers() const { return static_cast<int>(slots_.size()); }
-  // The generator worker `worker` draws its candidates from (null when the
-  // candidates come from a CandidateSource).
-  const FormulaGenerator* WorkerGenerator(int worker) const {
-    return slots_[static_cast<std::size_t>(worker)].generator;
-  }
   // True when no worker runs (a stopped run has finished its candidates in
   // hand). Does not wait.
   bool Idle() const;
-  // Blocks until no worker runs (for tools and tests, never the window).
+  // Blocks until no worker runs (for tools, never the window).
   void WaitIdle();
-  // The same, for at most `timeout`; false when a worker still runs.
-  bool WaitIdleFor(std::chrono::milliseconds timeout);
 
   // How long a stopped worker may still walk its candidate in hand (counted
   // from the stop, or from the start of a walk that began after it).
@@ -201,6 +193,9 @@ class SearchEngine {
   static constexpr std::chrono::milliseconds kMismatchGrace{250};
 
  private:
+  // Reads which generator each worker draws from.
+  friend class SearchEngineTestPeer;
+
   // What the posted tasks need; it outlives the engine while tasks wait.
   struct Shared {
     SearchEvents events;
@@ -269,7 +264,6 @@ class SearchEngine {
   int alive_ = 0;
   std::vector<Slot> slots_;
   std::vector<SearchRow> rows_;
-  SearchOutcome last_outcome_;
   // The judged candidates of the current run (replaced, guarded by mutex_,
   // at every Start; a worker still finishing a candidate of an older run
   // counts it there).
@@ -279,7 +273,7 @@ class SearchEngine {
   std::string candidate_;
   std::uint64_t candidate_serial_ = 0;
   std::uint64_t candidate_taken_ = 0;
-  std::uint64_t candidate_final_ = 0;  // the run whose box shows its last text
+  std::uint64_t candidate_final_ = 0;  // the run whose candidate text is its last
 
   std::atomic<std::uint64_t> verified_{0};
 };

@@ -150,7 +150,7 @@ TEST_F(UiJobsTest, CloseDropsQueuedResultsAndRefusesNewJobs) {
   queue_.RunPending();
   EXPECT_TRUE(delivered_.empty());
   EXPECT_FALSE(jobs_->Run(lane_, lane_.Start(), [] { return std::function<void()>(); }));
-  EXPECT_EQ(jobs_->running(), 0);
+  EXPECT_TRUE(jobs_->WaitIdle(0ms));  // the refused job never ran
 }
 
 // A pool of the caller's own posts through the same rule.

@@ -174,8 +174,8 @@ TEST_F(RunningDemoService, ServesTheHistoryTheFeedLoads) {
   controller.OnLotterySelected(Gbk(u8"哈希三分彩"));
   ASSERT_TRUE(controller.workers()->WaitIdle(30s));
   queue.RunPending();
-  EXPECT_EQ(controller.state().count_label, "200");
-  EXPECT_EQ(controller.state().issue_label, "20240115-0203");
+  EXPECT_EQ(controller.state().history_count, "200");
+  EXPECT_EQ(controller.state().newest_issue, "20240115-0203");
   EXPECT_EQ(controller.state().verification_items.size(), 203u);
 }
 

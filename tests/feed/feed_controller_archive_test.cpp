@@ -70,6 +70,7 @@ class FeedArchiveTest : public ::testing::Test {
     options.run_plan = [this] { ++plan_runs_; };
     options.clock_second = [] { return 0; };
     options.clock_text = [] { return std::string("00:00:00"); };
+    options.history = source_;
     controller_ = std::make_unique<FeedController>(std::move(options));
     controller_->SetArchive(&archive_);
   }
@@ -92,6 +93,8 @@ class FeedArchiveTest : public ::testing::Test {
   std::unique_ptr<test::FakeDrawService> service_;
   test::UiQueue queue_;
   FakeArchive archive_;
+  // Where the feed announces its histories.
+  std::shared_ptr<HistorySource> source_ = std::make_shared<HistorySource>();
   std::unique_ptr<FeedController> controller_;
   int plan_runs_ = 0;
 };
@@ -108,7 +111,7 @@ TEST_F(FeedArchiveTest, ALoadShowsTheHistoryTheArchiveAnswers) {
   EXPECT_TRUE(state().history->empty());
 
   std::vector<HistorySnapshot> announced;
-  controller_->Source()->Listen([&](const HistorySnapshot& history, HistoryChange change) {
+  source_->Listen([&](const HistorySnapshot& history, HistoryChange change) {
     EXPECT_EQ(change, HistoryChange::kReplaced);
     announced.push_back(history);
   });
@@ -121,7 +124,7 @@ TEST_F(FeedArchiveTest, ALoadShowsTheHistoryTheArchiveAnswers) {
   EXPECT_FALSE(state().loading);
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(union_of_both));
   EXPECT_EQ(state().verification_items.size(), 63u);
-  EXPECT_EQ(state().count_label, "60");
+  EXPECT_EQ(state().history_count, "60");
   EXPECT_EQ(state().notice, "");
   EXPECT_TRUE(state().timer_running);
 }

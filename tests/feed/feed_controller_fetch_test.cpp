@@ -120,7 +120,7 @@ TEST_F(FeedControllerFetchTest, LoadAndLiveFetchGoThroughTheGivenFetch) {
   Settle();
   EXPECT_EQ(fetch_.Urls(), std::vector<std::string>{Url("HASHFFC")});
   EXPECT_EQ(IssuesOf(*controller_->History()), IssuesOf(draws));
-  EXPECT_EQ(controller_->state().count_label, "30");
+  EXPECT_EQ(controller_->state().history_count, "30");
   ASSERT_TRUE(controller_->state().timer_running);
 
   draws.insert(draws.begin(), ServiceDraw{"20240105-0501", "9,8,7,6,5", "2024-01-05 08:21:00"});
@@ -130,7 +130,7 @@ TEST_F(FeedControllerFetchTest, LoadAndLiveFetchGoThroughTheGivenFetch) {
   EXPECT_EQ(fetch_.Urls(), (std::vector<std::string>{Url("HASHFFC"), Url("HASHFFC")}));
   ASSERT_EQ(controller_->History()->size(), 31u);
   EXPECT_EQ(controller_->History()->front().code, "98765");
-  EXPECT_EQ(controller_->state().issue_label, "20240105-0501");
+  EXPECT_EQ(controller_->state().newest_issue, "20240105-0501");
   EXPECT_EQ(plan_runs_, 1);
 }
 

@@ -127,16 +127,16 @@ class FeedControllerTest : public ::testing::Test {
 TEST_F(FeedControllerTest, StartsWithTheControlsInitialCaptions) {
   EXPECT_EQ(state().lottery_name, Name(u8"币安比特币分分彩"));
   EXPECT_EQ(state().lottery_code, Name(u8"标签"));
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
-  EXPECT_EQ(state().issue_label, "20180407-1256");
-  EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"1", "2", "3", "4", "5"}));
-  EXPECT_EQ(state().count_label, "0");
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
+  EXPECT_EQ(state().newest_issue, "20180407-1256");
+  EXPECT_EQ(state().newest_digits, (std::array<std::string, 5>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(state().history_count, "0");
   EXPECT_EQ(state().indicator, "---");
   EXPECT_TRUE(state().verification_items.empty());
   EXPECT_EQ(state().verification_selected, -1);
   EXPECT_TRUE(state().loading);
   EXPECT_FALSE(state().timer_running);
-  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_FALSE(state().choosing_lottery);
   ASSERT_NE(controller_->History(), nullptr);
   EXPECT_TRUE(controller_->History()->empty());
 }
@@ -147,10 +147,10 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
   controller_->OnLotterySelected(Name(u8"哈希分分彩"));
 
   // While the load runs.
-  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_FALSE(state().choosing_lottery);
   EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
   EXPECT_EQ(state().lottery_code, "HASHFFC");
-  EXPECT_EQ(state().switch_link_caption, Name(u8"正在读入..."));
+  EXPECT_EQ(state().switch_text, Name(u8"正在读入..."));
   EXPECT_TRUE(state().loading);
   EXPECT_FALSE(state().timer_running);
 
@@ -161,7 +161,7 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
   EXPECT_EQ(IssuesOf(rows), IssuesOf(draws));
   EXPECT_EQ(rows[0].code, ReplaceAll(draws[0].code, ",", ""));
   EXPECT_EQ(rows[0].time, draws[0].time.substr(11, 5));
-  EXPECT_EQ(state().count_label, "120");
+  EXPECT_EQ(state().history_count, "120");
   ASSERT_EQ(state().verification_items.size(), 123u);
   EXPECT_EQ(state().verification_items[0], Name(u8"最近20期"));
   EXPECT_EQ(state().verification_items[1], Name(u8"最近40期"));
@@ -169,9 +169,9 @@ TEST_F(FeedControllerTest, LoadOf120RecordsFillsHistoryListAndLabels) {
   EXPECT_EQ(state().verification_items[3], "20180407-1256");
   EXPECT_EQ(state().verification_items[122], rows[119].issue);
   EXPECT_EQ(state().verification_selected, 1);
-  EXPECT_EQ(state().issue_label, "20180407-1256");
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(state().digit_labels[i], rows[0].code.substr(i, 1));
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_EQ(state().newest_issue, "20180407-1256");
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(state().newest_digits[i], rows[0].code.substr(i, 1));
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
   EXPECT_FALSE(state().loading);
   EXPECT_TRUE(state().timer_running);
   EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
@@ -219,10 +219,10 @@ TEST_F(FeedControllerTest, AFailedFirstLoadLeavesAnEmptyHistoryAndSaysWhy) {
     EXPECT_EQ(state().verification_items,
               (std::vector<std::string>{Name(u8"最近20期"), Name(u8"最近40期"), Name(u8"最近60期")}));
     EXPECT_EQ(state().verification_selected, 1);
-    EXPECT_EQ(state().count_label, "0");
-    EXPECT_EQ(state().issue_label, "");
-    EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{}));
-    EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+    EXPECT_EQ(state().history_count, "0");
+    EXPECT_EQ(state().newest_issue, "");
+    EXPECT_EQ(state().newest_digits, (std::array<std::string, 5>{}));
+    EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
     EXPECT_EQ(state().lottery_name, Name(c.lottery));  // nothing else is shown
     EXPECT_FALSE(state().loading);
     EXPECT_TRUE(state().timer_running);
@@ -259,14 +259,14 @@ TEST_F(FeedControllerTest, AFailedReloadKeepsWhatIsShown) {
     changes_.clear();
 
     service_->SetReply("HASHFFC", c.reply, c.status);
-    controller_->OnReloadLinkPressed();
+    controller_->OnReloadAsked();
     Settle();
     EXPECT_EQ(controller_->History(), before);
     EXPECT_EQ(state().verification_items, shown.verification_items);
     EXPECT_EQ(state().verification_selected, 7);
-    EXPECT_EQ(state().issue_label, shown.issue_label);
-    EXPECT_EQ(state().digit_labels, shown.digit_labels);
-    EXPECT_EQ(state().count_label, "120");
+    EXPECT_EQ(state().newest_issue, shown.newest_issue);
+    EXPECT_EQ(state().newest_digits, shown.newest_digits);
+    EXPECT_EQ(state().history_count, "120");
     EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
     EXPECT_FALSE(state().loading);  // the grid shows again
     EXPECT_TRUE(state().timer_running);
@@ -293,7 +293,7 @@ TEST_F(FeedControllerTest, AFailedSwitchStaysOnTheShownLotteryAndTheReloadRetrie
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(shown));
   EXPECT_EQ(state().lottery_name, Name(u8"哈希分分彩"));
   EXPECT_EQ(state().lottery_code, "HASHFFC");
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
   EXPECT_TRUE(NoticeHas(state().notice, u8"切换到“哈希三分彩”失败（HTTP 500）"));
   EXPECT_TRUE(NoticeHas(state().notice, u8"显示的仍是“哈希分分彩”的开奖记录"));
 
@@ -307,7 +307,7 @@ TEST_F(FeedControllerTest, AFailedSwitchStaysOnTheShownLotteryAndTheReloadRetrie
 
   const std::vector<ServiceDraw> picked = MakeDraws(8, 40, "20240108-");
   service_->SetReply("HASH3FC", ServiceReply(picked));
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   EXPECT_EQ(state().lottery_name, Name(u8"哈希三分彩"));
   Settle();
   EXPECT_EQ(service_->Requests().back(), "HASH3FC");
@@ -316,7 +316,7 @@ TEST_F(FeedControllerTest, AFailedSwitchStaysOnTheShownLotteryAndTheReloadRetrie
   EXPECT_EQ(state().notice, "");
 
   // Once it has loaded, a reload is a reload of it again.
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   Settle();
   EXPECT_EQ(service_->Requests().back(), "HASH3FC");
 }
@@ -345,15 +345,15 @@ TEST_F(FeedControllerTest, ReloadRebuildsTheHistoryFromScratch) {
   LoadLottery(u8"哈希三分彩", MakeDraws(5, 100), "HASH3FC");
   const std::vector<ServiceDraw> second = MakeDraws(3, 40, "20240106-");
   service_->SetReply("HASH3FC", ServiceReply(second));
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   EXPECT_TRUE(state().loading);
   EXPECT_FALSE(state().timer_running);
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));  // a reload leaves the link alone
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));  // a reload leaves the link alone
   Settle();
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(second));
   EXPECT_EQ(state().verification_items.size(), 6u);
-  EXPECT_EQ(state().count_label, "3");
-  EXPECT_EQ(state().issue_label, "20240106-0040");
+  EXPECT_EQ(state().history_count, "3");
+  EXPECT_EQ(state().newest_issue, "20240106-0040");
 
   EXPECT_EQ(service_->Requests(), (std::vector<std::string>{"HASH3FC", "HASH3FC"}));
 }
@@ -381,10 +381,10 @@ TEST_P(SecondLoadTest, AnotherLotteryPickedDuringALoadGivesOnlyItsDraws) {
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(second));
   EXPECT_EQ(state().lottery_name, Name(u8"欧易以太币五分彩"));
   EXPECT_EQ(state().lottery_code, "OEET5FC");
-  EXPECT_EQ(state().issue_label, second[0].issue);
+  EXPECT_EQ(state().newest_issue, second[0].issue);
   EXPECT_EQ(state().verification_items.size(), 23u);
   EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
 }
 
 TEST_P(SecondLoadTest, TwoQuickReloadsFillTheHistoryOnce) {
@@ -394,14 +394,14 @@ TEST_P(SecondLoadTest, TwoQuickReloadsFillTheHistoryOnce) {
   controller_->OnLotterySelected(Name(u8"哈希五分彩"));
   ASSERT_TRUE(service_->WaitForRequests(1));
   if (GetParam() == FirstLoad::kResultQueued) WaitForWorkers();
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   ASSERT_TRUE(service_->WaitForRequests(2));
   service_->Release("HASH5FC");
   Settle();
 
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(draws));
   EXPECT_EQ(state().verification_items.size(), 43u);
-  EXPECT_EQ(state().count_label, "40");
+  EXPECT_EQ(state().history_count, "40");
   EXPECT_EQ(CountChanges(FeedChange::kHistoryRebuilt), 1);
 }
 
@@ -442,7 +442,7 @@ TEST_F(FeedControllerTest, FetchWithTheSameIssueChangesOnlyTheIndicator) {
   EXPECT_EQ(service_->Requests().size(), 2u);  // the load and one fetch
   EXPECT_EQ(controller_->History(), before);
   EXPECT_EQ(state().verification_items, items);
-  EXPECT_EQ(state().count_label, "50");
+  EXPECT_EQ(state().history_count, "50");
   EXPECT_EQ(plan_runs_, 0);
   EXPECT_EQ(changes_, std::vector<unsigned>(3, FeedChange::kIndicator));
 }
@@ -468,9 +468,9 @@ TEST_F(FeedControllerTest, FetchWithANewIssueInsertsOneRowAndRunsThePlanOnce) {
     EXPECT_EQ(rows[0].time, "20:57");
     const std::vector<std::string> issues = IssuesOf(rows);
     EXPECT_EQ(std::vector<std::string>(issues.begin() + 1, issues.end()), IssuesOf(draws));
-    EXPECT_EQ(state().issue_label, "20180407-1257");
-    EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"3", "3", "4", "0", "1"}));
-    EXPECT_EQ(state().count_label, "121");
+    EXPECT_EQ(state().newest_issue, "20180407-1257");
+    EXPECT_EQ(state().newest_digits, (std::array<std::string, 5>{"3", "3", "4", "0", "1"}));
+    EXPECT_EQ(state().history_count, "121");
     ASSERT_EQ(state().verification_items.size(), 124u);
     EXPECT_EQ(state().verification_inserted_at, 3);
     EXPECT_EQ(state().verification_items[3], "20180407-1257");
@@ -569,7 +569,7 @@ TEST_F(FeedControllerTest, AFetchWithoutAnIssueKeyChangesNothing) {
     Settle();
     EXPECT_EQ(controller_->History(), before) << reply;
   }
-  EXPECT_EQ(state().issue_label, "20240105-0500");
+  EXPECT_EQ(state().newest_issue, "20240105-0500");
   EXPECT_EQ(plan_runs_, 0);
 }
 
@@ -680,7 +680,7 @@ TEST_F(FeedControllerTest, ServiceAlternatingItsNewestDrawInsertsNothing) {
     Settle();
   }
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(newer));
-  EXPECT_EQ(state().count_label, "120");
+  EXPECT_EQ(state().history_count, "120");
   EXPECT_EQ(state().verification_items.size(), 123u);
   EXPECT_EQ(plan_runs_, 0);
   EXPECT_EQ(CountChanges(FeedChange::kDrawInserted | FeedChange::kHistoryRebuilt), 0);
@@ -703,8 +703,8 @@ TEST_F(FeedControllerTest, AllDrawsNewerThanRowOneAreInsertedOldestFirst) {
   EXPECT_EQ(std::vector<std::string>(issues.begin(), issues.begin() + 4),
             (std::vector<std::string>{"20240105-0123", "20240105-0122", "20240105-0121", "20240105-0120"}));
   EXPECT_EQ(state().history->front().full_time, after[0].time);
-  EXPECT_EQ(state().issue_label, "20240105-0123");
-  EXPECT_EQ(state().count_label, "123");
+  EXPECT_EQ(state().newest_issue, "20240105-0123");
+  EXPECT_EQ(state().history_count, "123");
   ASSERT_EQ(state().verification_items.size(), 126u);
   EXPECT_EQ(std::vector<std::string>(state().verification_items.begin() + 3, state().verification_items.begin() + 7),
             (std::vector<std::string>{"20240105-0123", "20240105-0122", "20240105-0121", "20240105-0120"}));
@@ -778,7 +778,7 @@ TEST_P(FetchOvertakenTest, ItsResultIsDropped) {
   service_->SetReply("HASHFFC", ServiceReply(draws));  // the reload's reply has no new draw
   service_->SetReply("HASH3FC", ServiceReply(other));
   if (overtaken == Overtaken::kReload) {
-    controller_->OnReloadLinkPressed();
+    controller_->OnReloadAsked();
   } else {
     controller_->OnLotterySelected(Name(u8"哈希三分彩"));
   }
@@ -789,7 +789,7 @@ TEST_P(FetchOvertakenTest, ItsResultIsDropped) {
 
   const std::vector<ServiceDraw>& expected = overtaken == Overtaken::kReload ? draws : other;
   EXPECT_EQ(IssuesOf(*state().history), IssuesOf(expected));
-  EXPECT_EQ(state().issue_label, expected[0].issue);
+  EXPECT_EQ(state().newest_issue, expected[0].issue);
   EXPECT_EQ(state().verification_items.size(), expected.size() + 3);
   EXPECT_EQ(plan_runs_, 0);
   EXPECT_EQ(CountChanges(FeedChange::kDrawInserted), 0);
@@ -821,21 +821,21 @@ TEST_F(FeedControllerTest, StoppedFetchMakesNoChange) {
 }
 
 TEST_F(FeedControllerTest, TheLotteryListShowsAndHidesWithoutOtherChanges) {
-  controller_->OnSwitchLinkPressed();
-  EXPECT_TRUE(state().lottery_list_visible);
-  controller_->OnLotteryListLostFocus();
-  EXPECT_FALSE(state().lottery_list_visible);
-  EXPECT_EQ(changes_, (std::vector<unsigned>{FeedChange::kLotteryList, FeedChange::kLotteryList}));
+  controller_->OnSwitchAsked();
+  EXPECT_TRUE(state().choosing_lottery);
+  controller_->OnLotteryChoiceDropped();
+  EXPECT_FALSE(state().choosing_lottery);
+  EXPECT_EQ(changes_, (std::vector<unsigned>{FeedChange::kLotteryChoice, FeedChange::kLotteryChoice}));
   EXPECT_EQ(state().lottery_name, Name(u8"币安比特币分分彩"));
-  EXPECT_EQ(state().switch_link_caption, Name(u8"切换彩种"));
+  EXPECT_EQ(state().switch_text, Name(u8"切换彩种"));
   Settle();
   EXPECT_TRUE(service_->Requests().empty());
 }
 
 TEST_F(FeedControllerTest, NoSelectedItemAsksTheServiceForAnEmptyCode) {
-  controller_->OnSwitchLinkPressed();
+  controller_->OnSwitchAsked();
   controller_->OnLotterySelected("");
-  EXPECT_FALSE(state().lottery_list_visible);
+  EXPECT_FALSE(state().choosing_lottery);
   EXPECT_EQ(state().lottery_name, "");
   EXPECT_EQ(state().lottery_code, "");
   Settle();
@@ -863,7 +863,7 @@ TEST_F(FeedControllerTest, ResultsQueuedBeforeTheShutdownAreDropped) {
   LoadLottery(u8"哈希分分彩", draws, "HASHFFC");
   service_->SetReply("HASHFFC", ServiceReply(WithNewDraw(draws, {"20240105-0011", "1,2,3,4,5", ""})));
   TickUntilFetch();
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   WaitForWorkers();
   ASSERT_GE(queue_.size(), 1u);
   const std::size_t changes_at_shutdown = changes_.size();

@@ -41,6 +41,7 @@ class FeedImportTest : public ::testing::Test {
     options.http.stall_time = 10s;
     options.on_changed = [this](unsigned changes) { changes_.push_back(changes); };
     options.clock_second = [] { return 0; };
+    options.history = source_;
     controller_ = std::make_unique<FeedController>(std::move(options));
   }
 
@@ -78,6 +79,8 @@ class FeedImportTest : public ::testing::Test {
   std::filesystem::path dir_;
   std::unique_ptr<test::FakeDrawService> service_;
   test::UiQueue queue_;
+  // Where the feed announces its histories.
+  std::shared_ptr<HistorySource> source_ = std::make_shared<HistorySource>();
   std::unique_ptr<FeedController> controller_;
   std::vector<unsigned> changes_;
   std::vector<std::string> refusals_;
@@ -93,7 +96,7 @@ TEST_F(FeedImportTest, EachNewHistoryIsAnnouncedAsTheOneSnapshotEveryoneReads) {
     std::size_t changes_before;  // on_changed calls made before it
   };
   std::vector<Heard> heard;
-  controller_->Source()->Listen([&](const HistorySnapshot& history, HistoryChange change) {
+  source_->Listen([&](const HistorySnapshot& history, HistoryChange change) {
     heard.push_back({history, change, changes_.size()});
   });
   const auto expect_one_snapshot = [&](HistoryChange change) {
@@ -101,7 +104,7 @@ TEST_F(FeedImportTest, EachNewHistoryIsAnnouncedAsTheOneSnapshotEveryoneReads) {
     EXPECT_EQ(heard[0].change, change);
     EXPECT_EQ(heard[0].history.get(), controller_->History().get());
     EXPECT_EQ(heard[0].history.get(), state().history.get());
-    EXPECT_EQ(heard[0].history.get(), controller_->Source()->Current().get());
+    EXPECT_EQ(heard[0].history.get(), source_->Current().get());
     EXPECT_EQ(heard[0].changes_before, changes_.size() - 1);  // just before the controls' change
     heard.clear();
   };
@@ -151,9 +154,9 @@ TEST_F(FeedImportTest, ImportedDrawsReplaceTheHistoryAsALoadsDoAndTheMonitorStay
             (std::vector<std::string>{Gbk(u8"最近20期"), Gbk(u8"最近40期"), Gbk(u8"最近60期"), "20240301-003",
                                       "20240301-002", "20240301-001"}));
   EXPECT_EQ(state().verification_selected, 1);
-  EXPECT_EQ(state().issue_label, "20240301-003");
-  EXPECT_EQ(state().digit_labels, (std::array<std::string, 5>{"9", "8", "7", "6", "5"}));
-  EXPECT_EQ(state().count_label, "3");
+  EXPECT_EQ(state().newest_issue, "20240301-003");
+  EXPECT_EQ(state().newest_digits, (std::array<std::string, 5>{"9", "8", "7", "6", "5"}));
+  EXPECT_EQ(state().history_count, "3");
   EXPECT_FALSE(state().loading);
   EXPECT_FALSE(state().timer_running);
   EXPECT_EQ(state().lottery_name, Gbk(u8"哈希五分彩"));
@@ -170,11 +173,11 @@ TEST_F(FeedImportTest, ImportedDrawsReplaceTheHistoryAsALoadsDoAndTheMonitorStay
   EXPECT_EQ(controller_->History()->size(), 3u);
 
   // A reload gives the service's draws back and the monitor runs again.
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   Settle();
   EXPECT_EQ(controller_->History()->size(), 10u);
   EXPECT_TRUE(state().timer_running);
-  EXPECT_EQ(state().count_label, "10");
+  EXPECT_EQ(state().history_count, "10");
 }
 
 TEST_F(FeedImportTest, ARefusedFileChangesNothing) {
@@ -190,8 +193,8 @@ TEST_F(FeedImportTest, ARefusedFileChangesNothing) {
   EXPECT_TRUE(changes_.empty());
   EXPECT_EQ(controller_->History(), before);
   EXPECT_EQ(state().verification_items, shown.verification_items);
-  EXPECT_EQ(state().issue_label, shown.issue_label);
-  EXPECT_EQ(state().count_label, shown.count_label);
+  EXPECT_EQ(state().newest_issue, shown.newest_issue);
+  EXPECT_EQ(state().history_count, shown.history_count);
   EXPECT_TRUE(state().timer_running);
 }
 
@@ -203,7 +206,7 @@ TEST_F(FeedImportTest, ALoadOrImportStartedLaterDropsTheImport) {
   // Reload after the import was started: the reload's history, no refusal.
   Import(good);
   Import(bad);  // replaced by the reload as well
-  controller_->OnReloadLinkPressed();
+  controller_->OnReloadAsked();
   Settle();
   EXPECT_EQ(controller_->History()->size(), 10u);
   EXPECT_TRUE(refusals_.empty());
@@ -223,7 +226,7 @@ TEST_F(FeedImportTest, AnImportDuringASlowLoadWinsAndTheLoadIsDropped) {
   controller_->OnLotterySelected(Gbk(u8"哈希五分彩"));
   ASSERT_TRUE(service_->WaitForRequests(1));
   EXPECT_TRUE(state().loading);
-  EXPECT_EQ(state().switch_link_caption, Gbk(u8"正在读入..."));
+  EXPECT_EQ(state().switch_text, Gbk(u8"正在读入..."));
 
   Import(File("draws.txt", "7\t12345\t10:00\n6\t54321\t09:59\n"));
   for (int i = 0; i < 500 && controller_->History()->empty(); ++i) {
@@ -233,7 +236,7 @@ TEST_F(FeedImportTest, AnImportDuringASlowLoadWinsAndTheLoadIsDropped) {
   EXPECT_EQ(IssuesOf(*controller_->History()), (std::vector<std::string>{"7", "6"}));
   EXPECT_FALSE(state().loading);
   EXPECT_FALSE(state().timer_running);
-  EXPECT_EQ(state().switch_link_caption, Gbk(u8"切换彩种"));
+  EXPECT_EQ(state().switch_text, Gbk(u8"切换彩种"));
 
   service_->Release(kCode);
   Settle();

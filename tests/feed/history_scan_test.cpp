@@ -145,7 +145,6 @@ TEST(ParseHistory, ReadsNothingFromRepliesWithoutAnIssueKey) {
   };
   for (const std::string& reply : replies) {
     EXPECT_TRUE(ParseHistory(reply).empty()) << reply;
-    EXPECT_FALSE(ParseFirstRecord(reply).has_value()) << reply;
   }
 }
 
@@ -276,25 +275,25 @@ TEST(ParseHistory, SkipsARecordWithAnAbsurdlyLongValue) {
   }
 }
 
-// The live monitor reads the same newest draw as the history scan: a
-// malformed first record is passed over for the next one.
-TEST(ParseFirstRecord, PassesOverAMalformedNewestRecord) {
+// The live monitor takes the newest draw of the history scan: a malformed
+// first record is passed over for the next one.
+TEST(ParseHistory, PassesOverAMalformedNewestRecord) {
   const std::string reply = test::ServiceReply({{std::string(1000000, '9'), "1,2,3,4,5", "2018-04-07 12:56:00"},
                                                 {"B", "5,4,3,2,1", "2018-04-07 12:55:00"}});
-  const std::optional<DrawRecord> first = ParseFirstRecord(reply);
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->issue, "B");
-  EXPECT_EQ(first->code, "54321");
-  EXPECT_FALSE(ParseFirstRecord(test::ServiceReply({{"A", std::string(100, '1'), "x"}})).has_value());
+  const DrawList draws = ParseHistory(reply);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws.front().issue, "B");
+  EXPECT_EQ(draws.front().code, "54321");
+  EXPECT_TRUE(ParseHistory(test::ServiceReply({{"A", std::string(100, '1'), "x"}})).empty());
 }
 
-TEST(ParseFirstRecord, ReadsOnlyTheNewestRecord) {
+TEST(ParseHistory, TheNewestRecordComesFirst) {
   const std::string reply = test::ServiceReply(test::MakeDraws(3, 500));
-  const std::optional<DrawRecord> first = ParseFirstRecord(reply);
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->issue, "20240105-0500");
-  EXPECT_EQ(first->code, ParseHistory(reply).front().code);
-  EXPECT_EQ(first->time, "08:20");
+  const DrawList draws = ParseHistory(reply);
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws.front().issue, "20240105-0500");
+  EXPECT_EQ(draws.front().code, "01234");
+  EXPECT_EQ(draws.front().time, "08:20");
 }
 
 TEST(VerificationStartItems, ListsTheFixedChoicesThenEveryIssueNewestFirst) {

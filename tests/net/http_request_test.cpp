@@ -15,14 +15,17 @@
 #include "support/self_signed.h"
 #endif
 #include "support/local_server.h"
+#include "support/request_routine_peer.h"
 #include "net/http_request.h"
 
 namespace lt {
 namespace {
 
 using namespace std::chrono_literals;
+using RoutinePeer = RequestRoutineTestPeer;
 using test::Gate;
 using test::LocalServer;
+using test::RequestAndWait;
 using test::RequestLog;
 using test::SeenRequest;
 
@@ -53,8 +56,8 @@ class EchoServer : public LocalServer {
 class HttpRequestTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    EXPECT_FALSE(routine_.InProgress());
-    EXPECT_TRUE(routine_.WaitForThreads(10s));
+    EXPECT_FALSE(RoutinePeer::InProgress(routine_));
+    EXPECT_TRUE(RoutinePeer::WaitForThreads(routine_, 10s));
   }
 
   RequestRoutine routine_;
@@ -63,7 +66,7 @@ class HttpRequestTest : public ::testing::Test {
 TEST_F(HttpRequestTest, GetSendsTheRoutinesOwnHeaders) {
   EchoServer server;
   const std::string url = server.Url("/list?id=7");
-  EXPECT_EQ(routine_.Request(url), "GET /list?id=7");
+  EXPECT_EQ(RequestAndWait(routine_, url), "GET /list?id=7");
   ASSERT_EQ(server.log.size(), 1u);
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.version, "HTTP/1.1");
@@ -93,7 +96,7 @@ TEST_F(HttpRequestTest, UrlFormsReachTheSameServer) {
       {"http://" + hp + "/a b#c", "/a%20b%23c"},  // bytes a request line cannot carry
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(routine_.Request(c.url), "GET " + c.target) << c.url;
+    EXPECT_EQ(RequestAndWait(routine_, c.url), "GET " + c.target) << c.url;
     EXPECT_EQ(server.log.Last().target, c.target) << c.url;
   }
 }
@@ -111,7 +114,7 @@ TEST_P(HeaderCompositionTest, AddsOnlyWhatIsMissing) {
   const HeaderCase& c = GetParam();
   EchoServer server;
   const std::string url = server.Url("/h");
-  routine_.Request(url, "", "", c.given);
+  RequestAndWait(routine_, url, "", "", c.given);
   ASSERT_EQ(server.log.size(), 1u);
   const SeenRequest seen = server.log.Last();
   for (const auto& [name, value] : c.expected) {
@@ -150,7 +153,7 @@ TEST(RequestHeaderText, AppendsTheDefaultLinesInOrder) {
 
 TEST_F(HttpRequestTest, PostWithABodySendsTypeAndLength) {
   EchoServer server;
-  EXPECT_EQ(routine_.Request(server.Url("/form"), "POST", "", "", "user=a&pass=%C4%E3"), "POST /form");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/form"), "POST", "", "", "user=a&pass=%C4%E3"), "POST /form");
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.body, "user=a&pass=%C4%E3");
@@ -164,7 +167,7 @@ TEST_F(HttpRequestTest, PostWithABodySendsTypeAndLength) {
 TEST_F(HttpRequestTest, PostWithALargeBodyIsSentWhole) {
   EchoServer server;
   const std::string body(5000, 'b');
-  routine_.Request(server.Url("/big"), "POST", "", "", body);
+  RequestAndWait(routine_, server.Url("/big"), "POST", "", "", body);
   EXPECT_EQ(server.log.Last().body, body);
   EXPECT_EQ(server.log.Last().Count("Expect"), 0u);
 }
@@ -179,7 +182,7 @@ TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
     return httplib::Server::HandlerResponse::Handled;
   });
   server.Start();
-  EXPECT_EQ(routine_.Request(server.Url("/empty"), "POST"), "POST /empty");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/empty"), "POST"), "POST /empty");
   const SeenRequest seen = server.log.Last();
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.Count("Content-Type"), 0u);
@@ -189,10 +192,10 @@ TEST_F(HttpRequestTest, PostWithoutABodySendsNeitherTypeNorLength) {
 TEST_F(HttpRequestTest, OnlyGetAndPostAreSent) {
   EchoServer server;
   for (const char* method : {"PUT", "get", "HEAD", "DELETE", "post"}) {
-    EXPECT_EQ(routine_.Request(server.Url("/m"), method), "") << method;
+    EXPECT_EQ(RequestAndWait(routine_, server.Url("/m"), method), "") << method;
   }
   EXPECT_EQ(server.log.size(), 0u);
-  EXPECT_EQ(routine_.Request(server.Url("/m"), "GET"), "GET /m");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/m"), "GET"), "GET /m");
 }
 
 TEST_F(HttpRequestTest, ProxyReceivesTheAbsoluteRequest) {
@@ -200,7 +203,7 @@ TEST_F(HttpRequestTest, ProxyReceivesTheAbsoluteRequest) {
   // The target port has no server: only the proxy can answer.
   const std::string url = "http://127.0.0.1:1/notice.txt?v=2";
   for (const std::string& slot : {proxy.HostPort(), " " + proxy.HostPort() + " "}) {
-    EXPECT_EQ(routine_.Request(url, "", slot), "GET " + url) << slot;
+    EXPECT_EQ(RequestAndWait(routine_, url, "", slot), "GET " + url) << slot;
     const SeenRequest seen = proxy.log.Last();
     EXPECT_EQ(seen.target, url);
     EXPECT_EQ(seen.Header("Host"), "127.0.0.1:1");
@@ -219,8 +222,8 @@ TEST_F(HttpRequestTest, BodyComesBackWhateverTheStatus) {
     res.set_content("oops", "text/plain");
   });
   server.Start();
-  EXPECT_EQ(routine_.Request(server.Url("/missing")), "not here");
-  EXPECT_EQ(routine_.Request(server.Url("/broken")), "oops");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/missing")), "not here");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/broken")), "oops");
 }
 
 TEST_F(HttpRequestTest, RedirectsAreFollowed) {
@@ -232,7 +235,7 @@ TEST_F(HttpRequestTest, RedirectsAreFollowed) {
     res.set_content("moved here", "text/plain");
   });
   server.Start();
-  EXPECT_EQ(routine_.Request(server.Url("/old")), "moved here");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/old")), "moved here");
 }
 
 // The TLS cases need the server library built with OpenSSL, which the
@@ -271,7 +274,7 @@ class HttpsNoticeServer {
 class HttpsRedirectTest : public HttpRequestTest {
  protected:
   void TearDown() override {
-    routine_.SetTrustFile({});
+    RoutinePeer::SetTrustFile(routine_, {});
     HttpRequestTest::TearDown();
   }
 };
@@ -290,11 +293,11 @@ TEST_F(HttpsRedirectTest, FollowsARedirectToHttpsWithTheCertificateChecked) {
   server.Start();
 
   // The system's store does not know the test's certificates.
-  EXPECT_EQ(routine_.Request(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "");
-  routine_.SetTrustFile(trusted.Pem());
-  EXPECT_EQ(routine_.Request(server.Url("/to-trusted"), {}, {}, {}, {}, 10), "secure notice");
-  routine_.SetTrustFile(other_host.Pem());
-  EXPECT_EQ(routine_.Request(server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/to-trusted"), {}, {}, {}, {}, 10), "");
+  RoutinePeer::SetTrustFile(routine_, trusted.Pem());
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/to-trusted"), {}, {}, {}, {}, 10), "secure notice");
+  RoutinePeer::SetTrustFile(routine_, other_host.Pem());
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/to-other-host"), {}, {}, {}, {}, 10), "");
 }
 #endif  // CPPHTTPLIB_OPENSSL_SUPPORT
 
@@ -306,7 +309,7 @@ TEST_F(HttpRequestTest, BinaryBodyIsReturnedByteForByte) {
     res.set_content(bytes, "application/octet-stream");
   });
   server.Start();
-  EXPECT_EQ(routine_.Request(server.Url("/bin")), bytes);
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/bin")), bytes);
 }
 
 TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
@@ -317,12 +320,12 @@ TEST_F(HttpRequestTest, UnreachableOrInvalidTargetsGiveEmpty) {
     closed_port = gone.port();
   }
   const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
-  EXPECT_EQ(routine_.Request(refused), "");
-  EXPECT_EQ(routine_.Request("http://127.0.0.1:70000/"), "");   // no such port
-  EXPECT_EQ(routine_.Request("http://user@127.0.0.1/"), "");     // not a host name
-  EXPECT_EQ(routine_.Request("http://127.0.0.1/\r\nX: 1"), "");  // would forge a header line
-  EXPECT_EQ(routine_.Request(""), "");
-  EXPECT_EQ(routine_.Request(refused, "", "bad@proxy:1"), "");
+  EXPECT_EQ(RequestAndWait(routine_, refused), "");
+  EXPECT_EQ(RequestAndWait(routine_, "http://127.0.0.1:70000/"), "");   // no such port
+  EXPECT_EQ(RequestAndWait(routine_, "http://user@127.0.0.1/"), "");     // not a host name
+  EXPECT_EQ(RequestAndWait(routine_, "http://127.0.0.1/\r\nX: 1"), "");  // would forge a header line
+  EXPECT_EQ(RequestAndWait(routine_, ""), "");
+  EXPECT_EQ(RequestAndWait(routine_, refused, "", "bad@proxy:1"), "");
 }
 
 // --- cookies ---------------------------------------------------------------
@@ -350,12 +353,12 @@ class CookieServer : public LocalServer {
 
 TEST_F(HttpRequestTest, CookiesAreSentBackToTheSameHostOnly) {
   CookieServer server;
-  EXPECT_EQ(routine_.Request(server.Url("/two")), "ok /two");
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/two")), "ok /two");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
-  routine_.Request(server.Url("/next"));
+  RequestAndWait(routine_, server.Url("/next"));
   EXPECT_EQ(server.log.Last().Header("Cookie"), "sid=abc; lang=cn");
   // Another host name, the same server: nothing is sent.
-  routine_.Request("http://localhost:" + std::to_string(server.port()) + "/other");
+  RequestAndWait(routine_, "http://localhost:" + std::to_string(server.port()) + "/other");
   EXPECT_EQ(server.log.Last().target, "/other");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
 }
@@ -388,10 +391,10 @@ TEST_F(HttpRequestTest, CookiesSetAfterARedirectBelongToTheHostRedirectedTo) {
   });
   a.Start();
 
-  EXPECT_EQ(routine_.Request(a.Url("/ip.asp?a=sc")), "b /set");
-  EXPECT_EQ(routine_.Request(a.Url("/scbz.txt")), "a /scbz.txt");
+  EXPECT_EQ(RequestAndWait(routine_, a.Url("/ip.asp?a=sc")), "b /set");
+  EXPECT_EQ(RequestAndWait(routine_, a.Url("/scbz.txt")), "a /scbz.txt");
   EXPECT_EQ(a.log.Last().Header("Cookie"), "own=a");
-  EXPECT_EQ(routine_.Request(b_url + "/next"), "b /next");
+  EXPECT_EQ(RequestAndWait(routine_, b_url + "/next"), "b /next");
   EXPECT_EQ(b_log.Last().Header("Cookie"), "visit=ok");
   b.stop();
   b_thread.join();
@@ -404,68 +407,33 @@ TEST_F(HttpRequestTest, AReplyLimitKeepsTheFirstBytes) {
     res.set_content(std::string(3u << 20, 'n'), "text/plain");
   });
   server.Start();
-  EXPECT_EQ(routine_.Request(server.Url("/long"), {}, {}, {}, {}, 0, {}, 4096), std::string(4096, 'n'));
-  EXPECT_EQ(routine_.Request(server.Url("/long")).size(), 3u << 20);
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/long"), {}, {}, {}, {}, 0, 4096), std::string(4096, 'n'));
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/long")).size(), 3u << 20);
 }
 
 TEST_F(HttpRequestTest, SetCookieWithoutEqualsIsSentAsItsData) {
   CookieServer server;
-  routine_.Request(server.Url("/bare"));
-  routine_.Request(server.Url("/next"));
+  RequestAndWait(routine_, server.Url("/bare"));
+  RequestAndWait(routine_, server.Url("/next"));
   EXPECT_EQ(server.log.Last().Header("Cookie"), "justdata");
 }
 
 TEST_F(HttpRequestTest, OverlongResponseHeadersStoreNoCookieButKeepTheBody) {
   CookieServer server;
-  EXPECT_EQ(routine_.Request(server.Url("/long")), "ok /long");
-  routine_.Request(server.Url("/next"));
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/long")), "ok /long");
+  RequestAndWait(routine_, server.Url("/next"));
   EXPECT_EQ(server.log.Last().Count("Cookie"), 0u);
 }
 
 TEST_F(HttpRequestTest, CallersCookieLineIsNotDoubled) {
   CookieServer server;
-  routine_.Request(server.Url("/two"));
-  routine_.Request(server.Url("/next"), "", "", "Cookie: mine=1\r\n");
+  RequestAndWait(routine_, server.Url("/two"));
+  RequestAndWait(routine_, server.Url("/next"), "", "", "Cookie: mine=1\r\n");
   EXPECT_EQ(server.log.Last().Count("Cookie"), 1u);
   EXPECT_EQ(server.log.Last().Header("Cookie"), "mine=1");
 }
 
-// --- waiting, time-out, one request at a time ---------------------------------
-
-// A wait hook that blocks on a condition variable like an event loop would
-// and records how it was used.
-struct RecordingHook {
-  struct State {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool woken = false;
-    std::vector<std::chrono::milliseconds> limits;
-    int wakes = 0;
-    std::atomic<bool> caller_returned{false};
-    std::atomic<int> wakes_after_return{0};
-  };
-  std::shared_ptr<State> state = std::make_shared<State>();
-
-  WaitHook Hook(bool with_wake) const {
-    WaitHook hook;
-    hook.wait = [s = state](std::chrono::milliseconds limit) {
-      std::unique_lock lock(s->mutex);
-      s->limits.push_back(limit);
-      s->cv.wait_for(lock, limit, [&] { return s->woken; });
-      s->woken = false;
-    };
-    if (with_wake) {
-      hook.wake = [s = state] {
-        if (s->caller_returned) ++s->wakes_after_return;
-        std::lock_guard lock(s->mutex);
-        ++s->wakes;
-        s->woken = true;
-        s->cv.notify_all();
-      };
-    }
-    return hook;
-  }
-};
+// --- time-out, abandoning, one request at a time -------------------------------
 
 // A server whose "/slow" answers "answer" after 100 ms.
 class SlowServer : public LocalServer {
@@ -504,158 +472,6 @@ class HeldAnswerServer {
   LocalServer server_;
 };
 
-// Lets the request the caller gave up on finish: its late answer must neither
-// store its cookie nor call the caller's hook.
-void ExpectTheLateAnswerChangesNothing(RequestRoutine& routine_, HeldAnswerServer& server, const RecordingHook& rec) {
-  server.gate.Open();
-  ASSERT_TRUE(routine_.WaitForThreads(10s));
-  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[]");
-  EXPECT_EQ(rec.state->wakes_after_return.load(), 0);
-  std::lock_guard lock(rec.state->mutex);
-  EXPECT_EQ(rec.state->wakes, 0);
-}
-
-TEST_F(HttpRequestTest, WakeEndsTheWaitWhenTheAnswerArrives) {
-  SlowServer server;
-  RecordingHook rec;
-  EXPECT_EQ(routine_.Request(server.Url("/slow"), "", "", "", "", 30, rec.Hook(true)), "answer");
-  std::lock_guard lock(rec.state->mutex);
-  EXPECT_EQ(rec.state->wakes, 1);
-  ASSERT_FALSE(rec.state->limits.empty());
-  EXPECT_LE(rec.state->limits.front(), 30000ms);
-}
-
-enum class HookKind { kNone, kWaitOnly, kWaitAndWake };
-
-class TimeoutTest : public HttpRequestTest, public ::testing::WithParamInterface<HookKind> {};
-
-TEST_P(TimeoutTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
-  HeldAnswerServer server;
-  RecordingHook rec;
-  const WaitHook hook = GetParam() == HookKind::kNone ? WaitHook{}
-                                                      : rec.Hook(GetParam() == HookKind::kWaitAndWake);
-  const auto start = std::chrono::steady_clock::now();
-  const std::string result = routine_.Request(server.Url("/silent"), "", "", "", "", 1, hook);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  rec.state->caller_returned = true;
-
-  EXPECT_EQ(result, "");
-  EXPECT_TRUE(server.gate.WaitForVisitor(0ms));  // the request did reach the server
-  EXPECT_GE(waited, 1000ms);
-  EXPECT_FALSE(routine_.InProgress());
-  if (GetParam() != HookKind::kNone) {
-    std::lock_guard lock(rec.state->mutex);
-    const auto& limits = rec.state->limits;
-    ASSERT_GE(limits.size(), 2u);  // the window kept being served during the wait
-    for (const auto limit : limits) EXPECT_LE(limit, 1001ms);
-    EXPECT_EQ(limits.back(), 0ms);  // pending events once more after giving up
-    if (GetParam() == HookKind::kWaitOnly) {
-      EXPECT_GE(limits.size(), 10u);
-    }
-  }
-
-  // Now the server answers, setting a cookie; the abandoned request must
-  // neither store it nor call the hook any more.
-  ExpectTheLateAnswerChangesNothing(routine_, server, rec);
-}
-
-INSTANTIATE_TEST_SUITE_P(Hooks, TimeoutTest,
-                         ::testing::Values(HookKind::kNone, HookKind::kWaitOnly, HookKind::kWaitAndWake));
-
-TEST_F(HttpRequestTest, SecondRequestDuringTheWaitSendsNothing) {
-  Gate gate;
-  LocalServer first;
-  first.BeforeStop([&] { gate.Open(); });
-  first.server().Get("/first", [&](const httplib::Request&, httplib::Response& res) {
-    gate.Enter();
-    res.set_content("first answer", "text/plain");
-  });
-  first.Start();
-  EchoServer second;
-
-  // A handler that runs inside the wait tries to start another request, as a
-  // click processed during the wait would; another thread tries as well.
-  std::vector<std::string> nested_results;
-  std::string other_thread_result = "not run";
-  bool tried = false;
-  WaitHook hook;
-  hook.wait = [&](std::chrono::milliseconds limit) {
-    if (!tried && gate.WaitForVisitor(limit)) {
-      tried = true;
-      EXPECT_TRUE(routine_.InProgress());
-      nested_results.push_back(routine_.Request(second.Url("/nested")));
-      nested_results.push_back(routine_.Request(second.Url("/nested"), "POST", "", "", "x=1"));
-      std::thread([&] { other_thread_result = routine_.Request(second.Url("/thread")); }).join();
-      gate.Open();
-      return;
-    }
-    std::this_thread::sleep_for(std::min(limit, std::chrono::milliseconds(5)));
-  };
-  EXPECT_EQ(routine_.Request(first.Url("/first"), "", "", "", "", 30, hook), "first answer");
-  EXPECT_TRUE(tried);
-  EXPECT_EQ(nested_results, (std::vector<std::string>{"", ""}));
-  EXPECT_EQ(other_thread_result, "");
-  EXPECT_EQ(second.log.size(), 0u);
-  // Once the first has ended, requests go through again.
-  EXPECT_EQ(routine_.Request(second.Url("/later")), "GET /later");
-}
-
-// The caller gives up (its window closed) while the server still holds the
-// request: the call returns at once, long before its time-out, and the late
-// answer neither wakes the hook nor stores its cookie.
-TEST_F(HttpRequestTest, CancelAbandonsTheRequestBeforeItsTimeOut) {
-  HeldAnswerServer server;
-
-  RecordingHook rec;
-  WaitHook hook = rec.Hook(true);
-  int asked = 0;
-  int asked_after_yes = 0;
-  bool said_yes = false;
-  hook.cancel = [&] {
-    ++asked;
-    if (said_yes) ++asked_after_yes;
-    said_yes = server.gate.WaitForVisitor(0ms);  // the server holds the request
-    return said_yes;
-  };
-  const auto start = std::chrono::steady_clock::now();
-  const std::string result = routine_.Request(server.Url("/silent"), "", "", "", "", 60, hook);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  rec.state->caller_returned = true;
-
-  EXPECT_EQ(result, "");
-  EXPECT_TRUE(said_yes);
-  EXPECT_GE(asked, 1);
-  EXPECT_EQ(asked_after_yes, 0);
-  EXPECT_LT(waited, 30s);  // not the 60-second time-out
-  EXPECT_FALSE(routine_.InProgress());
-
-  ExpectTheLateAnswerChangesNothing(routine_, server, rec);
-}
-
-// A cancel that never says yes changes nothing: the answer comes through.
-TEST_F(HttpRequestTest, CancelThatDeclinesLeavesTheRequestAlone) {
-  SlowServer server;
-  RecordingHook rec;
-  WaitHook hook = rec.Hook(true);
-  int asked = 0;
-  hook.cancel = [&] {
-    ++asked;
-    return false;
-  };
-  EXPECT_EQ(routine_.Request(server.Url("/slow"), "", "", "", "", 30, hook), "answer");
-  EXPECT_GE(asked, 1);
-}
-
-TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
-  HeldAnswerServer silent;
-  EchoServer echo;
-  EXPECT_EQ(routine_.Request(silent.Url("/silent"), "", "", "", "", 1), "");
-  EXPECT_EQ(routine_.Request(echo.Url("/next")), "GET /next");
-  silent.gate.Open();
-}
-
-// --- started without waiting -------------------------------------------------
-
 RequestCall Get(std::string url, int timeout_seconds = 0) {
   RequestCall call;
   call.url = std::move(url);
@@ -682,7 +498,112 @@ struct DoneRecord {
     std::unique_lock lock(mutex);
     return cv.wait_for(lock, limit, [&] { return bodies.size() >= count; });
   }
+  std::size_t Count() {
+    std::lock_guard lock(mutex);
+    return bodies.size();
+  }
 };
+
+// Lets the request given up on finish: its late answer must neither store
+// its cookie nor reach `done` after `answers` answers.
+void ExpectTheLateAnswerChangesNothing(RequestRoutine& routine, HeldAnswerServer& server, DoneRecord& record,
+                                       std::size_t answers) {
+  server.gate.Open();
+  ASSERT_TRUE(RoutinePeer::WaitForThreads(routine, 10s));
+  EXPECT_EQ(RequestAndWait(routine, server.Url("/after")), "after cookie=[]");
+  EXPECT_EQ(record.Count(), answers);
+}
+
+TEST_F(HttpRequestTest, DoneGetsTheAnswerOnceWhenItArrives) {
+  SlowServer server;
+  DoneRecord record;
+  ASSERT_NE(routine_.Start(Get(server.Url("/slow"), 30), record.Done()), nullptr);
+  ASSERT_TRUE(record.WaitFor(1, 10s));
+  ASSERT_TRUE(RoutinePeer::WaitForThreads(routine_, 10s));
+  EXPECT_EQ(record.bodies, std::vector<std::string>{"answer"});
+}
+
+// A server that holds the request past the time-out: `done` gets the empty
+// text once, at the time-out, the routine is free again, and the late answer
+// changes nothing.
+TEST_F(HttpRequestTest, SilentServerGivesEmptyAndItsLateAnswerChangesNothing) {
+  HeldAnswerServer server;
+  DoneRecord record;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_NE(routine_.Start(Get(server.Url("/silent"), 1), record.Done()), nullptr);
+  ASSERT_TRUE(record.WaitFor(1, 20s));
+  const auto waited = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(record.bodies, std::vector<std::string>{""});
+  EXPECT_TRUE(server.gate.WaitForVisitor(0ms));  // the request did reach the server
+  EXPECT_GE(waited, 900ms);
+  EXPECT_LT(waited, 15s);
+  EXPECT_FALSE(RoutinePeer::InProgress(routine_));
+
+  // Now the server answers, setting a cookie; the request that timed out
+  // must neither store it nor answer again.
+  ExpectTheLateAnswerChangesNothing(routine_, server, record, 1);
+}
+
+TEST_F(HttpRequestTest, SecondRequestWhileOneIsInProgressSendsNothing) {
+  Gate gate;
+  LocalServer first;
+  first.BeforeStop([&] { gate.Open(); });
+  first.server().Get("/first", [&](const httplib::Request&, httplib::Response& res) {
+    gate.Enter();
+    res.set_content("first answer", "text/plain");
+  });
+  first.Start();
+  EchoServer second;
+
+  DoneRecord record;
+  ASSERT_NE(routine_.Start(Get(first.Url("/first"), 30), record.Done()), nullptr);
+  ASSERT_TRUE(gate.WaitForVisitor(10s));
+  // Another request from this thread, as a click handled meanwhile would
+  // start, and one from another thread: both refused, nothing sent.
+  EXPECT_TRUE(RoutinePeer::InProgress(routine_));
+  DoneRecord refused;
+  RequestCall post = Get(second.Url("/nested"));
+  post.method = "POST";
+  post.body = "x=1";
+  EXPECT_EQ(routine_.Start(Get(second.Url("/nested")), refused.Done()), nullptr);
+  EXPECT_EQ(routine_.Start(post, refused.Done()), nullptr);
+  bool other_thread_refused = false;
+  std::thread([&] { other_thread_refused = routine_.Start(Get(second.Url("/thread")), refused.Done()) == nullptr; })
+      .join();
+  EXPECT_TRUE(other_thread_refused);
+  gate.Open();
+  ASSERT_TRUE(record.WaitFor(1, 10s));
+  EXPECT_EQ(record.bodies, std::vector<std::string>{"first answer"});
+  EXPECT_EQ(refused.Count(), 0u);
+  EXPECT_EQ(second.log.size(), 0u);
+  // Once the first has ended, requests go through again.
+  EXPECT_EQ(RequestAndWait(routine_, second.Url("/later")), "GET /later");
+}
+
+// The caller gives up (its window closed) while the server still holds the
+// request: the routine is free at once, long before the time-out, and the
+// late answer neither reaches `done` nor stores its cookie.
+TEST_F(HttpRequestTest, AbandonGivesTheRequestUpBeforeItsTimeOut) {
+  HeldAnswerServer server;
+  DoneRecord record;
+  const std::shared_ptr<PendingRequest> pending = routine_.Start(Get(server.Url("/silent"), 60), record.Done());
+  ASSERT_NE(pending, nullptr);
+  ASSERT_TRUE(server.gate.WaitForVisitor(10s));  // the server holds the request
+  pending->Abandon();
+  EXPECT_FALSE(RoutinePeer::InProgress(routine_));
+  ExpectTheLateAnswerChangesNothing(routine_, server, record, 0);
+}
+
+TEST_F(HttpRequestTest, NewRequestMayStartRightAfterATimeOut) {
+  HeldAnswerServer silent;
+  EchoServer echo;
+  EXPECT_EQ(RequestAndWait(routine_, silent.Url("/silent"), "", "", "", "", 1), "");
+  EXPECT_EQ(RequestAndWait(routine_, echo.Url("/next")), "GET /next");
+  silent.gate.Open();
+}
+
+// --- started without waiting -------------------------------------------------
 
 TEST_F(HttpRequestTest, StartReturnsAtOnceAndHandsTheBodyOverOnTheRequestsThread) {
   HeldAnswerServer server;
@@ -690,15 +611,15 @@ TEST_F(HttpRequestTest, StartReturnsAtOnceAndHandsTheBodyOverOnTheRequestsThread
   const std::shared_ptr<PendingRequest> pending = routine_.Start(Get(server.Url("/silent")), record.Done());
   ASSERT_NE(pending, nullptr);
   ASSERT_TRUE(server.gate.WaitForVisitor(10s));  // the caller was not held meanwhile
-  EXPECT_TRUE(routine_.InProgress());
+  EXPECT_TRUE(RoutinePeer::InProgress(routine_));
   EXPECT_EQ(routine_.Start(Get(server.Url("/after")), record.Done()), nullptr);  // one at a time
   server.gate.Open();
   ASSERT_TRUE(record.WaitFor(1, 10s));
-  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  ASSERT_TRUE(RoutinePeer::WaitForThreads(routine_, 10s));
   EXPECT_EQ(record.bodies, std::vector<std::string>{"too late"});
   EXPECT_NE(record.thread, std::this_thread::get_id());
-  EXPECT_FALSE(routine_.InProgress());
-  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[late=1]");
+  EXPECT_FALSE(RoutinePeer::InProgress(routine_));
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/after")), "after cookie=[late=1]");
 }
 
 TEST_F(HttpRequestTest, AStartedRequestEndsEmptyAtItsTimeOut) {
@@ -721,12 +642,12 @@ TEST_F(HttpRequestTest, AnAbandonedStartNeverAnswersAndFreesTheRoutineAtOnce) {
   ASSERT_NE(pending, nullptr);
   ASSERT_TRUE(server.gate.WaitForVisitor(10s));
   pending->Abandon();
-  EXPECT_FALSE(routine_.InProgress());
-  EXPECT_EQ(routine_.Request(echo.Url("/meanwhile")), "GET /meanwhile");
+  EXPECT_FALSE(RoutinePeer::InProgress(routine_));
+  EXPECT_EQ(RequestAndWait(routine_, echo.Url("/meanwhile")), "GET /meanwhile");
   server.gate.Open();
-  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  ASSERT_TRUE(RoutinePeer::WaitForThreads(routine_, 10s));
   EXPECT_TRUE(record.bodies.empty());
-  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[]");  // the late cookie was not kept
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/after")), "after cookie=[]");  // the late cookie was not kept
 }
 
 // Each routine has its own cookies and its own request slot.
@@ -736,13 +657,13 @@ TEST_F(HttpRequestTest, TwoRoutinesShareNothing) {
   DoneRecord record;
   ASSERT_NE(routine_.Start(Get(server.Url("/silent")), record.Done()), nullptr);
   ASSERT_TRUE(server.gate.WaitForVisitor(10s));
-  EXPECT_FALSE(other.InProgress());
+  EXPECT_FALSE(RoutinePeer::InProgress(other));
   server.gate.Open();
   ASSERT_TRUE(record.WaitFor(1, 10s));
-  ASSERT_TRUE(routine_.WaitForThreads(10s));
-  EXPECT_EQ(routine_.Request(server.Url("/after")), "after cookie=[late=1]");
-  EXPECT_EQ(other.Request(server.Url("/after")), "after cookie=[]");
-  EXPECT_TRUE(other.WaitForThreads(10s));
+  ASSERT_TRUE(RoutinePeer::WaitForThreads(routine_, 10s));
+  EXPECT_EQ(RequestAndWait(routine_, server.Url("/after")), "after cookie=[late=1]");
+  EXPECT_EQ(RequestAndWait(other, server.Url("/after")), "after cookie=[]");
+  EXPECT_TRUE(RoutinePeer::WaitForThreads(other, 10s));
 }
 
 }  // namespace

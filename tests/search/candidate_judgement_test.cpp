@@ -20,6 +20,7 @@
 #include "search/search_figures.h"
 #include "search/search_settings.h"
 
+#include "search_test_peers.h"
 #include "search_test_support.h"
 
 #include "support/draw_histories.h"
@@ -285,7 +286,7 @@ TEST(JudgeCandidate, TheSearchListsWhatTheFullWalkAcceptsWithItsFigures) {
       [&] { return formulas[next++ % formulas.size()]; }, 1);
   engine.Publish(settings, history);
   ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(20s));
+  ASSERT_TRUE(test::WaitIdle(engine, 20s));
   queue.RunPending();
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(engine.CandidatesTried(), expected.back() + 1);

@@ -13,6 +13,8 @@
 
 #include "search/random_source.h"
 
+#include "search_test_peers.h"
+
 namespace lt {
 namespace {
 
@@ -100,7 +102,7 @@ TEST(FormulaGenerator, OperatorDraws) {
     FormulaGenerator generator(&source);
     ASSERT_EQ(generator.GenerateFormula(), "11+11");
     EXPECT_EQ(generator.GenerateFormula(), std::string("11") + c.expected + "11") << "first draw " << c.first;
-    EXPECT_EQ(generator.LastOperator(), c.expected);
+    EXPECT_EQ(FormulaGeneratorTestPeer::LastOperator(generator), c.expected);
     EXPECT_TRUE(source.Exhausted()) << "first draw " << c.first;
   }
 }
@@ -130,12 +132,12 @@ TEST(FormulaGenerator, LastOperatorRules) {
     for (int d : c.draws) source.Add({d});
     source.Add({2, 1, 1});
     FormulaGenerator generator(&source);
-    EXPECT_EQ(generator.LastOperator(), '\0');
+    EXPECT_EQ(FormulaGeneratorTestPeer::LastOperator(generator), '\0');
     if (c.previous != '\0') {
       ASSERT_EQ(generator.GenerateFormula(), std::string("11") + c.previous + "11");
     }
     EXPECT_EQ(generator.GenerateFormula(), std::string("11") + c.used + "11");
-    EXPECT_EQ(generator.LastOperator(), c.last_after);
+    EXPECT_EQ(FormulaGeneratorTestPeer::LastOperator(generator), c.last_after);
     EXPECT_TRUE(source.Exhausted()) << "not every scripted draw was taken";
   }
 }
@@ -145,7 +147,7 @@ TEST(FormulaGenerator, GroupsOfOneFormulaAvoidEachOthersOperator) {
   ScriptedSource source({2, 2, 1, 1, 1, 2, 1, 1, 2, 1, 1, 5, 3, 2, 1, 1});
   FormulaGenerator generator(&source);
   EXPECT_EQ(generator.GenerateFormula(), "11+1111*11");
-  EXPECT_EQ(generator.LastOperator(), '*');
+  EXPECT_EQ(FormulaGeneratorTestPeer::LastOperator(generator), '*');
   EXPECT_TRUE(source.Exhausted());
 }
 
@@ -157,7 +159,7 @@ TEST(FormulaGenerator, FifthRedrawLeavesLastOperatorForTheNextGroup) {
   FormulaGenerator generator(&source);
   ASSERT_EQ(generator.GenerateFormula(), "1A*11");
   EXPECT_EQ(generator.GenerateFormula(), "11+1111+11");
-  EXPECT_EQ(generator.LastOperator(), '+');
+  EXPECT_EQ(FormulaGeneratorTestPeer::LastOperator(generator), '+');
   EXPECT_TRUE(source.Exhausted());
 }
 

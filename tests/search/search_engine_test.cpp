@@ -22,6 +22,7 @@
 #include "search/formula_score.h"
 #include "search/search_figures.h"
 
+#include "search_test_peers.h"
 #include "search_test_support.h"
 
 #include "support/draw_histories.h"
@@ -49,6 +50,12 @@ class Window {
             [this](const SearchOutcome& outcome) { endings.push_back(outcome.status); }};
   }
   void RunPosted() { queue_.RunPending(); }
+  // Runs what the workers posted, then how the latest run ended by itself
+  // (kRunning when no end has come).
+  SearchStatus LatestEnding() {
+    RunPosted();
+    return endings.empty() ? SearchStatus::kRunning : endings.back();
+  }
   // What a press on the link does, as the binding will do it.
   SearchOutcome Press(SearchEngine& engine) {
     if (engine.Running()) {
@@ -133,7 +140,7 @@ struct GatedRun {
   bool PressToStopAndWait() {
     window.Press(engine);
     gate.Release(1);
-    return engine.WaitIdleFor(10s);
+    return test::WaitIdle(engine);
   }
 
   Window window;
@@ -177,7 +184,7 @@ TEST(SearchEngine, NoHistoryDoesNotStart) {
     EXPECT_EQ(outcome.status, SearchStatus::kNoHistory);
     EXPECT_EQ(SearchStatusText(outcome), Gbk(u8"请先载入开奖记录！"));
     EXPECT_FALSE(run.engine.Running());
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     EXPECT_EQ(run.calls.load(), 0);
   }
 }
@@ -199,7 +206,7 @@ TEST(SearchEngine, TooShortOrEmptyStartIsRefused) {
     EXPECT_EQ(outcome.rows_available, c.draws);
     EXPECT_FALSE(run.engine.Running());
     EXPECT_FALSE(SearchStatusText(outcome).empty());
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     EXPECT_EQ(run.calls.load(), 0);
   }
 }
@@ -238,11 +245,10 @@ TEST(SearchEngine, StopsByItselfWhenTheStartNoLongerFits) {
     ASSERT_TRUE(run.gate.WaitEntered(2));  // candidate 1 verified, candidate 2 in hand
     c.change(run.engine);
     run.gate.Release(1);
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     EXPECT_FALSE(run.engine.Running());
     EXPECT_EQ(run.gate.Entered(), 2);
     EXPECT_EQ(run.engine.CandidatesVerified(), 2u);
-    EXPECT_EQ(run.engine.LastOutcome().status, c.status);
     run.window.RunPosted();
     EXPECT_EQ(run.window.endings, std::vector<SearchStatus>{c.status});
   }
@@ -255,11 +261,10 @@ TEST(SearchEngine, FifteenthAcceptanceStopsTheRun) {
   // The run may already have found its 15 rows when Press returns, so only
   // the start's status is checked before it ends.
   ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
 
   EXPECT_FALSE(run.engine.Running());
   EXPECT_EQ(run.calls.load(), 15);  // no candidate after the 15th acceptance
-  EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
   const std::vector<SearchRow> rows = run.engine.Rows();
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(rows.front().formula, GatedCandidates::Formula(15));
@@ -281,10 +286,10 @@ TEST(SearchEngine, StopKeepsRowsAndTheCandidateInHandStillCounts) {
   run.window.Press(run.engine);  // stop
   EXPECT_FALSE(run.engine.Running());
   run.gate.Release(1);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
 
   EXPECT_EQ(run.gate.Entered(), 4);
-  EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kStopped);
+  EXPECT_FALSE(run.engine.Running());
   const std::vector<std::string> expected = {GatedCandidates::Formula(4), GatedCandidates::Formula(3),
                                              GatedCandidates::Formula(2), GatedCandidates::Formula(1)};
   EXPECT_EQ(Formulas(run.engine.Rows()), expected);
@@ -336,7 +341,7 @@ TEST(SearchEngine, StartWhileRunningIsRefused) {
   EXPECT_EQ(run.engine.Start().status, SearchStatus::kAlreadyRunning);
   run.engine.Stop();
   run.gate.Release(1);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   EXPECT_EQ(run.gate.Entered(), 1);
   EXPECT_EQ(run.gate.Threads(), 1u);
 }
@@ -393,8 +398,8 @@ TEST(SearchEngine, GeneratedCandidatesFillTheList) {
   engine.PublishSettings(test::Read(Inputs("5", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  ASSERT_TRUE(test::WaitIdle(engine));
+  EXPECT_EQ(window.LatestEnding(), SearchStatus::kFull);
   EXPECT_EQ(engine.CandidatesVerified(), 15u);
   window.RunPosted();
   ASSERT_EQ(window.rows.size(), 15u);
@@ -443,7 +448,7 @@ TEST(SearchEngine, SettingsThePlanRunRefusesRefuseTheStart) {
     EXPECT_EQ(outcome.status, SearchStatus::kBadSettings) << c.periods << " / " << c.count;
     EXPECT_EQ(Utf8FromGbk(SearchStatusText(outcome)), Utf8FromGbk(Gbk(c.text)));
     EXPECT_FALSE(run.engine.Running());
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     EXPECT_EQ(run.calls.load(), 0);
   }
 }
@@ -482,8 +487,8 @@ TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
 
     // Usable again: the search goes on by itself and fills the list.
     run.engine.PublishSettings(test::Read(Inputs("10", "0")));
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
-    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+    ASSERT_TRUE(test::WaitIdle(run.engine));
+    EXPECT_EQ(run.window.LatestEnding(), SearchStatus::kFull);
     EXPECT_EQ(run.engine.Rows().size(), 15u);
     for (const SearchRow& row : run.engine.Rows()) EXPECT_EQ(row.accuracy_text, "100");
   }
@@ -519,7 +524,7 @@ TEST(SearchEngine, AStopIsHonouredInTheMiddleOfALongWalk) {
       engine.reset();
     } else {
       engine->Stop();
-      ASSERT_TRUE(engine->WaitIdleFor(10s));
+      ASSERT_TRUE(test::WaitIdle(*engine));
       EXPECT_TRUE(engine->Rows().empty());  // the candidates were given up
       EXPECT_EQ(engine->CandidatesVerified(), 2u);
     }
@@ -546,7 +551,7 @@ TEST(SearchEngine, StartAndHistoryPublishedTogetherNeverMismatch) {
   std::this_thread::sleep_for(SearchEngine::kMismatchGrace + 50ms);
   EXPECT_TRUE(run.engine.Running());
   run.engine.Stop();
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   run.window.RunPosted();
   EXPECT_TRUE(run.window.endings.empty());
 }
@@ -574,7 +579,7 @@ TEST(SearchEngine, APassingMismatchSkipsCandidatesInsteadOfEndingTheRun) {
   EXPECT_TRUE(run.engine.Running());
   run.engine.Stop();
   run.gate.Release(1);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   run.window.RunPosted();
   EXPECT_TRUE(run.window.endings.empty());
 }
@@ -599,13 +604,13 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
     std::vector<SearchRow> list;
     SearchEngine* engine_ptr = nullptr;
     int found = 0;
-    bool ended = false;
+    std::optional<SearchStatus> ended;
     SearchEvents events{[&](const SearchRow& row) {
                           list.insert(list.begin(), row);
                           engine_ptr->SetListedRows(static_cast<int>(list.size()));
                           ++found;
                         },
-                        [&](const SearchOutcome&) { ended = true; }};
+                        [&](const SearchOutcome& outcome) { ended = outcome.status; }};
     GatedRun run(1, events);
     engine_ptr = &run.engine;
     run.engine.PublishSettings(test::Read(Inputs("10", "0")));
@@ -622,10 +627,9 @@ TEST(SearchEngine, TheRowLimitCountsTheRowsTheListShows) {
       ASSERT_TRUE(WaitUntil([&] { return run.gate.Entered() > n || !run.engine.Running(); }));
       run.window.RunPosted();
     }
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     run.window.RunPosted();
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+    EXPECT_EQ(ended, SearchStatus::kFull);
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(list.size(), std::max<std::size_t>(15, static_cast<std::size_t>(c.refill_rows) + 1));
   }
@@ -657,7 +661,7 @@ TEST(SearchEngine, RunsOnEveryHardwareThread) {
     return threads.size() == 4;
   }));
   engine.Stop();
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(engine));
   std::lock_guard lock(mutex);
   EXPECT_EQ(threads.size(), 4u);
 }
@@ -669,8 +673,7 @@ TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
     SCOPED_TRACE(attempt);
     CountingRun run(4);
     ASSERT_EQ(PublishAndPress(run, Inputs("10", "0")).status, SearchStatus::kRunning);
-    ASSERT_TRUE(run.engine.WaitIdleFor(10s));
-    EXPECT_EQ(run.engine.LastOutcome().status, SearchStatus::kFull);
+    ASSERT_TRUE(test::WaitIdle(run.engine));
     EXPECT_EQ(run.engine.Rows().size(), 15u);
     // The candidate box ends on the formula that filled the list, whatever
     // the other workers drew meanwhile.
@@ -707,7 +710,7 @@ TEST(SearchEngine, TheEndOfARunBringsEveryRowAcceptedBeforeIt) {
     engine.PublishSettings(test::Read(Inputs("10", "0")));
     engine.PublishHistory(MakeHistory(120));
     ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-    ASSERT_TRUE(engine.WaitIdleFor(10s));
+    ASSERT_TRUE(test::WaitIdle(engine));
     std::vector<SearchEngine::Task> posted;
     {
       std::lock_guard lock(mutex);
@@ -728,7 +731,7 @@ TEST(SearchEngine, SettingsChangesReachEveryWorker) {
   // The position is taken when a row is accepted: every row after the change
   // has the new one, whichever worker found it.
   run.engine.PublishSettings(test::Read(Inputs("10", "0", u8"百位")));
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   ASSERT_EQ(run.engine.Rows().size(), 15u);
   for (const SearchRow& row : run.engine.Rows()) EXPECT_EQ(row.position, Gbk(u8"百位"));
 }
@@ -739,11 +742,12 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
   Window window;
   SearchEngine engine(window.Poster(), window.Events(), nullptr, 8);
   ASSERT_EQ(engine.Workers(), 8);
-  EXPECT_EQ(engine.WorkerGenerator(0), &ProgramFormulaGenerator());
+  EXPECT_EQ(SearchEngineTestPeer::WorkerGenerator(engine, 0), &ProgramFormulaGenerator());
   std::set<int> streams;
   for (int w = 0; w < engine.Workers(); ++w) {
-    ASSERT_NE(engine.WorkerGenerator(w), nullptr);
-    streams.insert(engine.WorkerGenerator(w)->OwnStream());
+    const FormulaGenerator* generator = SearchEngineTestPeer::WorkerGenerator(engine, w);
+    ASSERT_NE(generator, nullptr);
+    streams.insert(FormulaGeneratorTestPeer::OwnStream(*generator));
   }
   EXPECT_EQ(streams.size(), 8u);
   EXPECT_EQ(streams.count(-1), 0u);
@@ -752,7 +756,7 @@ TEST(SearchEngine, EachWorkerDrawsFromItsOwnRandomStream) {
   engine.PublishSettings(test::Read(Inputs("5", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(engine));
   window.RunPosted();
   EXPECT_EQ(window.rows.size(), 15u);
 }
@@ -767,7 +771,7 @@ TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
   run.engine.PublishSettings(test::Read(Inputs("4", "0")));
   run.engine.PublishHistory(history);
   ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   run.window.RunPosted();
   ASSERT_EQ(run.window.rows.size(), 15u);
   EXPECT_EQ(run.engine.CandidatesTried(), 15u);
@@ -796,7 +800,7 @@ TEST(SearchEngine, AcceptedRowsCarryTheirFigures) {
 TEST(SearchEngine, SeveralWorkersCountTheirCandidatesTogether) {
   CountingRun run(4);
   ASSERT_EQ(PublishAndPress(run, Inputs("5", "0")).status, SearchStatus::kRunning);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   run.window.RunPosted();
   ASSERT_EQ(run.window.rows.size(), 15u);
   std::set<std::uint64_t> tried;
@@ -820,7 +824,7 @@ TEST(SearchEngine, CandidatesTriedCountsTheCurrentRun) {
   EXPECT_EQ(run.engine.CandidatesTried(), 3u);
   run.window.Press(run.engine);  // stop; the candidate in hand still counts
   run.gate.Release(1);
-  ASSERT_TRUE(run.engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(run.engine));
   EXPECT_EQ(run.engine.CandidatesTried(), 4u);
   // A new run counts from zero.
   ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
@@ -869,13 +873,13 @@ TEST(SearchEngine, TheHoldoutOptionAlsoNeedsTheHoldoutWindowToReachTheTarget) {
     engine.PublishHistory(Repeated(c.oldest_first));
     ASSERT_EQ(window.Press(engine).status, SearchStatus::kRunning);
     if (c.accepted) {
-      ASSERT_TRUE(engine.WaitIdleFor(10s));
-      EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+      ASSERT_TRUE(test::WaitIdle(engine));
+      EXPECT_EQ(window.LatestEnding(), SearchStatus::kFull);
     } else {
       ASSERT_TRUE(WaitUntil([&] { return engine.CandidatesTried() >= 50; }));
       EXPECT_TRUE(engine.Running());
       window.Press(engine);
-      ASSERT_TRUE(engine.WaitIdleFor(10s));
+      ASSERT_TRUE(test::WaitIdle(engine));
     }
     window.RunPosted();
     ASSERT_EQ(window.rows.size(), c.accepted ? 15u : 0u);
@@ -913,12 +917,12 @@ TEST(SearchEngine, TheHoldoutOptionWithoutAHoldoutWindowIsRefusedAtStart) {
   // Without the option, or with the draws the window needs, it starts.
   engine.PublishSettings(HoldoutInputs(false));
   EXPECT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));  // "7" fills the list
+  ASSERT_TRUE(test::WaitIdle(engine));  // "7" fills the list
   engine.PublishSettings(HoldoutInputs(true));
   engine.PublishHistory(Repeated("0" "7777" "7777"));
   EXPECT_EQ(window.Press(engine).status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  ASSERT_TRUE(test::WaitIdle(engine));
+  EXPECT_EQ(window.LatestEnding(), SearchStatus::kFull);
 }
 
 // A history that becomes too short for the holdout window while the search
@@ -947,8 +951,8 @@ TEST(SearchEngine, AHoldoutWindowLostDuringTheRunHoldsItWithTheReason) {
 
   // One more draw holds the window: the run goes on by itself and fills.
   engine.PublishHistory(Repeated("0" "7777" "7777"));
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
-  EXPECT_EQ(engine.LastOutcome().status, SearchStatus::kFull);
+  ASSERT_TRUE(test::WaitIdle(engine));
+  EXPECT_EQ(window.LatestEnding(), SearchStatus::kFull);
   window.RunPosted();
   ASSERT_EQ(window.rows.size(), 15u);
   for (const SearchRow& row : window.rows) EXPECT_EQ(row.figures.holdout, (PlanCounts{4, 0}));

@@ -1,5 +1,5 @@
 // The maker's contact numbers shown in the settings remark, the welcome
-// window's contact box and its connection failure text.
+// window's contact text and its connection failure text.
 #pragma once
 
 namespace lt {

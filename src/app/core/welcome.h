@@ -1,6 +1,6 @@
 // The welcome window's behaviour without the window: which server is used,
-// what the notice box shows, the caption and state of the enter button, and
-// what closing the window does. The window binding forwards its events to
+// the notice shown, the caption and state of the enter choice, and what
+// closing the window does. The window passes the user's actions to
 // WelcomeLogic and shows View() after each of them. All texts are GBK.
 //
 // Typical binding:
@@ -17,8 +17,8 @@
 // FetchNotice returns at once; the replies come back later through the
 // request (NoticeRequester: on the user-interface thread). Handlers that run
 // meanwhile see a connection in progress and start none. After the window
-// has been closed, Closed() is true and the binding must not touch its
-// widgets.
+// has been closed, Closed() is true and the window must not be shown
+// anything any more.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +34,9 @@ namespace lt {
 extern const char MainServerBaseUrl[];
 extern const char BackupServerBaseUrl[];
 
-// The running version as the main window's version label is built with and
-// as the notice's first field names the newest version: "版本号：1.1.0". The
-// welcome window compares with the label's caption (see VersionSource).
+// The running version, as the main window shows it and as the notice's
+// first field names the newest version: "版本号：1.1.0". The welcome window
+// compares with the version the main window shows (see VersionSource).
 const std::string& CurrentVersionText();
 
 // The most of a reply to "scbz.txt" that is read: a notice is a few
@@ -44,9 +44,9 @@ const std::string& CurrentVersionText();
 // can fill memory or keep the window busy.
 inline constexpr std::size_t kMaxNoticeBytes = std::size_t{1} << 20;
 
-// The most of a notice the notice box shows: a longer text is cut at a
-// character boundary, so that no reply can make the box freeze the window
-// while it lays the text out.
+// The most of a notice that is shown: a longer text is cut at a character
+// boundary, so that no reply can freeze the window while its text is laid
+// out.
 inline constexpr std::size_t kMaxNoticeShownBytes = 32 * 1024;
 
 // `text` cut to at most `max_bytes` bytes without splitting a two-byte GBK
@@ -57,13 +57,13 @@ std::string CutAtCharacter(std::string_view text, std::size_t max_bytes);
 // empty for any other index.
 const std::string& ServerItemText(int index);
 
-// The contact box: "客服 QQ：<service number>\r\n下载Q群：<group number>".
+// The contact text: "客服 QQ：<service number>\r\n下载Q群：<group number>".
 const std::string& WelcomeContactText();
 
 enum class WelcomeState {
   kOpening,         // created, no connection made yet
   kConnecting,      // FetchNotice in progress
-  kFailed,          // no usable notice; the enter button reads "重新登陆"
+  kFailed,          // no usable notice; the enter choice reads "重新登陆"
   kUpdateRequired,  // a newer version must be installed
   kReady,           // the user may enter the program
 };
@@ -76,16 +76,16 @@ enum class WelcomeAction {
   kEndProgram,   // end the program with exit code 0
 };
 
-// Reads the running version at the moment a notice is judged: the caption of
-// the main window's 版本号标签.
+// Reads the running version at the moment a notice is judged: the version
+// the main window shows.
 using VersionSource = std::function<std::string()>;
 
 struct WelcomeView {
   int server_index = 0;           // selected item of the server list
-  std::string server_address;     // the server address label (never shown)
-  std::string notice;             // the notice box (at most kMaxNoticeShownBytes)
+  std::string server_address;     // the server in use (never shown)
+  std::string notice;             // the notice shown (at most kMaxNoticeShownBytes)
   std::string enter_caption;      // "进入软件" or "重新登陆"
-  bool enter_enabled = false;     // as the button is shown; a server change leaves it as it was
+  bool enter_enabled = false;     // whether entering is offered; a server change leaves it as it was
   bool server_list_enabled = true;  // false while connecting
   WelcomeState state = WelcomeState::kOpening;
   bool closing_ends_program = true;  // what closing the window would do now
@@ -105,7 +105,6 @@ class WelcomeLogic {
   WelcomeLogic(std::string main_base_url, std::string backup_base_url, VersionSource current_version = {});
 
   const WelcomeView& View() const { return view_; }
-  bool Connecting() const { return connecting_; }
   bool Closed() const { return closed_; }
   // The running version as the version source gives it now.
   std::string CurrentVersion() const { return current_version_(); }
@@ -140,21 +139,21 @@ class WelcomeLogic {
   // been closed.
   void ApplyNotice(std::string_view reply);
 
-  // The enter button was clicked. With the caption "重新登陆" the button is
+  // The user chose to enter. With the caption "重新登陆" the choice is
   // disabled and a new connection to the server in use begins (kStartFetch,
-  // the notice box keeps its text), unless a connection is in progress
+  // the notice shown stays), unless a connection is in progress
   // (kNone: it would be a second request); with "进入软件" the window closes
   // (kCloseWindow), also during a server change, whose reply is then
-  // dropped. kNone while the button is disabled.
+  // dropped. kNone while the choice is disabled.
   WelcomeAction OnEnterClicked();
 
-  // The exit button: always kEndProgram.
+  // The user chose to leave: always kEndProgram.
   WelcomeAction OnWelcomeExitClicked();
 
-  // The window is about to be destroyed (system close box, or closing after
-  // OnEnterClicked): kEndProgram when the enter button is disabled, otherwise
-  // kCloseWindow. During a connection a server change leaves the button as
-  // it was, a first connection and a re-login have it disabled. A reply that
+  // The window is about to be destroyed (closed by the system, or after
+  // OnEnterClicked): kEndProgram when the enter choice is disabled,
+  // otherwise kCloseWindow. During a connection a server change leaves the
+  // choice as it was, a first connection and a re-login have it disabled. A reply that
   // arrives later is dropped.
   WelcomeAction OnWelcomeDestroying();
 
@@ -168,7 +167,7 @@ class WelcomeLogic {
   std::string server_address_;
   std::string notice_;
   std::string enter_caption_;
-  bool enter_enabled_ = false;  // the button's own state, kept while connecting
+  bool enter_enabled_ = false;  // the enter choice's own state, kept while connecting
   bool connecting_ = false;
   bool fetching_ = false;  // the connection's requests are on their way
   bool closed_ = false;

@@ -7,6 +7,7 @@
 
 #include "base/gbk.h"
 #include "support/local_server.h"
+#include "support/request_routine_peer.h"
 #include "support/text.h"
 #include "support/ui_queue.h"
 #include "support/wait_until.h"
@@ -530,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
 // user-interface thread and runs what the requests post.
 class WelcomeOverHttp : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_TRUE(routine_.WaitForThreads(10s)); }
+  void TearDown() override { EXPECT_TRUE(RequestRoutineTestPeer::WaitForThreads(routine_, 10s)); }
 
   // Runs the posted replies until the connection has ended; false after
   // `limit`.
@@ -538,7 +539,7 @@ class WelcomeOverHttp : public ::testing::Test {
     return test::WaitUntil(
         [&] {
           queue_.RunPending();
-          return !logic.Connecting();
+          return logic.View().server_list_enabled;
         },
         limit);
   }
@@ -565,7 +566,7 @@ TEST_F(WelcomeOverHttp, MainServerDownThenBackupServerLetsTheUserIn) {
   logic.OnWelcomeCreated();
   int ended = 0;
   logic.FetchNotice(requester.Request(), [&] { ++ended; });
-  EXPECT_TRUE(logic.Connecting());  // returned at once
+  EXPECT_FALSE(logic.View().server_list_enabled);  // still connecting: returned at once
   ASSERT_TRUE(RunUntilConnected(logic));
   EXPECT_EQ(logic.View().state, WelcomeState::kFailed);
   EXPECT_EQ(ended, 1);
@@ -596,7 +597,7 @@ TEST_F(WelcomeOverHttp, ServerThatNeverAnswersFailsAfterBothTimeOuts) {
   EXPECT_EQ(logic.View().state, WelcomeState::kFailed);
   EXPECT_EQ(logic.View().notice, Failure());
   gate.Open();
-  EXPECT_TRUE(routine_.WaitForThreads(10s));
+  EXPECT_TRUE(RequestRoutineTestPeer::WaitForThreads(routine_, 10s));
   const auto seen = server.log.All();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].target, "/main/ip.asp?a=sc");
@@ -622,13 +623,13 @@ TEST_F(WelcomeOverHttp, CancelledConnectionSendsNoMoreAndDropsTheReply) {
   logic.FetchNotice(requester.Request(), [&] { ++ended; });
   ASSERT_TRUE(gate.WaitForVisitor(10s));
   EXPECT_TRUE(requester.Waiting());
-  EXPECT_TRUE(routine_.InProgress());
+  EXPECT_TRUE(RequestRoutineTestPeer::InProgress(routine_));
   EXPECT_EQ(logic.OnWelcomeDestroying(), WelcomeAction::kEndProgram);
   requester.Cancel();
   EXPECT_FALSE(requester.Waiting());
-  EXPECT_FALSE(routine_.InProgress());
+  EXPECT_FALSE(RequestRoutineTestPeer::InProgress(routine_));
   gate.Open();
-  ASSERT_TRUE(routine_.WaitForThreads(10s));
+  ASSERT_TRUE(RequestRoutineTestPeer::WaitForThreads(routine_, 10s));
   queue_.RunPending();
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(server.log.size(), 1u);

@@ -253,10 +253,10 @@ void FeedPanel::ShowFeedChanges(unsigned changes) {
     SetCaption(c_.lottery_label, state.lottery_name);
     SetCaption(c_.lottery_code_label, state.lottery_code);
   }
-  if (changes & FeedChange::kSwitchLink) SetCaption(c_.switch_link, state.switch_link_caption);
-  if (changes & FeedChange::kLotteryList) {
+  if (changes & FeedChange::kSwitchText) SetCaption(c_.switch_link, state.switch_text);
+  if (changes & FeedChange::kLotteryChoice) {
     QListWidget* list = c_.lottery_list;
-    if (state.lottery_list_visible) {
+    if (state.choosing_lottery) {
       list->show();
       list->raise();
       list->setFocus(Qt::OtherFocusReason);
@@ -288,11 +288,11 @@ void FeedPanel::ShowFeedChanges(unsigned changes) {
   }
 
   if (changes & FeedChange::kNewestDraw) {
-    SetCaption(c_.issue_label, state.issue_label);
+    SetCaption(c_.issue_label, state.newest_issue);
     for (std::size_t i = 0; i < c_.digit_labels.size(); ++i) {
-      SetCaption(c_.digit_labels[i], state.digit_labels[i]);
+      SetCaption(c_.digit_labels[i], state.newest_digits[i]);
     }
-    SetCaption(c_.record_count_label, state.count_label);
+    SetCaption(c_.record_count_label, state.history_count);
   }
   if (changes & FeedChange::kIndicator) SetCaption(c_.live_mark_label, state.indicator);
   if (changes & FeedChange::kNotice) c_.status_line->ShowText(HistoryStatusLine::Kind::kFeed, FromGbk(state.notice));
@@ -335,15 +335,15 @@ void FeedPanel::OnLotterySelected() {
 }
 
 void FeedPanel::OnSwitchLinkPressed() {
-  if (feed_) feed_->OnSwitchLinkPressed();
+  if (feed_) feed_->OnSwitchAsked();
 }
 
 void FeedPanel::OnLotteryListLostFocus() {
-  if (feed_) feed_->OnLotteryListLostFocus();
+  if (feed_) feed_->OnLotteryChoiceDropped();
 }
 
 void FeedPanel::OnReloadLinkPressed() {
-  if (feed_) feed_->OnReloadLinkPressed();
+  if (feed_) feed_->OnReloadAsked();
 }
 
 void FeedPanel::OnDrawTimerTick() {

@@ -68,11 +68,10 @@ class SearchListFigures : public QObject {
   // The list was cleared (a new search): figures on their way are dropped.
   void ListCleared();
 
-  // For tests: requests made, and answers shown.
-  std::uint64_t Requests() const { return requests_; }
-  std::uint64_t AnswersShown() const { return answers_shown_; }
-
  private:
+  // Reads the counts of requests made and answers shown.
+  friend class SearchListFiguresTestPeer;
+
   void Request();
   void OnAnswer(std::uint64_t request, const FiguresWorker::Figures& figures);
   // Makes every listed row a row of a new refill (a plan-type or position
@@ -99,6 +98,7 @@ class SearchListFigures : public QObject {
   HistorySnapshot request_history_;
   // The plan type and position the rows' figures are for.
   std::unique_ptr<SearchSettings> shown_for_;
+  // Requests made, and answers shown.
   std::uint64_t requests_ = 0;
   std::uint64_t answers_shown_ = 0;
 };

@@ -1,18 +1,14 @@
 #include "app/ui/welcome/welcome_window.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include <utility>
 
+#include "app/ui/welcome/welcome_entry.h"
+#include "app/ui/welcome/welcome_notice.h"
 #include "app/ui/widgets/accessible_names.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/qt_text.h"
-#include "app/ui/widgets/ui_build.h"
 #include "app/ui/widgets/window_services.h"
 
 namespace lt::ui {
@@ -22,10 +18,6 @@ namespace {
 // The client area that holds the layout's 537 x 351 window with its frame.
 constexpr int kClientWidth = 529;
 constexpr int kClientHeight = 323;
-
-constexpr std::uint32_t kNoticeText = 0x00FFFF;        // yellow
-constexpr std::uint32_t kNoticeBackground = 0x112910;  // dark green
-constexpr std::uint32_t kContactText = 0x0000FF;       // red
 
 }  // namespace
 
@@ -46,63 +38,36 @@ WelcomeWindow::WelcomeWindow(WindowServices* services, QWidget* main_window,
       *routine,
       [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
       servers.timeout_seconds);
-  BuildLayout();
-  connect(c_.server_combo, &QComboBox::activated, this, &WelcomeWindow::OnServerChosen);
-  connect(c_.enter_button, &QPushButton::clicked, this, &WelcomeWindow::OnEnterClicked);
-  connect(c_.exit_button, &QPushButton::clicked, this, &WelcomeWindow::OnWelcomeExitClicked);
+  BuildFrame();
+  // The parts come after the window's font, so that they and their controls
+  // take it.
+  notice_ = new WelcomeNotice(this);
+  entry_ = new WelcomeEntry(this);
+  c_ = {notice_,
+        notice_->Box(),
+        entry_->ServerLabel(),
+        entry_->ServerCaption(),
+        entry_->ServerList(),
+        entry_->ContactBox(),
+        entry_->EnterButton(),
+        entry_->ExitButton()};
+  // The tab key walks the controls in the order the eye reads them, across
+  // the parts.
+  SetTabOrderByPlace(this);
+  connect(entry_, &WelcomeEntry::serverChosen, this, &WelcomeWindow::OnServerChosen);
+  connect(entry_, &WelcomeEntry::enterClicked, this, &WelcomeWindow::OnEnterClicked);
+  connect(entry_, &WelcomeEntry::exitClicked, this, &WelcomeWindow::OnWelcomeExitClicked);
 }
 
 WelcomeWindow::~WelcomeWindow() { requester_.reset(); }
 
-void WelcomeWindow::BuildLayout() {
+void WelcomeWindow::BuildFrame() {
   setObjectName(Utf8Text(u8"欢迎使用"));
   setWindowTitle(Utf8Text(u8"欢迎使用"));
   setModal(true);
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
   move(50, 50);
-
-  c_.notice_group = MakeGroup(this, u8"分组框1", u8"软件公告", {16, 8, 504, 256});
-  c_.notice_box = MakeTextBox(c_.notice_group, u8"编辑框1", u8"程序正在连接服务器，请稍候......",
-                              {8, 24, 480, 224});
-  c_.notice_box->setReadOnly(true);
-  QPalette notice = c_.notice_box->palette();
-  notice.setColor(QPalette::Base, ColourFromValue(kNoticeBackground));
-  c_.notice_box->setPalette(notice);
-  SetTextColour(c_.notice_box, kNoticeText);
-
-  c_.server_label = MakeLabel(this, u8"服务器地址标签", u8"标签", {24, 256, 480, 16});
-  c_.server_label->hide();
-  c_.server_caption = MakeLabel(this, u8"标签1", u8"选择服务器：", {160, 282, 72, 16});
-  // Whatever a label here shows is shown literally, never read as markup.
-  for (QLabel* label : {c_.server_label, c_.server_caption}) label->setTextFormat(Qt::PlainText);
-  c_.server_combo = Place(new QComboBox(this), u8"组合框1", {232, 280, 92, 20});
-  c_.server_combo->addItem(Utf8Text(u8"主服务器"));
-  c_.server_combo->addItem(Utf8Text(u8"备用服务器"));
-
-  c_.contact_box = Place(new QPlainTextEdit(this), u8"编辑框2", {16, 280, 120, 32});
-  c_.contact_box->setReadOnly(true);
-  c_.contact_box->setFrameShape(QFrame::NoFrame);
-  c_.contact_box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  c_.contact_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  c_.contact_box->document()->setDocumentMargin(0);
-  QPalette contact = c_.contact_box->palette();
-  contact.setColor(QPalette::Base, palette().color(QPalette::Window));
-  c_.contact_box->setPalette(contact);
-  SetTextColour(c_.contact_box, kContactText);
-  SetText(c_.contact_box, WelcomeContactText());
-
-  c_.enter_button = Place(new QPushButton(Utf8Text(u8"进入软件"), this), u8"进入软件",
-                          {336, 272, 80, 32});
-  c_.enter_button->setEnabled(false);
-  c_.enter_button->setAutoDefault(false);
-  c_.exit_button = Place(new QPushButton(Utf8Text(u8"退出"), this), u8"退出", {432, 272, 80, 32});
-  c_.exit_button->setAutoDefault(false);
-
-  NameAfterCaption(c_.server_combo, c_.server_caption);
-  NameControl(c_.notice_box, c_.notice_group->title());
-  NameControl(c_.contact_box, Utf8Text(u8"联系方式"));
-  SetTabOrderByPlace(this);
 }
 
 void WelcomeWindow::showEvent(QShowEvent* event) {
@@ -181,12 +146,8 @@ void WelcomeWindow::ShowView() {
   // controls are left as they were.
   if (logic_.Closed()) return;
   const WelcomeView& view = logic_.View();
-  SetSelection(c_.server_combo, view.server_index);
-  c_.server_combo->setEnabled(view.server_list_enabled);
-  SetCaption(c_.server_label, view.server_address);
-  if (Text(c_.notice_box) != view.notice) SetText(c_.notice_box, view.notice);
-  c_.enter_button->setText(FromGbk(view.enter_caption));
-  c_.enter_button->setEnabled(view.enter_enabled);
+  entry_->ShowView(view);
+  notice_->ShowNotice(view.notice);
 }
 
 }  // namespace lt::ui

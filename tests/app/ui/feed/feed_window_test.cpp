@@ -533,7 +533,7 @@ class FeedWindowTest : public QObject, private FeedWindowFixture {
     service_->Release(kStartCode);
     QVERIFY(workers->WaitIdle(15s));
     RunQueuedCalls();  // anything still queued for the window is dropped
-    QCOMPARE(workers->running(), 0);
+    QVERIFY(workers->WaitIdle(0s));  // no job started meanwhile
   }
 
  private:

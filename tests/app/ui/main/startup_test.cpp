@@ -26,6 +26,7 @@
 #include "app/ui/widgets/history_grid.h"
 #include "base/conversions.h"
 #include "ui_test_support.h"
+#include "welcome/welcome_window_peer.h"
 #include "window_controls.h"
 
 using namespace lt;
@@ -353,9 +354,9 @@ class StartupTest : public QObject {
     services.on_modal = [&](QDialog* dialog) {
       auto* welcome = qobject_cast<WelcomeWindow*>(dialog);
       QVERIFY(welcome != nullptr);
-      seen.push_back(welcome->CurrentVersion());
+      seen.push_back(WelcomeWindowTestPeer::CurrentVersion(*welcome));
       SetCaption(ControlsOf(&window).version_label, G(u8"版本号：2.0.8"));
-      seen.push_back(welcome->CurrentVersion());
+      seen.push_back(WelcomeWindowTestPeer::CurrentVersion(*welcome));
     };
     SetCaption(ControlsOf(&window).version_label, G(u8"版本号：2.0.7"));
     window.OnMainWindowCreated();

@@ -27,6 +27,7 @@
 #include "search/formula_score.h"
 #include "search/search_engine.h"
 #include "search/search_figures.h"
+#include "search/search_list_figures_peer.h"
 #include "search/search_window_fixture.h"
 #include "ui_test_support.h"
 
@@ -64,6 +65,9 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
   }
 
   SearchListFigures* Figures() const { return window_->findChild<SearchListFigures*>(QStringLiteral("SearchListFigures")); }
+  // Requests made to the figures' worker, and its answers shown.
+  std::uint64_t Requests() const { return SearchListFiguresTestPeer::Requests(*Figures()); }
+  std::uint64_t AnswersShown() const { return SearchListFiguresTestPeer::AnswersShown(*Figures()); }
 
   // The settings the search reads from the controls now.
   SearchSettings CurrentSettings() const {
@@ -217,7 +221,7 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
       // Restored rows keep an empty column 1.
       QVERIFY(ItemText(c.result_list, row, 1).empty());
     }
-    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
+    QCOMPARE(AnswersShown(), std::uint64_t{1});
     // The list saved to the settings file is what was restored, byte for byte.
     window_->SaveSettings();
     QCOMPARE(window_->Settings().ReadField(PlanTypeSettingsField(PlanType::kErma)), ErmaRecord());
@@ -238,8 +242,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     const WindowControls& c = C();
     WriteFormulaLists();
     window_->Panels().plan->OnPlanTypeClicked(PlanType::kErma);  // periods 3, count 7
-    const std::uint64_t requests = Figures()->Requests();
-    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
+    const std::uint64_t requests = Requests();
+    QCOMPARE(AnswersShown(), std::uint64_t{0});
     if (change == QLatin1String("periods")) SetText(c.periods_edit, "1");
     if (change == QLatin1String("count")) SetText(c.digits_edit, "2");
     if (change == QLatin1String("draw")) {
@@ -252,8 +256,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     // before the first figures showed.
     QVERIFY(WaitUntil([&] { return !Cells(rows - 1).Pending(); }));
     RunQueuedCalls();
-    QVERIFY(Figures()->Requests() > requests);
-    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{1});
+    QVERIFY(Requests() > requests);
+    QCOMPARE(AnswersShown(), std::uint64_t{1});
     for (int row = 0; row < rows; ++row) {
       const FigureCells want = RestoredExpected(ItemText(c.result_list, row, 0));
       QCOMPARE(Cells(row).finished, want.finished);
@@ -269,20 +273,20 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     const WindowControls& c = C();
     WriteFormulaLists();
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
-    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
-    const std::uint64_t requests = Figures()->Requests();
+    QVERIFY(WaitUntil([&] { return AnswersShown() == 1; }));
+    const std::uint64_t requests = Requests();
     SetText(c.accuracy_edit, "50");
     QTest::mouseClick(c.holdout_check, Qt::LeftButton);
     RunQueuedCalls();  // the settings reach the figures when control is back in the event loop
-    QCOMPARE(Figures()->Requests(), requests);
+    QCOMPARE(Requests(), requests);
     const QString before = Cells(0).chance;
     SetText(c.digits_edit, "3");
-    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 2; }));
+    QVERIFY(WaitUntil([&] { return AnswersShown() == 2; }));
     QVERIFY(Cells(0).chance != before);
     QCOMPARE(Cells(0).chance, RestoredExpected(ItemText(c.result_list, 0, 0)).chance);
     // Settings that cannot judge a formula leave the cells empty.
     SetText(c.periods_edit, "2.5");
-    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 3; }));
+    QVERIFY(WaitUntil([&] { return AnswersShown() == 3; }));
     for (int row = 0; row < 3; ++row) QVERIFY(Cells(row).Empty());
   }
 
@@ -293,14 +297,14 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     const WindowControls& c = C();
     WriteFormulaLists();
     QTest::mouseClick(c.plan_type_buttons[1], Qt::LeftButton);
-    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 1; }));
+    QVERIFY(WaitUntil([&] { return AnswersShown() == 1; }));
     for (int row = 0; row < 3; ++row) QVERIFY(!Cells(row).Pending() && !Cells(row).Empty());
     LoadHistory(SearchHistory(100, 99), 1);  // other draws; no event handled yet
     for (int row = 0; row < 3; ++row) {
       QVERIFY(Cells(row).Pending());
       QVERIFY(!c.result_list->topLevelItem(row)->toolTip(kFinishedColumn).isEmpty());
     }
-    QVERIFY(WaitUntil([&] { return Figures()->AnswersShown() == 2; }));
+    QVERIFY(WaitUntil([&] { return AnswersShown() == 2; }));
     for (int row = 0; row < 3; ++row) {
       const FigureCells want = RestoredExpected(ItemText(c.result_list, row, 0));
       QCOMPARE(Cells(row).finished, want.finished);
@@ -383,8 +387,8 @@ class SearchFiguresTest : public QObject, private SearchWindowFixture {
     gate_->Release(1);
     QVERIFY(WaitUntil([&] { return ItemCount(c.result_list) == 1; }));
     // The restored rows' answer may still be computed: it must show nowhere.
-    QVERIFY(!ShowsWithin([&] { return Figures()->AnswersShown() != 0; }, 100));
-    QCOMPARE(Figures()->AnswersShown(), std::uint64_t{0});
+    QVERIFY(!ShowsWithin([&] { return AnswersShown() != 0; }, 100));
+    QCOMPARE(AnswersShown(), std::uint64_t{0});
     QCOMPARE(ItemText(c.result_list, 0, 0), std::string("1+1"));
     QVERIFY(!Cells(0).Empty());
     QVERIFY(c.result_list->topLevelItem(0)->toolTip(kCorrectedPColumn).contains(U(u8"已试1个")));

@@ -254,7 +254,9 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QVERIFY(WaitUntil([&] { return Stopped(); }));
     RunQueuedCalls();
     QCOMPARE(ItemCount(c.result_list), 15);
-    QCOMPARE(window_->Panels().search->Search().LastOutcome().status, SearchStatus::kFull);
+    // Ended by itself on the row that filled the list: the candidate box
+    // ends on that row's formula.
+    QVERIFY(WaitUntil([&] { return FromGbk(Text(c.search_formula_edit)) == ListRows().front().formula; }));
     // The restored formulas are still at the bottom.
     QCOMPARE(ListRows().back().formula, QStringLiteral("E-1"));
   }

@@ -22,6 +22,7 @@
 #include "main_window_fixture.h"
 #include "search/search_engine.h"
 #include "support/draw_histories.h"
+#include "support/wait_until.h"
 #include "ui_test_support.h"
 
 namespace lt::ui::test {
@@ -118,7 +119,8 @@ class SearchWindowFixture : protected MainWindowFixture {
   // Waits until the workers of a stopped or ended run are done and every
   // call they queued for the window has run.
   bool WaitRunDone() {
-    if (!window_->Panels().search->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs))) return false;
+    const SearchEngine& engine = window_->Panels().search->Search();
+    if (!lt::test::WaitUntil([&] { return engine.Idle(); }, std::chrono::milliseconds(kWaitMs))) return false;
     RunQueuedCalls();
     return true;
   }

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "app/ui/widgets/qt_text.h"
+#include "support/request_routine_peer.h"
 #include "base/conversions.h"
 
 #include "welcome/welcome_test_server.h"
@@ -259,7 +260,7 @@ class WelcomeConnectionTest : public QObject {
     QVERIFY(w.Controls().server_combo->isEnabled());
 
     servers.Release();
-    QVERIFY(servers.Routine().WaitForThreads(std::chrono::seconds(10)));
+    QVERIFY(lt::RequestRoutineTestPeer::WaitForThreads(servers.Routine(), std::chrono::seconds(10)));
     RunQueuedCalls();
     QCOMPARE(NoticeShown(w), FailureText());
     QCOMPARE(EnterCaption(w), G(u8"重新登陆"));

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/ui/widgets/window_services.h"
+#include "support/request_routine_peer.h"
 #include "welcome/welcome_test_server.h"
 
 using namespace lt::ui;
@@ -77,7 +78,7 @@ class WelcomeEndTest : public QObject {
     QVERIFY2(events_after_end <= 1, qPrintable(QString::number(events_after_end)));
     QCOMPARE(servers.Targets(), std::vector<std::string>{"/main/ip.asp?a=sc"});
     QCOMPARE(NoticeShown(w), ConnectingText(u8"主服务器"));
-    QVERIFY(!servers.Routine().InProgress());
+    QVERIFY(!lt::RequestRoutineTestPeer::InProgress(servers.Routine()));
   }
 };
 

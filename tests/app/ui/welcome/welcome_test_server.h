@@ -19,6 +19,7 @@
 #include "app/ui/widgets/controls.h"
 #include "net/http_request.h"
 #include "support/local_server.h"
+#include "support/request_routine_peer.h"
 #include "ui_test_support.h"
 
 namespace lt::ui::test {
@@ -76,7 +77,7 @@ class NoticeServers {
   ~NoticeServers() {
     // Requests abandoned at a time-out end before the next test begins.
     Release();
-    routine_.WaitForThreads(std::chrono::seconds(10));
+    RequestRoutineTestPeer::WaitForThreads(routine_, std::chrono::seconds(10));
   }
 
   // What "scbz.txt" answers on each base path.
