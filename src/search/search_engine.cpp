@@ -388,9 +388,10 @@ void SearchEngine::Loop(std::size_t slot_index) {
     // Settings that became unusable after the walk accept nothing either.
     const SearchSettings& settings = current();
     if (!settings.Usable() || !AccuracyReaches(accuracy, settings.plan.target)) continue;
-    // Only an accepted candidate gets its figures (and its holdout walk).
+    // Only an accepted candidate gets its figures (and its holdout walk,
+    // with the candidate as it was compiled for its judgement).
     SearchRow row{formula, accuracy, FloatToText(accuracy), settings.plan.position,
-                  FiguresOf(*history, formula, settings, start_row, counts.hits, counts.misses, tried)};
+                  FiguresOf(*history, candidate, settings, start_row, counts.hits, counts.misses, tried)};
     if (settings.holdout_required && !HoldoutReaches(row.figures.holdout, settings.plan.target)) continue;
     Accept(generation, std::move(row));
   }
