@@ -465,6 +465,11 @@ void SearchEngine::DeliverRows(Shared& shared) {
     shared.in_flight -= static_cast<int>(rows.size());
     shared.shown += static_cast<int>(rows.size());
   }
+  if (rows.empty()) return;
+  if (shared.events.rows_found) {
+    shared.events.rows_found(rows);
+    return;
+  }
   if (!shared.events.row_found) return;
   for (const SearchRow& found : rows) shared.events.row_found(found);
 }

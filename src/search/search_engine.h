@@ -13,8 +13,8 @@
 //  - every 30-60 ms: TakeCandidate, the candidate in hand (while the
 //    settings cannot judge a candidate, the reason instead);
 //  - SearchEvents, called on the user's thread through the poster: a found
-//    row goes on top of the list; a run that ends by itself gives its
-//    SearchStatusText when it is not empty.
+//    row (or the rows that arrive together) goes on top of the list; a run
+//    that ends by itself gives its SearchStatusText when it is not empty.
 #pragma once
 
 #include <atomic>
@@ -98,6 +98,10 @@ struct SearchRow {
 struct SearchEvents {
   std::function<void(const SearchRow&)> row_found;
   std::function<void(const SearchOutcome&)> run_ended;  // kFull, kNoHistory, kHistoryTooShort, kNothingToVerify
+  // When set, takes the place of row_found: the rows that reached the
+  // window's thread together, oldest first, in one call (a list takes them
+  // in with one insertion).
+  std::function<void(const std::vector<SearchRow>&)> rows_found = nullptr;
 };
 
 class SearchEngine {

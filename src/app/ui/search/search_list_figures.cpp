@@ -77,11 +77,9 @@ SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject
 
 SearchListFigures::~SearchListFigures() { worker_.reset(); }
 
-void SearchListFigures::ShowFound(int item, const SearchFigures& figures) {
-  if (QTreeWidgetItem* row = list_->topLevelItem(item)) {
-    row->setData(0, kTriedRole, QVariant::fromValue<qulonglong>(figures.tried));
-    ShowFigures(row, figures);
-  }
+void SearchListFigures::FillFound(QTreeWidgetItem* item, const SearchFigures& figures) {
+  item->setData(0, kTriedRole, QVariant::fromValue<qulonglong>(figures.tried));
+  ShowFigures(item, figures);
 }
 
 void SearchListFigures::RestoredRowsFilled() {

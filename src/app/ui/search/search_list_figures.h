@@ -53,8 +53,10 @@ class SearchListFigures : public QObject {
   // Stops the worker; no answer arrives afterwards.
   ~SearchListFigures() override;
 
-  // Shows the figures the search computed for the found row at `item`.
-  void ShowFound(int item, const SearchFigures& figures);
+  // Puts the figures the search computed for a found row into its item,
+  // before the item joins the list (so the list hears of it once, when the
+  // rows go in).
+  static void FillFound(QTreeWidgetItem* item, const SearchFigures& figures);
   // The list has just been filled with restored formulas (every row it
   // holds): their figures are computed on the worker.
   void RestoredRowsFilled();
@@ -82,7 +84,7 @@ class SearchListFigures : public QObject {
   // in force.
   bool RequestOutdated(const SearchSettings& inputs, const HistorySnapshot& history) const;
   void ShowPending();
-  void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
+  static void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
   void ClearFigures(QTreeWidgetItem* item);
   void ShowPending(QTreeWidgetItem* item);
 

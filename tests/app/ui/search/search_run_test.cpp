@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -18,12 +19,14 @@
 #include <vector>
 
 #include "app/ui/main/main_window.h"
+#include "app/ui/search/search_list_figures.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/link_label.h"
 #include "base/conversions.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
+#include "search/search_figures.h"
 #include "search/search_window_fixture.h"
 #include "ui_test_support.h"
 
@@ -309,6 +312,34 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       QCOMPARE(row.position, U(u8"十位"));
     }
     QCOMPARE(ListRows().size(), window_->Panels().search->Search().Rows().size());
+  }
+
+  // Rows that reach the window together go into the list in one insertion,
+  // newest on top, each with its texts and figures already in place.
+  void rowsThatArriveTogetherGoInAtOnce() {
+    const WindowControls& c = C();
+    SetText(c.accuracy_edit, "0");
+    Press();
+    // The window's thread takes nothing in until the run has ended on its
+    // workers: then every row waits in one delivery.
+    QVERIFY(window_->Panels().search->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs)));
+    QSignalSpy inserted(c.result_list->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(c.result_list->model(), &QAbstractItemModel::dataChanged);
+    RunQueuedCalls();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 14);
+    QCOMPARE(changed.count(), 0);
+    const std::vector<SearchRow> found = window_->Panels().search->Search().Rows();  // newest first
+    QCOMPARE(found.size(), std::size_t{15});
+    for (int i = 0; i < 15; ++i) {
+      const SearchRow& row = found[static_cast<std::size_t>(i)];
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 0)), FromGbk(row.formula));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 1)), FromGbk(row.accuracy_text));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 2)), U(u8"十位"));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, kCorrectedPColumn)),
+               FromGbk(FigureTexts(row.figures).corrected_p));
+    }
   }
 
   void stoppingKeepsTheRowsAndANewStartClearsThem() {
