@@ -174,7 +174,7 @@ class SearchEngine {
   // Why the latest run ended (kRunning while it runs).
   SearchOutcome LastOutcome() const;
   // Candidates verified since the engine was made.
-  std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
+  std::uint64_t CandidatesVerified() const;
   // Candidates the current (or latest) run has judged: verified to the end
   // or given up once the target was out of reach (JudgeCandidate), not
   // given up on a stop or on settings that became unusable. The
@@ -285,7 +285,13 @@ class SearchEngine {
   std::uint64_t candidate_taken_ = 0;
   std::uint64_t candidate_final_ = 0;  // the run whose box shows its last text
 
-  std::atomic<std::uint64_t> verified_{0};
+  // Candidates verified, one count per worker, each on a cache line of its
+  // own: the workers never write to a line the other reads at every
+  // candidate.
+  struct alignas(64) VerifiedCount {
+    std::atomic<std::uint64_t> value{0};
+  };
+  std::unique_ptr<VerifiedCount[]> verified_;
 };
 
 }  // namespace lt
