@@ -4,9 +4,18 @@
 // several megabytes of a font file, only to measure captions the window never
 // draws bold. In the window's monospaced font a caption is as wide and as high
 // in either weight, so the sizes are the same.
+//
+// A section's size is measured again only when its caption or font changed:
+// a view lays its header out after every change of its rows, and each
+// measurement shapes the caption's text.
 #pragma once
 
+#include <QFont>
 #include <QHeaderView>
+#include <QSize>
+#include <QString>
+
+#include <vector>
 
 class QTableView;
 class QTreeView;
@@ -26,6 +35,17 @@ class SectionHeader : public QHeaderView {
 
  protected:
   QSize sectionSizeFromContents(int logical_index) const override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // The last measurement of each section without an icon.
+  struct Measured {
+    bool valid = false;
+    QString text;
+    QFont font;
+    QSize size;
+  };
+  mutable std::vector<Measured> measured_;
 };
 
 }  // namespace lt::ui
