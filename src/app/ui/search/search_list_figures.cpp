@@ -188,15 +188,6 @@ void SearchListFigures::OnAnswer(std::uint64_t request, const FiguresWorker::Fig
 }
 
 void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures) {
-  // The fixed words of the tooltips, converted once.
-  static const QString kRight = Utf8Text(u8"对");
-  static const QString kWrong = Utf8Text(u8"，错");
-  static const QString kAccuracy = Utf8Text(u8"，准确率");
-  static const QString kTooFew = Utf8Text(u8"记录不足");
-  static const QString kUncorrected = Utf8Text(u8"未校正");
-  static const QString kTriedWhenFound = Utf8Text(u8"，找到时已试");
-  static const QString kFormulas = Utf8Text(u8"个公式");
-  static const QString kNotFound = Utf8Text(u8"：此公式不是本次搜索找到的");
   const SearchFigureTexts texts = FigureTexts(figures);
   const std::pair<int, const std::string*> cells[] = {{kFinishedColumn, &texts.finished},
                                                       {kChanceColumn, &texts.chance},
@@ -206,21 +197,21 @@ void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& 
     item->setText(column, FromGbk(*text));
     item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   }
-  item->setToolTip(kFinishedColumn, kRight + FromGbk(IntToText(figures.right)) + kWrong +
-                                        FromGbk(IntToText(figures.wrong)) + kAccuracy +
-                                        FromGbk(AccuracyPercentText(figures.right, figures.finished())));
+  item->setToolTip(kFinishedColumn, FromGbk(Gbk(u8"对") + IntToText(figures.right) + Gbk(u8"，错") +
+                                            IntToText(figures.wrong) + Gbk(u8"，准确率") +
+                                            AccuracyPercentText(figures.right, figures.finished())));
   if (figures.holdout) {
-    item->setToolTip(kHoldoutColumn, kRight + FromGbk(IntToText(figures.holdout->right)) + kWrong +
-                                         FromGbk(IntToText(figures.holdout->wrong)));
+    item->setToolTip(kHoldoutColumn, FromGbk(Gbk(u8"对") + IntToText(figures.holdout->right) + Gbk(u8"，错") +
+                                             IntToText(figures.holdout->wrong)));
   } else {
-    item->setToolTip(kHoldoutColumn, kTooFew);
+    item->setToolTip(kHoldoutColumn, Utf8Text(u8"记录不足"));
   }
-  const QString uncorrected = kUncorrected + FromGbk(ProbabilityPercentText(figures.p_value));
+  const std::string uncorrected = ProbabilityPercentText(figures.p_value);
   item->setToolTip(kCorrectedPColumn,
                    figures.tried > 0
-                       ? uncorrected + kTriedWhenFound + FromGbk(IntToText(static_cast<std::int64_t>(figures.tried))) +
-                             kFormulas
-                       : uncorrected + kNotFound);
+                       ? FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"，找到时已试") +
+                                 IntToText(static_cast<std::int64_t>(figures.tried)) + Gbk(u8"个公式"))
+                       : FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"：此公式不是本次搜索找到的")));
 }
 
 void SearchListFigures::ClearFigures(QTreeWidgetItem* item) {

@@ -244,13 +244,9 @@ void SearchPanel::ShowTriedCount() {
   // window); at the initial size the rate is in its tooltip and its name.
   const QString full = FromGbk(TriedCaption(tried, rate));
   QLabel* label = c_.tried_label;
-  // Measured again only when the text, the room or the font changed: the
-  // count of a run just started is the same at every start.
-  const int room = label->contentsRect().width();
-  if (full != tried_measured_.text || room != tried_measured_.room || label->font() != tried_measured_.font) {
-    tried_measured_ = {full, room, label->font(), label->fontMetrics().horizontalAdvance(full) <= room};
-  }
-  const bool fits = tried_measured_.fits;
+  // Without a rate (the first half second of a run) the full text is the
+  // short one: nothing to measure, at every start of a run.
+  const bool fits = !rate || label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
   label->setText(fits ? full : FromGbk(TriedCaption(tried, std::nullopt)));
   label->setToolTip(full + QLatin1Char('\n') + TriedExplanation());
   label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));

@@ -12,8 +12,6 @@
 // initial size, and its formula column the width beyond the figures.
 #pragma once
 
-#include <QFont>
-#include <QString>
 #include <QWidget>
 
 #include <chrono>
@@ -150,15 +148,6 @@ class SearchPanel : public QWidget {
   // The extra columns of 搜索列表框 (search_list_figures.cpp).
   std::unique_ptr<SearchListFigures> list_figures_;
   bool paint_held_ = false;
-  // Whether the tried label's full text fits, for the text, room and font
-  // it was measured with.
-  struct TriedMeasure {
-    QString text;
-    int room = -1;
-    QFont font;
-    bool fits = false;
-  };
-  TriedMeasure tried_measured_;
 };
 
 }  // namespace lt::ui
