@@ -357,10 +357,8 @@ void SearchPanel::OnSearchRowsFound(const std::vector<SearchRow>& rows) {
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(rows.size()));
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {  // newest on top
-    auto* item = new QTreeWidgetItem(QStringList{FromGbk(row->formula), FromGbk(row->accuracy_text),
-                                                 FromGbk(row->position)});
-    SearchListFigures::FillFound(item, row->figures);
-    items.append(item);
+    items.append(SearchListFigures::MakeFound(
+        QStringList{FromGbk(row->formula), FromGbk(row->accuracy_text), FromGbk(row->position)}, row->figures));
   }
   // The engine counted these rows as shown when it handed them over;
   // reporting the list's count in between would tell it fewer.

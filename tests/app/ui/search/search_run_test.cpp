@@ -24,6 +24,7 @@
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/link_label.h"
 #include "base/conversions.h"
+#include "plan/plan_stats_text.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
 #include "search/search_figures.h"
@@ -339,6 +340,27 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       QCOMPARE(FromGbk(ItemText(c.result_list, i, 2)), U(u8"十位"));
       QCOMPARE(FromGbk(ItemText(c.result_list, i, kCorrectedPColumn)),
                FromGbk(FigureTexts(row.figures).corrected_p));
+      // The tooltips, as a pointer resting on each cell reads them.
+      const QTreeWidgetItem* item = c.result_list->topLevelItem(i);
+      const SearchFigures& f = row.figures;
+      QCOMPARE(item->toolTip(kFinishedColumn), U(u8"对") + QString::number(f.right) + U(u8"，错") +
+                                                   QString::number(f.wrong) + U(u8"，准确率") +
+                                                   FromGbk(AccuracyPercentText(f.right, f.finished())));
+      QCOMPARE(item->toolTip(kHoldoutColumn), f.holdout ? U(u8"对") + QString::number(f.holdout->right) +
+                                                              U(u8"，错") + QString::number(f.holdout->wrong)
+                                                        : U(u8"记录不足"));
+      QCOMPARE(item->toolTip(kCorrectedPColumn), U(u8"未校正") + FromGbk(ProbabilityPercentText(f.p_value)) +
+                                                     U(u8"，找到时已试") + QString::number(f.tried) +
+                                                     U(u8"个公式"));
+      QVERIFY(item->toolTip(kChanceColumn).isEmpty());
+    }
+    // Another position: every row's figures are computed again, and until
+    // they arrive each figure cell says so, in its tooltip too.
+    SetSelection(c.position_combo, 2);  // 百位
+    for (int i = 0; i < 15; ++i) {
+      for (const int column : {kFinishedColumn, kChanceColumn, kHoldoutColumn, kCorrectedPColumn}) {
+        QCOMPARE(c.result_list->topLevelItem(i)->toolTip(column), U(u8"正在按当前的设置和开奖记录计算。"));
+      }
     }
   }
 
