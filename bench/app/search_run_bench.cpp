@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,13 @@ namespace {
 
 constexpr const char* kWithRestarts = "restarts incl./s";
 constexpr const char* kWithRestartsPerCpu = "restarts incl./cpu-s";
+constexpr const char* kWindowThreadShare = "window thread%";
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The main window with a case's history in its grid and the verification
 // start list a load leaves, and the case's search settings in its controls.
@@ -116,6 +124,9 @@ class SearchWindow {
   // the slice while it still runs).
   double RunSeconds() const { return run_seconds_; }
   double RunCpuSeconds() const { return run_cpu_; }
+  // The part of it the window's thread spent (the press, taking the rows
+  // in, whatever it painted meanwhile).
+  double RunWindowThreadCpuSeconds() const { return run_thread_cpu_; }
   std::uint64_t RunCandidates() const { return run_candidates_; }
 
  private:
@@ -129,6 +140,7 @@ class SearchWindow {
     open_ = true;
     opened_ = std::chrono::steady_clock::now();
     opened_cpu_ = ProcessCpuSeconds();
+    opened_thread_cpu_ = ThreadCpuSeconds();
     opened_candidates_ = window_.Panels().search->Search().CandidatesVerified();
   }
   void CloseRun() {
@@ -136,6 +148,7 @@ class SearchWindow {
     open_ = false;
     run_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - opened_).count();
     run_cpu_ += ProcessCpuSeconds() - opened_cpu_;
+    run_thread_cpu_ += ThreadCpuSeconds() - opened_thread_cpu_;
     run_candidates_ += window_.Panels().search->Search().CandidatesVerified() - opened_candidates_;
   }
 
@@ -147,9 +160,11 @@ class SearchWindow {
   bool open_ = false;
   std::chrono::steady_clock::time_point opened_;
   double opened_cpu_ = 0;
+  double opened_thread_cpu_ = 0;
   std::uint64_t opened_candidates_ = 0;
   double run_seconds_ = 0;
   double run_cpu_ = 0;
+  double run_thread_cpu_ = 0;
   std::uint64_t run_candidates_ = 0;
 };
 
@@ -170,6 +185,7 @@ void BM_SearchRunInWindow(benchmark::State& state) {
   const std::int64_t presses = search.Presses();
   const double run_seconds = search.RunSeconds();
   const double run_cpu = search.RunCpuSeconds();
+  const double run_thread_cpu = search.RunWindowThreadCpuSeconds();
   const std::uint64_t run_candidates = search.RunCandidates();
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) search.Run(20);
@@ -178,8 +194,10 @@ void BM_SearchRunInWindow(benchmark::State& state) {
   const auto in_runs = static_cast<double>(search.RunCandidates() - run_candidates);
   const double seconds = search.RunSeconds() - run_seconds;
   const double seconds_cpu = search.RunCpuSeconds() - run_cpu;
+  const double window_thread_cpu = search.RunWindowThreadCpuSeconds() - run_thread_cpu;
   state.counters[kCandidatesPerSecond] = seconds > 0 ? in_runs / seconds : 0.0;
   state.counters[kCandidatesPerCpuSecond] = seconds_cpu > 0 ? in_runs / seconds_cpu : 0.0;
+  state.counters[kWindowThreadShare] = seconds_cpu > 0 ? window_thread_cpu * 100.0 / seconds_cpu : 0.0;
   state.counters[kWithRestarts] = benchmark::Counter(candidates, benchmark::Counter::kIsRate);
   state.counters[kWithRestartsPerCpu] = cpu > 0 ? candidates / cpu : 0.0;
   state.counters["starts/s"] =
@@ -251,6 +269,10 @@ int main(int argc, char** argv) {
     if (search > 0) {
       std::printf("  search run in the window%s: %.0f candidates/s (%.0f per CPU second)\n",
                   initial ? ", while a search runs" : "", search, search_cpu);
+    }
+    const double window_share = reporter.Figure("BM_SearchRunInWindow" + arg, lt::bench::kWindowThreadShare);
+    if (search_cpu > 0) {
+      std::printf("  of its CPU time, the window's thread: %.0f%%\n", window_share);
     }
     const double restarts = reporter.Figure("BM_SearchRunInWindow" + arg, lt::bench::kWithRestarts);
     const double restarts_cpu = reporter.Figure("BM_SearchRunInWindow" + arg, lt::bench::kWithRestartsPerCpu);

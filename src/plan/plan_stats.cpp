@@ -107,6 +107,12 @@ OutcomeRuns RunsOf(const std::vector<bool>& outcomes) {
 std::optional<PlanCounts> HoldoutWalk(const DrawList& history, std::string_view formula,
                                       const PlanSettings& settings, std::size_t start_row) {
   if (history.size() < 2 * start_row + 1) return std::nullopt;
+  return HoldoutWalk(history, PlanFormula(formula), settings, start_row);
+}
+
+std::optional<PlanCounts> HoldoutWalk(const DrawList& history, const PlanFormula& formula,
+                                      const PlanSettings& settings, std::size_t start_row) {
+  if (history.size() < 2 * start_row + 1) return std::nullopt;
   PlanCounts counts;
   WalkPlans(
       history, formula, settings, 2 * start_row, start_row, [] {},

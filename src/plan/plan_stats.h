@@ -56,6 +56,9 @@ OutcomeRuns RunsOf(const std::vector<bool>& outcomes);
 // 2 * start_row + 1 rows.
 std::optional<PlanCounts> HoldoutWalk(const DrawList& history, std::string_view formula,
                                       const PlanSettings& settings, std::size_t start_row);
+// The same with the formula compiled by the caller.
+std::optional<PlanCounts> HoldoutWalk(const DrawList& history, const PlanFormula& formula,
+                                      const PlanSettings& settings, std::size_t start_row);
 
 struct PlanStats {
   std::int32_t right = 0;

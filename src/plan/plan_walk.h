@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/draw_record.h"
 #include "plan/plan_digits.h"
@@ -36,12 +37,13 @@ struct PlanDecision {
 //
 // Needs end_row <= first_row < history.size() and settings whose periods
 // are not refused (JudgesWalks).
+//
+// The same walk with a formula compiled by the caller (a search worker's
+// candidate, walked again over its holdout window).
 template <class OnWindow, class OnDecided>
-std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanSettings& settings,
+std::string WalkPlans(const DrawList& history, const PlanFormula& plan_formula, const PlanSettings& settings,
                       std::size_t first_row, std::size_t end_row, OnWindow&& on_window, OnDecided&& on_decided) {
   assert(end_row <= first_row && first_row < history.size() && settings.periods >= 1);
-  // The formula is compiled once for the whole walk.
-  const PlanFormula plan_formula(formula);
   std::string plan = plan_formula.Digits(history[first_row].code, settings.count);
   std::size_t row = first_row;
   while (row > end_row) {
@@ -61,6 +63,15 @@ std::string WalkPlans(const DrawList& history, std::string_view formula, const P
     }
   }
   return plan;
+}
+
+template <class OnWindow, class OnDecided>
+std::string WalkPlans(const DrawList& history, std::string_view formula, const PlanSettings& settings,
+                      std::size_t first_row, std::size_t end_row, OnWindow&& on_window, OnDecided&& on_decided) {
+  // The formula is compiled once for the whole walk.
+  const PlanFormula plan_formula(formula);
+  return WalkPlans(history, plan_formula, settings, first_row, end_row, std::forward<OnWindow>(on_window),
+                   std::forward<OnDecided>(on_decided));
 }
 
 }  // namespace lt

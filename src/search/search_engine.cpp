@@ -93,6 +93,7 @@ SearchEngine::SearchEngine(Poster post, SearchEvents events, CandidateSource sou
 void SearchEngine::Init(int workers, FormulaGenerator* generator) {
   const int count = workers > 0 ? std::min(workers, static_cast<int>(ClockRandomSource::kStreams)) : DefaultWorkers();
   slots_.resize(static_cast<std::size_t>(count));
+  verified_ = std::make_unique<VerifiedCount[]>(static_cast<std::size_t>(count));
   if (generator != nullptr) {
     // The first worker draws from the given generator (the program's, stream
     // 0); every other one from its own stream.
@@ -209,6 +210,12 @@ void SearchEngine::Stop() {
 
 bool SearchEngine::Running() const { return running_.load(); }
 
+std::uint64_t SearchEngine::CandidatesVerified() const {
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < slots_.size(); ++i) sum += verified_[i].value.load(std::memory_order_relaxed);
+  return sum;
+}
+
 void SearchEngine::SetListedRows(int rows) {
   std::lock_guard lock(shared_->list_mutex);
   shared_->shown = rows;
@@ -280,6 +287,11 @@ void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, b
 void SearchEngine::Loop(std::size_t slot_index) {
   SharedView<State>::Reader states(state_);
   FormulaGenerator* const generator = slots_[slot_index].generator;
+  std::atomic<std::uint64_t>& verified = verified_[slot_index].value;
+  // The history of the candidate in hand, kept from one candidate to the
+  // next while it stays the one published (taking a share of it for each
+  // candidate would make both workers write its count).
+  HistorySnapshot history;
   // Every use reads the newest settings. A reference it returns is good only
   // until the next call, so values are taken from it at once.
   auto current = [&states]() -> const SearchSettings& { return states.Get()->settings; };
@@ -304,6 +316,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     if (!(judged && running_.load() && shared_->runs.Current(generation))) {
       std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
+        history.reset();  // an idle worker keeps no history alive
         slots_[slot_index].alive = false;
         if (--alive_ == 0) idle_.notify_all();
         // Idle until a start marks the worker busy again, or the engine goes.
@@ -328,7 +341,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
       continue;
     }
     const int start_selection = state->settings.plan.start_selection;
-    const HistorySnapshot history = state->history;
+    if (history != state->history) history = state->history;
     const SearchOutcome check = CheckSearchStart(start_selection, history.get());
     if (check.status != SearchStatus::kRunning) {
       const auto now = std::chrono::steady_clock::now();
@@ -369,7 +382,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     const ScoreCounts counts =
         JudgeCandidate(candidate, *history, start_row, current,
                        [this, generation, walk_start] { return StopRequested(generation, walk_start); });
-    verified_.fetch_add(1, std::memory_order_relaxed);
+    verified.fetch_add(1, std::memory_order_relaxed);
     judged = true;
     if (counts.aborted) continue;
     const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
@@ -378,9 +391,10 @@ void SearchEngine::Loop(std::size_t slot_index) {
     // Settings that became unusable after the walk accept nothing either.
     const SearchSettings& settings = current();
     if (!settings.Usable() || !AccuracyReaches(accuracy, settings.plan.target)) continue;
-    // Only an accepted candidate gets its figures (and its holdout walk).
+    // Only an accepted candidate gets its figures (and its holdout walk,
+    // with the candidate as it was compiled for its judgement).
     SearchRow row{formula, accuracy, FloatToText(accuracy), settings.plan.position,
-                  FiguresOf(*history, formula, settings, start_row, counts.hits, counts.misses, tried)};
+                  FiguresOf(*history, candidate, settings, start_row, counts.hits, counts.misses, tried)};
     if (settings.holdout_required && !HoldoutReaches(row.figures.holdout, settings.plan.target)) continue;
     Accept(generation, std::move(row));
   }
@@ -451,6 +465,11 @@ void SearchEngine::DeliverRows(Shared& shared) {
     // From now on the rows are ones the list shows.
     shared.in_flight -= static_cast<int>(rows.size());
     shared.shown += static_cast<int>(rows.size());
+  }
+  if (rows.empty()) return;
+  if (shared.events.rows_found) {
+    shared.events.rows_found(rows);
+    return;
   }
   if (!shared.events.row_found) return;
   for (const SearchRow& found : rows) shared.events.row_found(found);

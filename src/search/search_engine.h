@@ -13,8 +13,8 @@
 //  - every 30-60 ms: TakeCandidate, the candidate in hand (while the
 //    settings cannot judge a candidate, the reason instead);
 //  - SearchEvents, called on the user's thread through the poster: a found
-//    row goes on top of the list; a run that ends by itself gives its
-//    SearchStatusText when it is not empty.
+//    row (or the rows that arrive together) goes on top of the list; a run
+//    that ends by itself gives its SearchStatusText when it is not empty.
 #pragma once
 
 #include <atomic>
@@ -98,6 +98,10 @@ struct SearchRow {
 struct SearchEvents {
   std::function<void(const SearchRow&)> row_found;
   std::function<void(const SearchOutcome&)> run_ended;  // kFull, kNoHistory, kHistoryTooShort, kNothingToVerify
+  // When set, takes the place of row_found: the rows that reached the
+  // window's thread together, oldest first, in one call (a list takes them
+  // in with one insertion).
+  std::function<void(const std::vector<SearchRow>&)> rows_found = nullptr;
 };
 
 class SearchEngine {
@@ -169,7 +173,7 @@ class SearchEngine {
   // The rows the current (or latest) run found, newest first.
   std::vector<SearchRow> Rows() const;
   // Candidates verified since the engine was made.
-  std::uint64_t CandidatesVerified() const { return verified_.load(std::memory_order_relaxed); }
+  std::uint64_t CandidatesVerified() const;
   // Candidates the current (or latest) run has judged: verified to the end
   // or given up once the target was out of reach (JudgeCandidate), not
   // given up on a stop or on settings that became unusable. The
@@ -275,7 +279,13 @@ class SearchEngine {
   std::uint64_t candidate_taken_ = 0;
   std::uint64_t candidate_final_ = 0;  // the run whose candidate text is its last
 
-  std::atomic<std::uint64_t> verified_{0};
+  // Candidates verified, one count per worker, each on a cache line of its
+  // own: the workers never write to a line the other reads at every
+  // candidate.
+  struct alignas(64) VerifiedCount {
+    std::atomic<std::uint64_t> value{0};
+  };
+  std::unique_ptr<VerifiedCount[]> verified_;
 };
 
 }  // namespace lt

@@ -17,8 +17,10 @@ double CorrectedPValue(double p_value, std::uint64_t tried) {
   return std::min(1.0, static_cast<double>(tried) * p_value);
 }
 
-SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const SearchSettings& settings,
-                        int start_row, int hits, int misses, std::uint64_t tried) {
+namespace {
+
+// The figures but the holdout walk.
+SearchFigures FiguresOfCounts(const SearchSettings& settings, int hits, int misses, std::uint64_t tried) {
   assert(settings.Usable());
   const PlanSettings& walk = settings.plan;
   SearchFigures figures;
@@ -28,8 +30,25 @@ SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const
   figures.p_value = BinomialTail(hits, static_cast<std::int64_t>(hits) + misses, figures.chance);
   figures.tried = tried;
   figures.corrected_p = CorrectedPValue(figures.p_value, tried);
+  return figures;
+}
+
+}  // namespace
+
+SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const SearchSettings& settings,
+                        int start_row, int hits, int misses, std::uint64_t tried) {
+  SearchFigures figures = FiguresOfCounts(settings, hits, misses, tried);
   if (start_row >= 1) {
-    figures.holdout = HoldoutWalk(history, formula, walk, static_cast<std::size_t>(start_row));
+    figures.holdout = HoldoutWalk(history, formula, settings.plan, static_cast<std::size_t>(start_row));
+  }
+  return figures;
+}
+
+SearchFigures FiguresOf(const DrawList& history, const PlanFormula& formula, const SearchSettings& settings,
+                        int start_row, int hits, int misses, std::uint64_t tried) {
+  SearchFigures figures = FiguresOfCounts(settings, hits, misses, tried);
+  if (start_row >= 1) {
+    figures.holdout = HoldoutWalk(history, formula, settings.plan, static_cast<std::size_t>(start_row));
   }
   return figures;
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/draw_record.h"
+#include "plan/plan_digits.h"
 #include "plan/plan_stats.h"
 #include "plan/plan_walk.h"
 #include "search/search_settings.h"
@@ -42,6 +43,10 @@ double CorrectedPValue(double p_value, std::uint64_t tried);
 // `hits` and `misses`: the chance and p-value from the settings, the holdout
 // walk over the `start_row` draws before the window. Needs usable settings.
 SearchFigures FiguresOf(const DrawList& history, std::string_view formula, const SearchSettings& settings,
+                        int start_row, int hits, int misses, std::uint64_t tried);
+// The same with the formula compiled by the caller (the worker's candidate,
+// which need not be compiled again for its holdout walk).
+SearchFigures FiguresOf(const DrawList& history, const PlanFormula& formula, const SearchSettings& settings,
                         int start_row, int hits, int misses, std::uint64_t tried);
 
 // The figures of a formula the search did not find (tried 0): its

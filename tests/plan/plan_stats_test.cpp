@@ -254,6 +254,36 @@ TEST(HoldoutWalk, DropsTheWindowStillOpenAtTheVerificationStart) {
   EXPECT_EQ(HoldoutWalk(history, "13579", walk, 0), (PlanCounts{0, 0}));
 }
 
+TEST(HoldoutWalk, ACompiledFormulaReusedForEachCandidateWalksAsItsText) {
+  // A search worker compiles each candidate into the storage of the one
+  // before and walks its holdout window with that compiled form. Formulas of
+  // other shapes and lengths in turn (one the compiled form cannot take, a
+  // division by zero, letters that repeat), each after a longer one.
+  std::vector<std::string> codes;
+  unsigned x = 11;
+  for (int i = 0; i < 30; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    codes.push_back(code);
+  }
+  const DrawList history = History(900, codes);
+  const PlanSettings walk = TypedPlanSettings(PlanType::kDingwei, G("十位"), 3, 4);
+  PlanFormula reused{std::string_view{}};
+  for (const char* formula : {"(A+B)*(C-D)/E+AB", "7", "A/(B-B)", "E*E+E", "ABCDE*3-12", "(A", "b+c*d"}) {
+    reused.Reset(formula);
+    for (const std::size_t start_row : {std::size_t{3}, std::size_t{9}, std::size_t{14}}) {
+      EXPECT_EQ(HoldoutWalk(history, reused, walk, start_row), HoldoutWalk(history, formula, walk, start_row))
+          << formula << " from row " << start_row;
+    }
+  }
+  // Too few rows for the window: none, as for the text.
+  reused.Reset("A+1");
+  EXPECT_FALSE(HoldoutWalk(history, reused, walk, 15).has_value());
+}
+
 TEST(StatsOfFormula, AgreesWithTheStatisticsOfTheRun) {
   // A formula that depends on the draw, every plan type, two period settings.
   std::vector<std::string> codes;

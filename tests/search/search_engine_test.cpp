@@ -689,6 +689,44 @@ TEST(SearchEngine, SeveralWorkersNeverListASixteenthRow) {
   }
 }
 
+TEST(SearchEngine, RowsThatArriveTogetherComeInOneCall) {
+  // The window's thread is busy until the run has ended: the first delivery
+  // brings all 15 rows, oldest first, in one call, and row_found is not
+  // called beside it.
+  std::mutex mutex;
+  std::vector<SearchEngine::Task> tasks;
+  std::vector<std::vector<SearchRow>> batches;
+  int single_rows = 0;
+  int endings = 0;
+  SearchEvents events{[&single_rows](const SearchRow&) { ++single_rows; },
+                      [&endings](const SearchOutcome&) { ++endings; },
+                      [&batches](const std::vector<SearchRow>& rows) { batches.push_back(rows); }};
+  std::atomic<int> calls{0};
+  SearchEngine engine(
+      [&](SearchEngine::Task task) {
+        std::lock_guard lock(mutex);
+        tasks.push_back(std::move(task));
+      },
+      events, [&calls] { return GatedCandidates::Formula(++calls); }, 2);
+  engine.PublishSettings(test::Read(Inputs("10", "0")));
+  engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
+  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  std::vector<SearchEngine::Task> posted;
+  {
+    std::lock_guard lock(mutex);
+    posted.swap(tasks);
+  }
+  for (const SearchEngine::Task& task : posted) task();
+  EXPECT_EQ(single_rows, 0);
+  EXPECT_EQ(endings, 1);
+  ASSERT_EQ(batches.size(), 1u);
+  const std::vector<SearchRow> newest_first = engine.Rows();
+  ASSERT_EQ(batches[0].size(), 15u);
+  ASSERT_EQ(newest_first.size(), 15u);
+  for (std::size_t i = 0; i < 15; ++i) EXPECT_EQ(batches[0][i].formula, newest_first[14 - i].formula) << i;
+}
+
 TEST(SearchEngine, TheEndOfARunBringsEveryRowAcceptedBeforeIt) {
   // A worker may post its row after another has posted the end. The window
   // here runs the posted calls latest first: the end still never shows

@@ -38,6 +38,48 @@ bool SameTypeAndPosition(const SearchSettings& a, const SearchSettings& b) {
   return a.plan.type == b.plan.type && a.plan.position == b.plan.position;
 }
 
+// The tooltip of a figure cell (null for a cell without one).
+QString FigureToolTip(int column, const SearchFigures& figures) {
+  switch (column) {
+    case kFinishedColumn:
+      return FromGbk(Gbk(u8"对") + IntToText(figures.right) + Gbk(u8"，错") + IntToText(figures.wrong) +
+                     Gbk(u8"，准确率") + AccuracyPercentText(figures.right, figures.finished()));
+    case kHoldoutColumn:
+      if (!figures.holdout) return Utf8Text(u8"记录不足");
+      return FromGbk(Gbk(u8"对") + IntToText(figures.holdout->right) + Gbk(u8"，错") +
+                     IntToText(figures.holdout->wrong));
+    case kCorrectedPColumn: {
+      const std::string uncorrected = ProbabilityPercentText(figures.p_value);
+      return figures.tried > 0
+                 ? FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"，找到时已试") +
+                           IntToText(static_cast<std::int64_t>(figures.tried)) + Gbk(u8"个公式"))
+                 : FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"：此公式不是本次搜索找到的"));
+    }
+    default:
+      return {};
+  }
+}
+
+// A found row. Its figure cells' tooltips are written when they are first
+// asked for (a pointer resting on the cell), not for every row a search
+// lists; a tooltip set on the item (figures recomputed later, "—" while they
+// are) takes their place.
+class FoundItem : public QTreeWidgetItem {
+ public:
+  FoundItem(const QStringList& texts, const SearchFigures& figures) : QTreeWidgetItem(texts), figures_(figures) {}
+
+  QVariant data(int column, int role) const override {
+    QVariant value = QTreeWidgetItem::data(column, role);
+    if (role == Qt::ToolTipRole && !value.isValid()) {
+      if (QString tip = FigureToolTip(column, figures_); !tip.isNull()) return tip;
+    }
+    return value;
+  }
+
+ private:
+  SearchFigures figures_;
+};
+
 struct ColumnText {
   const char8_t* header;  // empty: the layout's own header stays
   const char8_t* tip;
@@ -77,11 +119,11 @@ SearchListFigures::SearchListFigures(QTreeWidget* list, ReadInputs read, QObject
 
 SearchListFigures::~SearchListFigures() { worker_.reset(); }
 
-void SearchListFigures::ShowFound(int item, const SearchFigures& figures) {
-  if (QTreeWidgetItem* row = list_->topLevelItem(item)) {
-    row->setData(0, kTriedRole, QVariant::fromValue<qulonglong>(figures.tried));
-    ShowFigures(row, figures);
-  }
+QTreeWidgetItem* SearchListFigures::MakeFound(const QStringList& texts, const SearchFigures& figures) {
+  auto* item = new FoundItem(texts, figures);
+  item->setData(0, kTriedRole, QVariant::fromValue<qulonglong>(figures.tried));
+  ShowFigureTexts(item, figures);
+  return item;
 }
 
 void SearchListFigures::RestoredRowsFilled() {
@@ -189,7 +231,7 @@ void SearchListFigures::OnAnswer(std::uint64_t request, const FiguresWorker::Fig
   ++answers_shown_;
 }
 
-void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures) {
+void SearchListFigures::ShowFigureTexts(QTreeWidgetItem* item, const SearchFigures& figures) {
   const SearchFigureTexts texts = FigureTexts(figures);
   const std::pair<int, const std::string*> cells[] = {{kFinishedColumn, &texts.finished},
                                                       {kChanceColumn, &texts.chance},
@@ -199,21 +241,13 @@ void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& 
     item->setText(column, FromGbk(*text));
     item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   }
-  item->setToolTip(kFinishedColumn, FromGbk(Gbk(u8"对") + IntToText(figures.right) + Gbk(u8"，错") +
-                                            IntToText(figures.wrong) + Gbk(u8"，准确率") +
-                                            AccuracyPercentText(figures.right, figures.finished())));
-  if (figures.holdout) {
-    item->setToolTip(kHoldoutColumn, FromGbk(Gbk(u8"对") + IntToText(figures.holdout->right) + Gbk(u8"，错") +
-                                             IntToText(figures.holdout->wrong)));
-  } else {
-    item->setToolTip(kHoldoutColumn, Utf8Text(u8"记录不足"));
+}
+
+void SearchListFigures::ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures) {
+  ShowFigureTexts(item, figures);
+  for (const int column : {kFinishedColumn, kHoldoutColumn, kCorrectedPColumn}) {
+    item->setToolTip(column, FigureToolTip(column, figures));
   }
-  const std::string uncorrected = ProbabilityPercentText(figures.p_value);
-  item->setToolTip(kCorrectedPColumn,
-                   figures.tried > 0
-                       ? FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"，找到时已试") +
-                                 IntToText(static_cast<std::int64_t>(figures.tried)) + Gbk(u8"个公式"))
-                       : FromGbk(Gbk(u8"未校正") + uncorrected + Gbk(u8"：此公式不是本次搜索找到的")));
 }
 
 void SearchListFigures::ClearFigures(QTreeWidgetItem* item) {

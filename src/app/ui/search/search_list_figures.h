@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -53,8 +54,10 @@ class SearchListFigures : public QObject {
   // Stops the worker; no answer arrives afterwards.
   ~SearchListFigures() override;
 
-  // Shows the figures the search computed for the found row at `item`.
-  void ShowFound(int item, const SearchFigures& figures);
+  // The item of a found row with `texts` in its first columns and the
+  // figures the search computed, made before it joins the list (so the list
+  // hears of it once, when the rows go in).
+  static QTreeWidgetItem* MakeFound(const QStringList& texts, const SearchFigures& figures);
   // The list has just been filled with restored formulas (every row it
   // holds): their figures are computed on the worker.
   void RestoredRowsFilled();
@@ -81,7 +84,8 @@ class SearchListFigures : public QObject {
   // in force.
   bool RequestOutdated(const SearchSettings& inputs, const HistorySnapshot& history) const;
   void ShowPending();
-  void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
+  static void ShowFigures(QTreeWidgetItem* item, const SearchFigures& figures);
+  static void ShowFigureTexts(QTreeWidgetItem* item, const SearchFigures& figures);
   void ClearFigures(QTreeWidgetItem* item);
   void ShowPending(QTreeWidgetItem* item);
 

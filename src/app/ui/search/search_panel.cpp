@@ -160,7 +160,7 @@ void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
   // Calls of an engine replaced here may still be queued; the engine's job
   // runner drops them once the engine has gone (ShutDown).
   SearchEvents events;
-  events.row_found = [this](const SearchRow& row) { OnSearchRowFound(row); };
+  events.rows_found = [this](const std::vector<SearchRow>& rows) { OnSearchRowsFound(rows); };
   events.run_ended = [this](const SearchOutcome& outcome) { OnSearchRunEnded(outcome); };
   // Queued to this panel's thread. The engine goes before the panel does
   // (ShutDown), and Qt drops calls queued for an object being destroyed.
@@ -244,7 +244,9 @@ void SearchPanel::ShowTriedCount() {
   // window); at the initial size the rate is in its tooltip and its name.
   const QString full = FromGbk(TriedCaption(tried, rate));
   QLabel* label = c_.tried_label;
-  const bool fits = label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
+  // Without a rate (the first half second of a run) the full text is the
+  // short one: nothing to measure, at every start of a run.
+  const bool fits = !rate || label->fontMetrics().horizontalAdvance(full) <= label->contentsRect().width();
   label->setText(fits ? full : FromGbk(TriedCaption(tried, std::nullopt)));
   label->setToolTip(full + QLatin1Char('\n') + TriedExplanation());
   label->setAccessibleName(FromGbk(TriedAccessibleName(tried, rate)));
@@ -349,16 +351,20 @@ void SearchPanel::OnSearchLinkPressed() {
   ShowSearchRunState();
 }
 
-void SearchPanel::OnSearchRowFound(const SearchRow& row) {
-  // The engine counted this row as shown when it handed it over, together
-  // with the others of its batch; reporting the list's count row by row in
-  // between would tell it fewer rows than it has handed over.
+void SearchPanel::OnSearchRowsFound(const std::vector<SearchRow>& rows) {
+  // Each item is filled before the list holds it, and the rows go in
+  // together: the list and its view hear of them once, not of every cell.
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {  // newest on top
+    items.append(SearchListFigures::MakeFound(
+        QStringList{FromGbk(row->formula), FromGbk(row->accuracy_text), FromGbk(row->position)}, row->figures));
+  }
+  // The engine counted these rows as shown when it handed them over;
+  // reporting the list's count in between would tell it fewer.
   adding_found_row_ = true;
-  const int item = InsertItem(c_.result_list, row.formula, 0);
+  c_.result_list->insertTopLevelItems(0, items);
   adding_found_row_ = false;
-  SetItemText(c_.result_list, item, 1, row.accuracy_text);
-  SetItemText(c_.result_list, item, 2, row.position);
-  list_figures_->ShowFound(item, row.figures);
   // The tried count follows at the next display tick: a search that finds
   // many formulas would otherwise lay the label out again for each.
 }

@@ -116,7 +116,9 @@ class SearchPanel : public QWidget {
   void ShowSearchStatus(const SearchOutcome& outcome);
   void ShowTriedCount();
   static QString TriedExplanation();
-  void OnSearchRowFound(const SearchRow& row);
+  // The rows that reached the window together, oldest first: each goes on
+  // top, all in one insertion.
+  void OnSearchRowsFound(const std::vector<SearchRow>& rows);
   // The search's controls keep what they show on screen until the run ends
   // or its first display period has passed: a run at the initial settings
   // often ends within a millisecond, and painting its start would cost
@@ -132,7 +134,7 @@ class SearchPanel : public QWidget {
   WindowServices* services_;
 
   std::unique_ptr<SearchEngine> search_;
-  // While a found row goes into the list (its count is the engine's already).
+  // While found rows go into the list (their count is the engine's already).
   bool adding_found_row_ = false;
   QTimer* candidate_timer_ = nullptr;   // shows the latest candidate while running
   bool search_publish_pending_ = false; // a change not yet published

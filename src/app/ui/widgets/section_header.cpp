@@ -1,5 +1,6 @@
 #include "app/ui/widgets/section_header.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QStyleOptionHeader>
@@ -46,12 +47,27 @@ QSize SectionHeader::sectionSizeFromContents(int logical_index) const {
   initStyleOption(&option);
   option.section = logical_index;
   const QVariant font = model()->headerData(logical_index, orientation(), Qt::FontRole);
-  option.fontMetrics = QFontMetrics(font.isValid() && font.canConvert<QFont>() ? font.value<QFont>() : this->font());
+  const QFont section_font = font.isValid() && font.canConvert<QFont>() ? font.value<QFont>() : this->font();
+  option.fontMetrics = QFontMetrics(section_font);
   option.text = model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString();
   const QVariant decoration = model()->headerData(logical_index, orientation(), Qt::DecorationRole);
   option.icon = decoration.value<QIcon>();
   if (option.icon.isNull()) option.icon = QIcon(decoration.value<QPixmap>());
-  QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+  QSize size;
+  if (option.icon.isNull() && logical_index >= 0) {
+    if (measured_.size() <= static_cast<std::size_t>(logical_index)) {
+      measured_.resize(static_cast<std::size_t>(logical_index) + 1);
+    }
+    Measured* measured = &measured_[static_cast<std::size_t>(logical_index)];
+    if (measured->valid && measured->text == option.text && measured->font == section_font) {
+      size = measured->size;
+    } else {
+      size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+      *measured = Measured{true, option.text, section_font, size};
+    }
+  } else {
+    size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+  }
   if (isSortIndicatorShown()) {
     const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &option, this);
     if (orientation() == Qt::Horizontal) {
@@ -62,6 +78,12 @@ QSize SectionHeader::sectionSizeFromContents(int logical_index) const {
   }
   return size;
 #endif
+}
+
+void SectionHeader::changeEvent(QEvent* event) {
+  // Another style or font measures every section anew.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) measured_.clear();
+  QHeaderView::changeEvent(event);
 }
 
 }  // namespace lt::ui

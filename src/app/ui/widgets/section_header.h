@@ -6,9 +6,18 @@
 // in either weight, so the sizes are the same. (On Windows the bold face is
 // the regular one emboldened, wider and without a file of its own: there the
 // header measures as Qt's does.)
+//
+// A section's size is measured again only when its caption or font changed:
+// a view lays its header out after every change of its rows, and each
+// measurement shapes the caption's text.
 #pragma once
 
+#include <QFont>
 #include <QHeaderView>
+#include <QSize>
+#include <QString>
+
+#include <vector>
 
 class QTableView;
 class QTreeView;
@@ -28,6 +37,17 @@ class SectionHeader : public QHeaderView {
 
  protected:
   QSize sectionSizeFromContents(int logical_index) const override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // The last measurement of each section without an icon.
+  struct Measured {
+    bool valid = false;
+    QString text;
+    QFont font;
+    QSize size;
+  };
+  mutable std::vector<Measured> measured_;
 };
 
 }  // namespace lt::ui

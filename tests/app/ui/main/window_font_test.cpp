@@ -7,6 +7,7 @@
 // the order of the checks matters: nothing before them may load a face they
 // look for.
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -60,7 +61,8 @@ class WindowFontTest : public QObject {
  private slots:
   void init() {
 #ifdef Q_OS_WIN
-    if (QByteArray(QTest::currentTestFunction()) != "sectionSizesMatchQtsHeader") {
+    const QByteArray test = QTest::currentTestFunction();
+    if (test == "lineEditWithChineseTextUsesTheWindowFontOnly" || test == "headersMeasureWithoutTheBoldFace") {
       QSKIP("the mapped font files are read from /proc, which Windows does not have");
     }
 #endif
@@ -140,6 +142,44 @@ class WindowFontTest : public QObject {
     QCOMPARE(measured.verticalHeader()->sectionSizeHint(0), plain.verticalHeader()->sectionSizeHint(0));
     QCOMPARE(measured.horizontalHeader()->sizeHint(), plain.horizontalHeader()->sizeHint());
     QCOMPARE(measured.verticalHeader()->sizeHint(), plain.verticalHeader()->sizeHint());
+  }
+
+  // A section measured once is measured again when its caption or its font
+  // changes, and then still as Qt's header measures it.
+  void sectionSizesFollowCaptionAndFont() {
+    QStandardItemModel model(1, 2);
+    QTableView plain;
+    QTableView measured;
+    for (QTableView* view : {&plain, &measured}) view->setFont(WindowFont());
+    SectionHeader::InstallOn(&measured);
+    plain.setModel(&model);
+    measured.setModel(&model);
+    const auto same = [&] {
+      for (int i = 0; i < 2; ++i) {
+        if (measured.horizontalHeader()->sectionSizeHint(i) != plain.horizontalHeader()->sectionSizeHint(i)) {
+          return false;
+        }
+      }
+      return measured.horizontalHeader()->sizeHint() == plain.horizontalHeader()->sizeHint();
+    };
+    model.setHorizontalHeaderLabels({U(u8"类型"), U(u8"号")});
+    QVERIFY(same());
+    const int short_width = measured.horizontalHeader()->sectionSizeHint(0);
+    model.setHorizontalHeaderLabels({U(u8"当前公式[双击使用]"), U(u8"号")});
+    QVERIFY(measured.horizontalHeader()->sectionSizeHint(0) > short_width);
+    QVERIFY(same());
+    const int header_height = measured.horizontalHeader()->sizeHint().height();
+    QFont larger = WindowFont();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    for (QTableView* view : {&plain, &measured}) view->setFont(larger);
+    QVERIFY(measured.horizontalHeader()->sizeHint().height() > header_height);
+    QVERIFY(same());
+    QFont smaller = larger;
+    smaller.setPixelSize(QFontInfo(larger).pixelSize() / 3);
+    model.setHeaderData(1, Qt::Horizontal, smaller, Qt::FontRole);
+    QVERIFY(same());
+    model.setHorizontalHeaderLabels({U(u8"类型"), U(u8"号")});
+    QVERIFY(same());
   }
 };
 

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -18,12 +19,15 @@
 #include <vector>
 
 #include "app/ui/main/main_window.h"
+#include "app/ui/search/search_list_figures.h"
 #include "app/ui/widgets/controls.h"
 #include "app/ui/widgets/history_grid.h"
 #include "app/ui/widgets/link_label.h"
 #include "base/conversions.h"
+#include "plan/plan_stats_text.h"
 #include "search/formula_score.h"
 #include "search/search_engine.h"
+#include "search/search_figures.h"
 #include "search/search_window_fixture.h"
 #include "ui_test_support.h"
 
@@ -311,6 +315,55 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       QCOMPARE(row.position, U(u8"十位"));
     }
     QCOMPARE(ListRows().size(), window_->Panels().search->Search().Rows().size());
+  }
+
+  // Rows that reach the window together go into the list in one insertion,
+  // newest on top, each with its texts and figures already in place.
+  void rowsThatArriveTogetherGoInAtOnce() {
+    const WindowControls& c = C();
+    SetText(c.accuracy_edit, "0");
+    Press();
+    // The window's thread takes nothing in until the run has ended on its
+    // workers: then every row waits in one delivery.
+    QVERIFY(window_->Panels().search->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs)));
+    QSignalSpy inserted(c.result_list->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(c.result_list->model(), &QAbstractItemModel::dataChanged);
+    RunQueuedCalls();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 14);
+    QCOMPARE(changed.count(), 0);
+    const std::vector<SearchRow> found = window_->Panels().search->Search().Rows();  // newest first
+    QCOMPARE(found.size(), std::size_t{15});
+    for (int i = 0; i < 15; ++i) {
+      const SearchRow& row = found[static_cast<std::size_t>(i)];
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 0)), FromGbk(row.formula));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 1)), FromGbk(row.accuracy_text));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, 2)), U(u8"十位"));
+      QCOMPARE(FromGbk(ItemText(c.result_list, i, kCorrectedPColumn)),
+               FromGbk(FigureTexts(row.figures).corrected_p));
+      // The tooltips, as a pointer resting on each cell reads them.
+      const QTreeWidgetItem* item = c.result_list->topLevelItem(i);
+      const SearchFigures& f = row.figures;
+      QCOMPARE(item->toolTip(kFinishedColumn), U(u8"对") + QString::number(f.right) + U(u8"，错") +
+                                                   QString::number(f.wrong) + U(u8"，准确率") +
+                                                   FromGbk(AccuracyPercentText(f.right, f.finished())));
+      QCOMPARE(item->toolTip(kHoldoutColumn), f.holdout ? U(u8"对") + QString::number(f.holdout->right) +
+                                                              U(u8"，错") + QString::number(f.holdout->wrong)
+                                                        : U(u8"记录不足"));
+      QCOMPARE(item->toolTip(kCorrectedPColumn), U(u8"未校正") + FromGbk(ProbabilityPercentText(f.p_value)) +
+                                                     U(u8"，找到时已试") + QString::number(f.tried) +
+                                                     U(u8"个公式"));
+      QVERIFY(item->toolTip(kChanceColumn).isEmpty());
+    }
+    // Another position: every row's figures are computed again, and until
+    // they arrive each figure cell says so, in its tooltip too.
+    SetSelection(c.position_combo, 2);  // 百位
+    for (int i = 0; i < 15; ++i) {
+      for (const int column : {kFinishedColumn, kChanceColumn, kHoldoutColumn, kCorrectedPColumn}) {
+        QCOMPARE(c.result_list->topLevelItem(i)->toolTip(column), U(u8"正在按当前的设置和开奖记录计算。"));
+      }
+    }
   }
 
   void stoppingKeepsTheRowsAndANewStartClearsThem() {
