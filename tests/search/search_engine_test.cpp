@@ -711,7 +711,7 @@ TEST(SearchEngine, RowsThatArriveTogetherComeInOneCall) {
   engine.PublishSettings(test::Read(Inputs("10", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
-  ASSERT_TRUE(engine.WaitIdleFor(10s));
+  ASSERT_TRUE(test::WaitIdle(engine));
   std::vector<SearchEngine::Task> posted;
   {
     std::lock_guard lock(mutex);

@@ -325,7 +325,8 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     Press();
     // The window's thread takes nothing in until the run has ended on its
     // workers: then every row waits in one delivery.
-    QVERIFY(window_->Panels().search->Search().WaitIdleFor(std::chrono::milliseconds(kWaitMs)));
+    const SearchEngine& engine = window_->Panels().search->Search();
+    QVERIFY(lt::test::WaitUntil([&] { return engine.Idle(); }, std::chrono::milliseconds(kWaitMs)));
     QSignalSpy inserted(c.result_list->model(), &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(c.result_list->model(), &QAbstractItemModel::dataChanged);
     RunQueuedCalls();
