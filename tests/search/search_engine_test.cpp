@@ -478,10 +478,15 @@ TEST(SearchEngine, UnusableSettingsDuringARunHoldItUntilTheyAreUsableAgain) {
     run.engine.PublishSettings(test::Read(bad));
     std::string shown;
     ASSERT_TRUE(WaitUntil([&] { return run.engine.TakeCandidate(&shown) && shown == Gbk(c.reason); }));
-    // Held: no candidate is drawn, none is listed, and the run goes on.
+    // Held: no candidate is drawn, none is listed, and the run goes on. The
+    // other worker may have passed its look at the settings just before they
+    // changed: it draws at most the one candidate it was about to.
     const int drawn = run.calls.load();
     std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(run.calls.load(), drawn);
+    const int settled = run.calls.load();
+    EXPECT_LE(settled, drawn + 1);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(run.calls.load(), settled);
     EXPECT_TRUE(run.engine.Rows().empty());
     EXPECT_TRUE(run.engine.Running());
 
