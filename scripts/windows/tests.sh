@@ -26,14 +26,9 @@ QT_SETTINGS="set QT_QPA_PLATFORM=offscreen&& set QT_QPA_FONTDIR=$(lt_wine_path "
 LOGS="$OUT/test-logs"
 rm -rf "$LOGS" && mkdir -p "$LOGS"
 
-failed=()
-count=0
-started=$(date +%s)
-while read -r exe; do
-  name=$(basename "$exe" .exe)
-  log="$LOGS/$name.txt"
-  t0=$(date +%s.%N)
-  status=0
+# One run of a test program; its exit status.
+run_one() { # exe log
+  local exe=$1 log=$2 status=0
   if [[ "$exe" == */tests/app/ui/* ]]; then
     (cd "$(dirname "$exe")" &&
       timeout 300 wine cmd /c "$QT_SETTINGS&& $(lt_wine_path "$exe") -o $(lt_wine_path "$log"),txt" >/dev/null 2>&1) ||
@@ -41,6 +36,30 @@ while read -r exe; do
     [ -s "$log" ] || echo "(no result file)" > "$log"
   else
     (cd "$(dirname "$exe")" && timeout 300 wine "$exe" > "$log" 2>&1) || status=$?
+  fi
+  return "$status"
+}
+
+failed=()
+second=()
+count=0
+started=$(date +%s)
+while read -r exe; do
+  name=$(basename "$exe" .exe)
+  log="$LOGS/$name.txt"
+  t0=$(date +%s.%N)
+  status=0
+  run_one "$exe" "$log" || status=$?
+  if [ "$status" -ne 0 ]; then
+    # Under Wine a loopback HTTP request now and then connects and never
+    # gets its reply (the feed's 30-s stall limit ends it; never seen on
+    # Linux): a program that fails runs once more, and both runs are named.
+    printf 'FAIL %-48s exit %s (first run; it runs again)\n' "$name" "$status"
+    grep -E '^FAIL!|^\[  FAILED  \]|Failure' "$log" | head -n 10 || true
+    cp "$log" "$LOGS/$name.first-run.txt"
+    status=0
+    run_one "$exe" "$log" || status=$?
+    [ "$status" -eq 0 ] && second+=("$name")
   fi
   t1=$(date +%s.%N)
   count=$((count + 1))
@@ -54,6 +73,7 @@ while read -r exe; do
     failed+=("$name")
   fi
 done < <(find "$OUT/tests" -name '*.exe' | sort)
+[ ${#second[@]} -eq 0 ] || echo "Passed on the second run: ${second[*]} (first runs: $LOGS/*.first-run.txt)"
 echo "Windows tests: $count programs in $(( $(date +%s) - started ))s, ${#failed[@]} failed ${failed[*]:-}"
 echo "(each program's output: $LOGS/)"
 
