@@ -4,7 +4,6 @@
 // a line with characters outside GBK. The last line of the output is the
 // speedup over iconv, decoding and encoding.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,46 +13,11 @@
 
 #include "base/gbk.h"
 #include "support/cpu_time_reporter.h"
+#include "support/iconv_reference.h"
 #include "support/run_benchmarks.h"
 
 namespace {
 
-class IconvCodec {
- public:
-  IconvCodec(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~IconvCodec() { iconv_close(cd_); }
-  IconvCodec(const IconvCodec&) = delete;
-  IconvCodec& operator=(const IconvCodec&) = delete;
-
-  std::string Run(std::string_view in) {
-    std::string out(in.size() * 2 + 16, '\0');
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char* src = const_cast<char*>(in.data());
-    std::size_t src_left = in.size();
-    std::size_t used = 0;
-    while (src_left > 0) {
-      char* dst = out.data() + used;
-      std::size_t dst_left = out.size() - used;
-      const std::size_t rc = iconv(cd_, &src, &src_left, &dst, &dst_left);
-      used = out.size() - dst_left;
-      if (rc != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) {
-        out.resize(out.size() * 2);
-        continue;
-      }
-      if (used == out.size()) out.resize(out.size() * 2);
-      out[used++] = '?';
-      ++src;
-      --src_left;
-      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(used);
-    return out;
-  }
-
- private:
-  iconv_t cd_;
-};
 
 std::string Utf8Text() {
   std::string line = reinterpret_cast<const char*>(
@@ -81,7 +45,7 @@ void BM_Utf8FromGbk(benchmark::State& state) {
 BENCHMARK(BM_Utf8FromGbk);
 
 void BM_Utf8FromGbkIconv(benchmark::State& state) {
-  IconvCodec codec("UTF-8", "GB18030");
+  lt::test::IconvReference codec("UTF-8", "GB18030");
   for (auto _ : state) benchmark::DoNotOptimize(codec.Run(GbkSample()));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(GbkSample().size()));
 }
@@ -94,7 +58,7 @@ void BM_GbkFromUtf8(benchmark::State& state) {
 BENCHMARK(BM_GbkFromUtf8);
 
 void BM_GbkFromUtf8Iconv(benchmark::State& state) {
-  IconvCodec codec("GB18030", "UTF-8");
+  lt::test::IconvReference codec("GB18030", "UTF-8");
   for (auto _ : state) benchmark::DoNotOptimize(codec.Run(Utf8Sample()));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Utf8Sample().size()));
 }
