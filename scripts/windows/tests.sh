@@ -51,9 +51,11 @@ while read -r exe; do
   status=0
   run_one "$exe" "$log" || status=$?
   if [ "$status" -ne 0 ]; then
-    # Under Wine a loopback HTTP request now and then connects and never
-    # gets its reply (the feed's 30-s stall limit ends it; never seen on
-    # Linux): a program that fails runs once more, and both runs are named.
+    # Under Wine a test program now and then fails for Wine's own reasons,
+    # never seen on Linux: a loopback HTTP request that connects and never
+    # gets its reply (the feed's 30-s stall limit ends it), a program that
+    # ends early without a word. A program that fails runs once more; the
+    # first run is named and kept.
     printf 'FAIL %-48s exit %s (first run; it runs again)\n' "$name" "$status"
     grep -E '^FAIL!|^\[  FAILED  \]|Failure' "$log" | head -n 10 || true
     cp "$log" "$LOGS/$name.first-run.txt"
