@@ -20,6 +20,21 @@ using test::History;
 using test::StartItems;
 using test::U;
 
+// `count` five-digit codes from a small linear congruential generator.
+std::vector<std::string> PseudoRandomCodes(int count, unsigned seed) {
+  std::vector<std::string> codes;
+  unsigned x = seed;
+  for (int i = 0; i < count; ++i) {
+    std::string code;
+    for (int d = 0; d < 5; ++d) {
+      x = x * 1103515245u + 12345u;
+      code += static_cast<char>('0' + (x >> 16) % 10);
+    }
+    codes.push_back(code);
+  }
+  return codes;
+}
+
 // --- chance ----------------------------------------------------------------
 
 TEST(PlanChance, IsOneMinusTheMissOfEveryPeriod) {
@@ -259,16 +274,7 @@ TEST(HoldoutWalk, ACompiledFormulaReusedForEachCandidateWalksAsItsText) {
   // before and walks its holdout window with that compiled form. Formulas of
   // other shapes and lengths in turn (one the compiled form cannot take, a
   // division by zero, letters that repeat), each after a longer one.
-  std::vector<std::string> codes;
-  unsigned x = 11;
-  for (int i = 0; i < 30; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    codes.push_back(code);
-  }
+  const std::vector<std::string> codes = PseudoRandomCodes(30, 11);
   const DrawList history = History(900, codes);
   const PlanSettings walk = TypedPlanSettings(PlanType::kDingwei, G("十位"), 3, 4);
   PlanFormula reused{std::string_view{}};
@@ -286,16 +292,7 @@ TEST(HoldoutWalk, ACompiledFormulaReusedForEachCandidateWalksAsItsText) {
 
 TEST(StatsOfFormula, AgreesWithTheStatisticsOfTheRun) {
   // A formula that depends on the draw, every plan type, two period settings.
-  std::vector<std::string> codes;
-  unsigned x = 7;
-  for (int i = 0; i < 90; ++i) {
-    std::string code;
-    for (int d = 0; d < 5; ++d) {
-      x = x * 1103515245u + 12345u;
-      code += static_cast<char>('0' + (x >> 16) % 10);
-    }
-    codes.push_back(code);
-  }
+  const std::vector<std::string> codes = PseudoRandomCodes(90, 7);
   const DrawList history = History(900, codes);
   const char* const positions[] = {"十位", "百十位", "中三", "前四", "五星"};
   for (int t = 0; t < 5; ++t) {

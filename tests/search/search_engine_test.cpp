@@ -698,8 +698,7 @@ TEST(SearchEngine, RowsThatArriveTogetherComeInOneCall) {
   // The window's thread is busy until the run has ended: the first delivery
   // brings all 15 rows, oldest first, in one call, and row_found is not
   // called beside it.
-  std::mutex mutex;
-  std::vector<SearchEngine::Task> tasks;
+  test::UiQueue window;
   std::vector<std::vector<SearchRow>> batches;
   int single_rows = 0;
   int endings = 0;
@@ -707,22 +706,12 @@ TEST(SearchEngine, RowsThatArriveTogetherComeInOneCall) {
                       [&endings](const SearchOutcome&) { ++endings; },
                       [&batches](const std::vector<SearchRow>& rows) { batches.push_back(rows); }};
   std::atomic<int> calls{0};
-  SearchEngine engine(
-      [&](SearchEngine::Task task) {
-        std::lock_guard lock(mutex);
-        tasks.push_back(std::move(task));
-      },
-      events, [&calls] { return GatedCandidates::Formula(++calls); }, 2);
+  SearchEngine engine(window.Poster(), events, [&calls] { return GatedCandidates::Formula(++calls); }, 2);
   engine.PublishSettings(test::Read(Inputs("10", "0")));
   engine.PublishHistory(MakeHistory(120));
   ASSERT_EQ(engine.Start().status, SearchStatus::kRunning);
   ASSERT_TRUE(test::WaitIdle(engine));
-  std::vector<SearchEngine::Task> posted;
-  {
-    std::lock_guard lock(mutex);
-    posted.swap(tasks);
-  }
-  for (const SearchEngine::Task& task : posted) task();
+  window.RunPending();
   EXPECT_EQ(single_rows, 0);
   EXPECT_EQ(endings, 1);
   ASSERT_EQ(batches.size(), 1u);
