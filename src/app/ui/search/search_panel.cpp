@@ -193,6 +193,7 @@ SearchPanel::~SearchPanel() {
 
 void SearchPanel::ShutDown() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
+  ReleasePaint();  // no tick comes to show what the controls hold
   // Stops the workers, which give up their candidates in hand at the next
   // tested row, and waits for them; afterwards nothing is posted here, and
   // what they posted before is dropped.
@@ -231,7 +232,7 @@ void SearchPanel::ScheduleSearchPublish() {
 
 void SearchPanel::ReportListedRows() {
   if (adding_found_row_) return;
-  if (search_) search_->SetListedRows(ItemCount(c_.result_list));
+  if (search_) search_->SetListedRows(ItemCount(c_.result_list) + static_cast<int>(held_rows_.size()));
 }
 
 void SearchPanel::ShowTriedCount() {
@@ -268,6 +269,7 @@ void SearchPanel::HoldPaint() {
 void SearchPanel::ReleasePaint() {
   if (!paint_held_) return;
   paint_held_ = false;
+  InsertHeldRows();
   // Each repaints what changed meanwhile.
   for (QWidget* w : {static_cast<QWidget*>(c_.result_list), static_cast<QWidget*>(c_.search_formula_edit),
                      static_cast<QWidget*>(c_.search_link), static_cast<QWidget*>(c_.tried_label)}) {
@@ -275,11 +277,15 @@ void SearchPanel::ReleasePaint() {
   }
 }
 
-void SearchPanel::ShowSearchCandidate() {
-  ReleasePaint();
+void SearchPanel::ShowLatestCandidate() {
   std::string candidate;
   if (search_->TakeCandidate(&candidate)) SetText(c_.search_formula_edit, candidate);
   ShowTriedCount();
+}
+
+void SearchPanel::ShowSearchCandidate() {
+  ReleasePaint();
+  ShowLatestCandidate();
   if (!search_->Running()) {
     // The candidates in hand after a stop still count as tried.
     if (search_->Idle()) candidate_timer_->stop();
@@ -325,11 +331,13 @@ void SearchPanel::OnSearchLinkPressed() {
       HoldPaint();
       run_start_ = clock_();
       run_end_.reset();
+      held_rows_.clear();
       DeleteAllItems(c_.result_list);
       list_figures_->ListCleared();
       ShowTriedCount();
       c_.search_formula_edit->setToolTip(QString());
-      candidate_timer_->start();
+      // A timer still running for the previous run keeps its period.
+      if (!candidate_timer_->isActive()) candidate_timer_->start();
       // The run may already have ended on its workers (a low target fills
       // the list within microseconds); the caption says so once its end
       // and its rows have reached the window.
@@ -352,29 +360,44 @@ void SearchPanel::OnSearchLinkPressed() {
 }
 
 void SearchPanel::OnSearchRowsFound(const std::vector<SearchRow>& rows) {
+  // While the list keeps what it shows on screen, the rows wait for the
+  // moment it shows them (the display tick or the end of the run) and go in
+  // then, all at once: the list lays its rows out once, not once for every
+  // few rows a fast run delivers.
+  held_rows_.insert(held_rows_.end(), rows.begin(), rows.end());
+  if (!paint_held_) InsertHeldRows();
+  // The tried count follows at the next display tick: a search that finds
+  // many formulas would otherwise lay the label out again for each.
+}
+
+void SearchPanel::InsertHeldRows() {
+  if (held_rows_.empty()) return;
   // Each item is filled before the list holds it, and the rows go in
   // together: the list and its view hear of them once, not of every cell.
   QList<QTreeWidgetItem*> items;
-  items.reserve(static_cast<qsizetype>(rows.size()));
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {  // newest on top
+  items.reserve(static_cast<qsizetype>(held_rows_.size()));
+  for (auto row = held_rows_.rbegin(); row != held_rows_.rend(); ++row) {  // newest on top
     items.append(SearchListFigures::MakeFound(
         QStringList{FromGbk(row->formula), FromGbk(row->accuracy_text), FromGbk(row->position)}, row->figures));
   }
+  held_rows_.clear();
   // The engine counted these rows as shown when it handed them over;
   // reporting the list's count in between would tell it fewer.
   adding_found_row_ = true;
   c_.result_list->insertTopLevelItems(0, items);
   adding_found_row_ = false;
-  // The tried count follows at the next display tick: a search that finds
-  // many formulas would otherwise lay the label out again for each.
 }
 
 void SearchPanel::OnSearchRunEnded(const SearchOutcome& outcome) {
-  ReleasePaint();
-  ShowSearchCandidate();  // the last candidate verified
+  // A run that ended within its first display period is shown at the next
+  // tick, like everything else it changed: runs started one after another
+  // (a low target) repaint once a period, not once a run.
+  const bool held = paint_held_;
+  InsertHeldRows();  // the run's rows are all there: they go in together
+  ShowLatestCandidate();  // the last candidate verified
   // Workers still finishing may yet count a candidate as tried; the timer
-  // stops itself once they are done.
-  if (search_->Idle()) candidate_timer_->stop();
+  // stops itself once they are done and the end is on screen.
+  if (!held && search_->Idle()) candidate_timer_->stop();
   ShowSearchRunState();
   ShowSearchStatus(outcome);
 }
@@ -385,6 +408,7 @@ void SearchPanel::OnResultDoubleClicked() {
 }
 
 void SearchPanel::ShowRestoredFormulas(const std::vector<std::string>& formulas, const std::string& position) {
+  held_rows_.clear();
   DeleteAllItems(c_.result_list);
   for (const std::string& formula : formulas) {
     SetItemText(c_.result_list, InsertItem(c_.result_list, formula), 2, position);
@@ -395,6 +419,8 @@ void SearchPanel::ShowRestoredFormulas(const std::vector<std::string>& formulas,
 
 std::vector<std::string> SearchPanel::ListedFormulas() const {
   std::vector<std::string> formulas;
+  // Rows still held for the display tick are listed all the same.
+  for (auto row = held_rows_.rbegin(); row != held_rows_.rend(); ++row) formulas.push_back(row->formula);
   for (int i = 0; i < ItemCount(c_.result_list); ++i) formulas.push_back(ItemText(c_.result_list, i, 0));
   return formulas;
 }

@@ -111,7 +111,10 @@ class SearchPanel : public QWidget {
   void PublishSearchSettings();
   void ScheduleSearchPublish();
   void ReportListedRows();
+  // The display tick: what the run changed goes on screen, with the latest
+  // candidate and the tried count.
   void ShowSearchCandidate();
+  void ShowLatestCandidate();
   void ShowSearchRunState();
   void ShowSearchStatus(const SearchOutcome& outcome);
   void ShowTriedCount();
@@ -119,10 +122,11 @@ class SearchPanel : public QWidget {
   // The rows that reached the window together, oldest first: each goes on
   // top, all in one insertion.
   void OnSearchRowsFound(const std::vector<SearchRow>& rows);
-  // The search's controls keep what they show on screen until the run ends
-  // or its first display period has passed: a run at the initial settings
-  // often ends within a millisecond, and painting its start would cost
-  // more than the run.
+  void InsertHeldRows();
+  // The search's controls keep what they show on screen until the next
+  // display tick: a run at the initial settings often ends within a
+  // millisecond, and painting its start and its end would cost more than
+  // the run.
   void HoldPaint();
   void ReleasePaint();
   void OnSearchRunEnded(const SearchOutcome& outcome);
@@ -148,6 +152,9 @@ class SearchPanel : public QWidget {
   // The extra columns of 搜索列表框 (search_list_figures.cpp).
   std::unique_ptr<SearchListFigures> list_figures_;
   bool paint_held_ = false;
+  // Found rows that reached the window while the list kept its picture,
+  // oldest first; they go into the list when it shows them.
+  std::vector<SearchRow> held_rows_;
 };
 
 }  // namespace lt::ui

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -364,6 +365,69 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
       for (const int column : {kFinishedColumn, kChanceColumn, kHoldoutColumn, kCorrectedPColumn}) {
         QCOMPARE(c.result_list->topLevelItem(i)->toolTip(column), U(u8"正在按当前的设置和开奖记录计算。"));
       }
+    }
+  }
+
+  // While a run's first display period lasts the search's controls keep
+  // their picture, and the rows found meanwhile wait: they go into the list
+  // together when it shows them (at the end of the run, at a stop or at the
+  // tick), and until then they count as listed.
+  void rowsFoundBeforeTheFirstTickGoInTogether_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("the fifteenth row ends the run") << false;
+    QTest::newRow("the user stops the run") << true;
+  }
+  void rowsFoundBeforeTheFirstTickGoInTogether() {
+    QFETCH(bool, stop);
+    const WindowControls& c = C();
+    SearchPanel* panel = window_->Panels().search;
+    panel->SetCandidates(gate_->Source(), 1);
+    SetText(c.accuracy_edit, "0");  // every candidate is accepted
+    Press();
+    QTimer* tick = nullptr;
+    for (QTimer* timer : panel->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (timer->isActive()) tick = timer;
+    }
+    QVERIFY(tick != nullptr);
+    tick->stop();  // the first tick has not come yet
+
+    QSignalSpy inserted(c.result_list->model(), &QAbstractItemModel::rowsInserted);
+    gate_->Release(3);
+    const SearchEngine& engine = panel->Search();
+    QVERIFY(WaitUntil([&] { return engine.Rows().size() == 3; }));
+    RunQueuedCalls();
+    QCOMPARE(ItemCount(c.result_list), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(panel->ListedFormulas(), (std::vector<std::string>{"1+3", "1+2", "1+1"}));
+    QVERIFY(!c.result_list->updatesEnabled());
+
+    int rows = 3;
+    if (stop) {
+      QVERIFY(WaitUntil([&] { return gate_->Entered() == 4; }));
+      Press();
+    } else {
+      gate_->Release(12);
+      QVERIFY(WaitRunDone());
+      rows = 15;
+      // The end is shown at the next tick, with everything else the run
+      // changed.
+      QVERIFY(!c.result_list->updatesEnabled());
+      tick->start();
+      QVERIFY(WaitUntil([&] { return c.result_list->updatesEnabled(); }));
+      QVERIFY(WaitTimersStopped());
+    }
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), rows - 1);
+    QVERIFY(c.result_list->updatesEnabled());
+    std::vector<std::string> newest_first;
+    for (int i = rows; i >= 1; --i) newest_first.push_back("1+" + std::to_string(i));
+    QCOMPARE(panel->ListedFormulas(), newest_first);
+    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    if (stop) {
+      gate_->Release(1);  // the candidate in hand, listed at once
+      QVERIFY(WaitRunDone());
+      QCOMPARE(ItemCount(c.result_list), 4);
     }
   }
 
