@@ -193,7 +193,10 @@ SearchPanel::~SearchPanel() {
 
 void SearchPanel::ShutDown() {
   if (candidate_timer_ != nullptr) candidate_timer_->stop();
-  ReleasePaint();  // no tick comes to show what the controls hold
+  // No tick comes to show what the controls hold. Rows are held only while
+  // a run goes on, and this engine is going with its run.
+  held_rows_.clear();
+  ReleasePaint();
   // Stops the workers, which give up their candidates in hand at the next
   // tested row, and waits for them; afterwards nothing is posted here, and
   // what they posted before is dropped.
@@ -218,6 +221,9 @@ void SearchPanel::PublishSearchSettings() {
 }
 
 void SearchPanel::ScheduleSearchPublish() {
+  // Rows held for the display tick join the list first: a change of the
+  // settings or the history treats them as every other listed row.
+  InsertHeldRows();
   // Figures beside the list that no longer fit say so at once.
   if (list_figures_) list_figures_->NoteChange();
   // A burst of changes (a grid filled cell by cell, a new draw with its

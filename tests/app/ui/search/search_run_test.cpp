@@ -42,6 +42,9 @@ struct ListRow {
   QString formula, accuracy, position;
 };
 
+// How the rows held for a run's first display tick come to be listed.
+enum class HeldRowsEnd { kListFull, kStop, kSettingChange };
+
 }  // namespace
 
 class SearchRunTest : public QObject, private SearchWindowFixture {
@@ -371,14 +374,16 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
   // While a run's first display period lasts the search's controls keep
   // their picture, and the rows found meanwhile wait: they go into the list
   // together when it shows them (at the end of the run, at a stop or at the
-  // tick), and until then they count as listed.
+  // tick), or when a setting changes; until then they count as listed.
   void rowsFoundBeforeTheFirstTickGoInTogether_data() {
-    QTest::addColumn<bool>("stop");
-    QTest::newRow("the fifteenth row ends the run") << false;
-    QTest::newRow("the user stops the run") << true;
+    QTest::addColumn<int>("end");
+    QTest::newRow("the fifteenth row ends the run") << static_cast<int>(HeldRowsEnd::kListFull);
+    QTest::newRow("the user stops the run") << static_cast<int>(HeldRowsEnd::kStop);
+    QTest::newRow("a setting changes") << static_cast<int>(HeldRowsEnd::kSettingChange);
   }
   void rowsFoundBeforeTheFirstTickGoInTogether() {
-    QFETCH(bool, stop);
+    QFETCH(int, end);
+    const auto ending = static_cast<HeldRowsEnd>(end);
     const WindowControls& c = C();
     SearchPanel* panel = window_->Panels().search;
     panel->SetCandidates(gate_->Source(), 1);
@@ -402,29 +407,40 @@ class SearchRunTest : public QObject, private SearchWindowFixture {
     QVERIFY(!c.result_list->updatesEnabled());
 
     int rows = 3;
-    if (stop) {
-      QVERIFY(WaitUntil([&] { return gate_->Entered() == 4; }));
-      Press();
-    } else {
-      gate_->Release(12);
-      QVERIFY(WaitRunDone());
-      rows = 15;
-      // The end is shown at the next tick, with everything else the run
-      // changed.
-      QVERIFY(!c.result_list->updatesEnabled());
-      tick->start();
-      QVERIFY(WaitUntil([&] { return c.result_list->updatesEnabled(); }));
-      QVERIFY(WaitTimersStopped());
+    switch (ending) {
+      case HeldRowsEnd::kListFull:
+        gate_->Release(12);
+        QVERIFY(WaitRunDone());
+        rows = 15;
+        // The end is shown at the next tick, with everything else the run
+        // changed.
+        QVERIFY(!c.result_list->updatesEnabled());
+        QCOMPARE(inserted.count(), 1);
+        tick->start();
+        QVERIFY(WaitUntil([&] { return c.result_list->updatesEnabled(); }));
+        QVERIFY(WaitTimersStopped());
+        break;
+      case HeldRowsEnd::kStop:
+        QVERIFY(WaitUntil([&] { return gate_->Entered() == 4; }));
+        Press();
+        QVERIFY(c.result_list->updatesEnabled());
+        break;
+      case HeldRowsEnd::kSettingChange:
+        c.holdout_check->setChecked(false);
+        c.holdout_check->setChecked(true);
+        QVERIFY(!c.result_list->updatesEnabled());  // the picture waits for the tick
+        break;
     }
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), 0);
     QCOMPARE(inserted.at(0).at(2).toInt(), rows - 1);
-    QVERIFY(c.result_list->updatesEnabled());
     std::vector<std::string> newest_first;
     for (int i = rows; i >= 1; --i) newest_first.push_back("1+" + std::to_string(i));
     QCOMPARE(panel->ListedFormulas(), newest_first);
-    QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
-    if (stop) {
+    for (int i = 0; i < rows; ++i) QCOMPARE(ItemText(c.result_list, i, 0), newest_first[static_cast<std::size_t>(i)]);
+    if (ending == HeldRowsEnd::kListFull) QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
+    if (ending == HeldRowsEnd::kStop) {
+      QCOMPARE(LinkCaption(), U(u8"搜索新公式"));
       gate_->Release(1);  // the candidate in hand, listed at once
       QVERIFY(WaitRunDone());
       QCOMPARE(ItemCount(c.result_list), 4);
