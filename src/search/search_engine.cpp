@@ -261,6 +261,7 @@ bool SearchEngine::StopRequested(std::uint64_t generation, std::int64_t walk_sta
 
 void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version,
                                  std::chrono::steady_clock::duration timeout) {
+  PostDeferredRows(/*now_anyway=*/true);  // no candidate ends while it waits
   std::unique_lock lock(mutex_);
   wake_.wait_for(lock, timeout, [&] {
     return published_ != version || !running_.load() || closing_ || !shared_->runs.Current(generation);
@@ -314,6 +315,9 @@ void SearchEngine::Loop(std::size_t slot_index) {
   bool judged = false;
   for (;;) {
     if (!(judged && running_.load() && shared_->runs.Current(generation))) {
+      // Rows waiting for the row batch period go before the worker stops,
+      // waits or turns to another run.
+      PostDeferredRows(/*now_anyway=*/true);
       std::unique_lock lock(mutex_);
       if (!running_.load() || closing_) {
         history.reset();  // an idle worker keeps no history alive
@@ -384,6 +388,9 @@ void SearchEngine::Loop(std::size_t slot_index) {
                        [this, generation, walk_start] { return StopRequested(generation, walk_start); });
     verified.fetch_add(1, std::memory_order_relaxed);
     judged = true;
+    // Rows waiting for the row batch period go once it has passed (the
+    // time this candidate's walk began is near enough).
+    if (walk_start >= shared_->deferred_due.load(std::memory_order_relaxed)) PostDeferredRows(/*now_anyway=*/false);
     if (counts.aborted) continue;
     const std::uint64_t tried = tried_counter->fetch_add(1) + 1;
     if (counts.hopeless) continue;
@@ -440,10 +447,24 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
       // Rows of an older run, and its delivery (dropped as stale), go.
       shared_->pending.clear();
       shared_->delivery_posted = false;
+      shared_->deferred_due.store(Shared::kNothingDeferred, std::memory_order_relaxed);
     }
     shared_->pending_generation = generation;
-    post = !shared_->delivery_posted;
-    if (post) shared_->delivery_posted = true;
+    if (!shared_->delivery_posted) {
+      // Within the row batch period after the previous delivery the row
+      // waits (the run's end brings it anyway).
+      const std::int64_t now = SteadyNanoseconds();
+      const std::int64_t period = row_batch_ns_.load(std::memory_order_relaxed);
+      if (full || period <= 0 || !shared_->posted_before || now - shared_->last_post >= period) {
+        post = true;
+        shared_->delivery_posted = true;
+        shared_->posted_before = true;
+        shared_->last_post = now;
+        shared_->deferred_due.store(Shared::kNothingDeferred, std::memory_order_relaxed);
+      } else if (shared_->deferred_due.load(std::memory_order_relaxed) == Shared::kNothingDeferred) {
+        shared_->deferred_due.store(shared_->last_post + period, std::memory_order_relaxed);
+      }
+    }
     shared_->pending.push_back(full ? row : std::move(row));
   }
   if (full) {
@@ -456,11 +477,40 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
   if (full) PostEnd(generation, full_outcome);
 }
 
+void SearchEngine::PostDeferredRows(bool now_anyway) {
+  std::uint64_t generation = 0;
+  {
+    std::lock_guard list_lock(shared_->list_mutex);
+    const std::int64_t due = shared_->deferred_due.load(std::memory_order_relaxed);
+    if (due == Shared::kNothingDeferred) return;
+    const std::int64_t now = SteadyNanoseconds();
+    if (!now_anyway && now < due) return;
+    shared_->deferred_due.store(Shared::kNothingDeferred, std::memory_order_relaxed);
+    if (shared_->delivery_posted) return;  // the delivery on its way takes them
+    shared_->delivery_posted = true;
+    shared_->last_post = now;
+    generation = shared_->pending_generation;
+  }
+  // The job runner drops it if that run is no longer the current one.
+  jobs_->Post(shared_->runs, generation, [shared = shared_] { DeliverRows(*shared); });
+}
+
+void SearchEngine::DeliverWaitingRows() {
+  {
+    std::lock_guard list_lock(shared_->list_mutex);
+    if (shared_->deferred_due.load(std::memory_order_relaxed) == Shared::kNothingDeferred) return;
+    // Rows of a run that is no longer the current one go with it.
+    if (!shared_->runs.Current(shared_->pending_generation)) return;
+  }
+  DeliverRows(*shared_);
+}
+
 void SearchEngine::DeliverRows(Shared& shared) {
   std::vector<SearchRow> rows;
   {
     std::lock_guard lock(shared.list_mutex);
     shared.delivery_posted = false;
+    shared.deferred_due.store(Shared::kNothingDeferred, std::memory_order_relaxed);
     rows.swap(shared.pending);
     // From now on the rows are ones the list shows.
     shared.in_flight -= static_cast<int>(rows.size());

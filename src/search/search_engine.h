@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -182,6 +183,18 @@ class SearchEngine {
   std::uint64_t CandidatesTried() const;
   // The number of workers a search runs on.
   int Workers() const { return static_cast<int>(slots_.size()); }
+  // How long found rows may gather before they go to the window's thread
+  // (0, the default: each goes as soon as none is on its way). A row found
+  // within `period` of the previous delivery waits, and goes with the rows
+  // found after it, at the latest when a worker finishes its next candidate
+  // after the period, when the run ends, when a worker stops or waits, or
+  // when the window asks for them (DeliverWaitingRows).
+  // A run at the initial settings finds a row every few hundred
+  // microseconds: delivering each wakes the window's thread for it.
+  void SetRowBatchPeriod(std::chrono::nanoseconds period) { row_batch_ns_.store(period.count()); }
+  // On the window's thread: hands the rows that wait for the row batch
+  // period to the events now (a worker may be busy with a long candidate).
+  void DeliverWaitingRows();
   // True when no worker runs (a stopped run has finished its candidates in
   // hand). Does not wait.
   bool Idle() const;
@@ -216,6 +229,14 @@ class SearchEngine {
     std::vector<SearchRow> pending;
     std::uint64_t pending_generation = 0;
     bool delivery_posted = false;
+    // When the latest delivery was posted (steady clock nanoseconds), and
+    // from when pending rows that wait for the row batch period to pass
+    // may go (kNothingDeferred: none wait). Written under list_mutex;
+    // `deferred_due` is read by the workers after every candidate without it.
+    static constexpr std::int64_t kNothingDeferred = std::numeric_limits<std::int64_t>::max();
+    std::int64_t last_post = 0;
+    bool posted_before = false;
+    std::atomic<std::int64_t> deferred_due{kNothingDeferred};
   };
   // One publication: settings and the history they go with.
   struct State {
@@ -241,6 +262,9 @@ class SearchEngine {
   void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, SearchRow row);
+  // Posts the delivery of rows that wait for the row batch period once it
+  // has passed, or at once with `now_anyway`.
+  void PostDeferredRows(bool now_anyway);
   // On the window's thread, for the current run only: hands the queued rows
   // to row_found, oldest first.
   static void DeliverRows(Shared& shared);
@@ -265,6 +289,7 @@ class SearchEngine {
   // A stopped worker gives up its candidate after this time (steady clock
   // nanoseconds).
   std::atomic<std::int64_t> stop_deadline_{0};
+  std::atomic<std::int64_t> row_batch_ns_{0};
   int alive_ = 0;
   std::vector<Slot> slots_;
   std::vector<SearchRow> rows_;

@@ -370,6 +370,103 @@ TEST(SearchEngine, SettingsChangedDuringARunTakeEffect) {
   ASSERT_TRUE(run.PressToStopAndWait());
 }
 
+// Events that note each delivery of found rows (how many came together),
+// the rows as a list shows them and the endings.
+struct Deliveries {
+  SearchEvents Events() {
+    SearchEvents events;
+    events.run_ended = [this](const SearchOutcome& outcome) { endings.push_back(outcome.status); };
+    events.rows_found = [this](const std::vector<SearchRow>& found) {
+      sizes.push_back(found.size());
+      for (const SearchRow& row : found) rows.insert(rows.begin(), row);
+    };
+    return events;
+  }
+  std::vector<std::size_t> sizes;
+  std::vector<SearchRow> rows;  // newest first
+  std::vector<SearchStatus> endings;
+};
+
+// With a row batch period, a row found within it after the previous delivery
+// waits and goes with the next rows: when the window asks for them, and at
+// the latest when the worker stops (here: a period that never passes).
+TEST(SearchEngine, RowsWithinTheBatchPeriodWaitForTheWorkersStop) {
+  Deliveries deliveries;
+  GatedRun run(1, deliveries.Events());
+  run.engine.SetRowBatchPeriod(std::chrono::hours(1));
+  ASSERT_EQ(PublishAndPress(run, Inputs("10", "0")).status, SearchStatus::kRunning);  // every candidate listed
+  run.gate.Release(1);
+  ASSERT_TRUE(WaitUntil([&] { return run.engine.Rows().size() == 1; }));
+  run.window.RunPosted();
+  EXPECT_EQ(deliveries.sizes, std::vector<std::size_t>{1});  // the first goes at once
+
+  run.gate.Release(2);
+  ASSERT_TRUE(run.gate.WaitEntered(4));
+  ASSERT_EQ(run.engine.Rows().size(), 3u);
+  run.window.RunPosted();
+  EXPECT_EQ(deliveries.sizes, std::vector<std::size_t>{1});  // rows 2 and 3 wait
+  // The window asks for them (its display tick) while the worker is busy.
+  run.engine.DeliverWaitingRows();
+  EXPECT_EQ(deliveries.sizes, (std::vector<std::size_t>{1, 2}));
+  run.engine.DeliverWaitingRows();
+  EXPECT_EQ(deliveries.sizes, (std::vector<std::size_t>{1, 2}));
+
+  ASSERT_TRUE(run.PressToStopAndWait());  // the candidate in hand (4) is listed too
+  run.window.RunPosted();
+  EXPECT_EQ(deliveries.sizes, (std::vector<std::size_t>{1, 2, 1}));
+  EXPECT_EQ(Formulas(deliveries.rows), Formulas(run.engine.Rows()));
+  EXPECT_EQ(deliveries.rows.size(), 4u);
+}
+
+// Once the period has passed, the next candidate the worker finishes sends
+// the waiting rows, whether or not it is listed itself; a run that fills
+// the list brings every row with its end.
+TEST(SearchEngine, RowsWithinTheBatchPeriodGoAfterItOrWithTheRunsEnd) {
+  Deliveries deliveries;
+  GatedRun run(1, deliveries.Events());
+  constexpr auto kPeriod = std::chrono::milliseconds(200);
+  run.engine.SetRowBatchPeriod(kPeriod);
+  ASSERT_EQ(PublishAndPress(run, Inputs("10", "0")).status, SearchStatus::kRunning);
+  run.gate.Release(1);
+  ASSERT_TRUE(WaitUntil([&] { return run.engine.Rows().size() == 1; }));
+  const auto first_delivery = std::chrono::steady_clock::now();
+  run.window.RunPosted();
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(3));
+  ASSERT_EQ(run.engine.Rows().size(), 2u);
+  run.window.RunPosted();
+  if (std::chrono::steady_clock::now() - first_delivery < kPeriod) {
+    EXPECT_EQ(deliveries.sizes, std::vector<std::size_t>{1});  // row 2 waits
+  }
+
+  // Candidate 3 is not listed (the target is out of reach now); finished
+  // after the period, it sends row 2 on.
+  run.engine.PublishSettings(test::Read(Inputs("10", "101")));
+  std::this_thread::sleep_for(kPeriod);
+  run.gate.Release(1);
+  ASSERT_TRUE(run.gate.WaitEntered(4));
+  ASSERT_TRUE(WaitUntil([&] {
+    run.window.RunPosted();
+    return deliveries.rows.size() == 2;
+  }));
+  EXPECT_EQ(deliveries.sizes, (std::vector<std::size_t>{1, 1}));
+  EXPECT_EQ(run.engine.Rows().size(), 2u);
+
+  // Listed again: rows found close together wait, and the fifteenth ends
+  // the run and brings them all.
+  run.engine.PublishSettings(test::Read(Inputs("10", "0")));
+  run.gate.Release(13);
+  ASSERT_TRUE(test::WaitIdle(run.engine));
+  run.window.RunPosted();
+  EXPECT_EQ(deliveries.endings, std::vector<SearchStatus>{SearchStatus::kFull});
+  ASSERT_EQ(deliveries.rows.size(), 15u);
+  EXPECT_EQ(Formulas(deliveries.rows), Formulas(run.engine.Rows()));
+  std::size_t delivered = 0;
+  for (std::size_t n : deliveries.sizes) delivered += n;
+  EXPECT_EQ(delivered, 15u);
+  EXPECT_LE(deliveries.sizes.size(), 4u);  // not a delivery per row
+}
+
 TEST(SearchEngine, LatestCandidateForTheDisplay) {
   GatedRun run;
   run.engine.PublishSettings(test::Read(Inputs("10", "101")));

@@ -173,6 +173,9 @@ void SearchPanel::MakeSearch(std::function<std::string()> source, int workers) {
   } else {
     search_ = std::make_unique<SearchEngine>(std::move(post), std::move(events), nullptr, workers);
   }
+  // Rows found within half a display period of the previous delivery go
+  // with the next: the window shows them at its tick anyway.
+  search_->SetRowBatchPeriod(std::chrono::milliseconds(kCandidateDisplayMs / 2));
   published_settings_.reset();
   published_history_.reset();
   PublishSearchSettings();
@@ -290,6 +293,7 @@ void SearchPanel::ShowLatestCandidate() {
 }
 
 void SearchPanel::ShowSearchCandidate() {
+  search_->DeliverWaitingRows();
   ReleasePaint();
   ShowLatestCandidate();
   if (!search_->Running()) {
