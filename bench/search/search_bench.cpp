@@ -146,9 +146,10 @@ void BM_JudgeOnly(benchmark::State& state) {
   const int start_row = SearchStartRow(settings.plan.start_selection);
   std::size_t i = 0;
   std::int64_t plans = 0;
+  TargetReach reach;
   for (auto _ : state) {
     const ScoreCounts counts =
-        JudgeCandidate(PlanFormula(formulas[i++ % kSampleFormulas]), history, start_row, settings);
+        JudgeCandidate(PlanFormula(formulas[i++ % kSampleFormulas]), history, start_row, settings, reach);
     plans += counts.hits + counts.misses + 1;
     benchmark::DoNotOptimize(counts);
   }

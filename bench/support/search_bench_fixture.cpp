@@ -99,6 +99,7 @@ void ScoringLoop(benchmark::State& state, bool compiled) {
   // The compiled loop compiles each candidate into the storage of the one
   // before, as the search's workers do.
   PlanFormula candidate{std::string_view{}};
+  TargetReach reach;  // kept across candidates, as each worker keeps its own
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) {
     const std::string formula = generator.GenerateFormula();
@@ -106,7 +107,7 @@ void ScoringLoop(benchmark::State& state, bool compiled) {
     // that can no longer reach the target; the text path walks every
     // candidate to the end, as the plain walk does.
     if (compiled) candidate.Reset(formula);
-    const ScoreCounts counts = compiled ? JudgeCandidate(candidate, history, start_row, settings)
+    const ScoreCounts counts = compiled ? JudgeCandidate(candidate, history, start_row, settings, reach)
                                         : ScoreFormula(PlanFormula::TextPath(formula), history, start_row, settings);
     const float accuracy = SearchAccuracy(counts.hits, counts.misses);
     accepted += !counts.hopeless && AccuracyReaches(accuracy, settings.plan.target) ? 1 : 0;

@@ -49,7 +49,8 @@ bool AccuracyReaches(float accuracy, double target);
 // the test for h = hits_at_most. The fewest hits that reach the target is
 // kept for every count of misses until the target changes, so a row costs
 // a comparison and every candidate of a search (all judged against the same
-// target) shares the answers: one object serves all the walks of a thread.
+// target) shares the answers: a search worker keeps one object for all its
+// walks.
 // Found again only for a new target, or when a larger bound is asked after
 // none was found up to the bound it was found with. Any order of calls
 // gives the right answer.
@@ -86,10 +87,10 @@ class TargetReach {
 namespace score_detail {
 
 // The walk of ScoreFormula; with kGiveUp, left as soon as the candidate can
-// no longer reach the target (JudgeCandidate).
+// no longer reach the target (JudgeCandidate), the answers kept in `reach`.
 template <bool kGiveUp, class SettingsFn, class StopFn>
 ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_row, SettingsFn& settings,
-                 StopFn& stop) {
+                 StopFn& stop, TargetReach* reach) {
   ScoreCounts counts;
   if (start_row < 1 || history.size() < static_cast<std::size_t>(SearchRowsNeeded(start_row))) {
     return counts;
@@ -104,13 +105,10 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
     counts.aborted = true;
     return counts;
   };
-  // The answers hold for every walk against the same target: kept by the
-  // thread for its next candidates.
-  [[maybe_unused]] thread_local TargetReach reach;
   // Every row from l down to 1 may still be a hit of its own.
   auto hopeless = [&](int l, const SearchSettings& s) {
     if constexpr (kGiveUp) {
-      if (!reach.Reachable(counts.hits + l, counts.misses, s.plan.target)) {
+      if (!reach->Reachable(counts.hits + l, counts.misses, s.plan.target)) {
         counts.hopeless = true;
         return true;
       }
@@ -173,7 +171,7 @@ template <class SettingsFn, class StopFn>
   requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
 ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& history, int start_row, SettingsFn&& settings,
                          StopFn&& stop) {
-  return score_detail::Walk<false>(formula, history, start_row, settings, stop);
+  return score_detail::Walk<false>(formula, history, start_row, settings, stop, nullptr);
 }
 
 // The search's walk of a candidate: the walk of ScoreFormula, given up
@@ -183,19 +181,35 @@ ScoreCounts ScoreFormula(const PlanFormula& formula, const DrawList& history, in
 // of the settings read for that row. A candidate that is not given up is
 // walked to the end and gets exactly ScoreFormula's counts; one that is
 // given up would not have been accepted by the full walk with the same
-// target, whatever its remaining rows hold.
+// target, whatever its remaining rows hold. `reach` keeps the answers of the
+// give-up test for the caller's next walks (one object per thread; it is
+// not shared); a caller without one gets them found for this walk alone.
+template <class SettingsFn, class StopFn>
+  requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
+ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
+                           SettingsFn&& settings, StopFn&& stop, TargetReach& reach) {
+  return score_detail::Walk<true>(formula, history, start_row, settings, stop, &reach);
+}
+
 template <class SettingsFn, class StopFn>
   requires std::is_invocable_r_v<const SearchSettings&, SettingsFn&> && std::is_invocable_r_v<bool, StopFn&>
 ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
                            SettingsFn&& settings, StopFn&& stop) {
-  return score_detail::Walk<true>(formula, history, start_row, settings, stop);
+  TargetReach reach;
+  return JudgeCandidate(formula, history, start_row, settings, stop, reach);
 }
 
 // With fixed settings (the bare scoring loops and the tests).
 inline ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
-                                  const SearchSettings& settings) {
+                                  const SearchSettings& settings, TargetReach& reach) {
   return JudgeCandidate(formula, history, start_row, [&settings]() -> const SearchSettings& { return settings; },
-                        [] { return false; });
+                        [] { return false; }, reach);
+}
+
+inline ScoreCounts JudgeCandidate(const PlanFormula& formula, const DrawList& history, int start_row,
+                                  const SearchSettings& settings) {
+  TargetReach reach;
+  return JudgeCandidate(formula, history, start_row, settings, reach);
 }
 
 // The same for a formula text: it is compiled once for the whole walk.

@@ -300,6 +300,8 @@ void SearchEngine::Loop(std::size_t slot_index) {
   // One compiled form for all the worker's candidates: each is compiled
   // into the storage of the one before.
   PlanFormula candidate{std::string_view{}};
+  // The answers of the give-up test, shared by all the worker's walks.
+  TargetReach reach;
   // Since when (and in which run) the verification start has not fitted the
   // history.
   std::chrono::steady_clock::time_point mismatch_since;
@@ -385,7 +387,7 @@ void SearchEngine::Loop(std::size_t slot_index) {
     // (judged and rejected); one that can is walked to the end.
     const ScoreCounts counts =
         JudgeCandidate(candidate, *history, start_row, current,
-                       [this, generation, walk_start] { return StopRequested(generation, walk_start); });
+                       [this, generation, walk_start] { return StopRequested(generation, walk_start); }, reach);
     verified.fetch_add(1, std::memory_order_relaxed);
     judged = true;
     // Rows waiting for the row batch period go once it has passed (the
