@@ -457,10 +457,9 @@ void SearchEngine::Accept(std::uint64_t generation, SearchRow row) {
       // waits (the run's end brings it anyway).
       const std::int64_t now = SteadyNanoseconds();
       const std::int64_t period = row_batch_ns_.load(std::memory_order_relaxed);
-      if (full || period <= 0 || !shared_->posted_before || now - shared_->last_post >= period) {
+      if (full || period <= 0 || now - shared_->last_post >= period) {
         post = true;
         shared_->delivery_posted = true;
-        shared_->posted_before = true;
         shared_->last_post = now;
         shared_->deferred_due.store(Shared::kNothingDeferred, std::memory_order_relaxed);
       } else if (shared_->deferred_due.load(std::memory_order_relaxed) == Shared::kNothingDeferred) {

@@ -234,8 +234,8 @@ class SearchEngine {
     // may go (kNothingDeferred: none wait). Written under list_mutex;
     // `deferred_due` is read by the workers after every candidate without it.
     static constexpr std::int64_t kNothingDeferred = std::numeric_limits<std::int64_t>::max();
-    std::int64_t last_post = 0;
-    bool posted_before = false;
+    // Long enough before any clock reading that the first row goes at once.
+    std::int64_t last_post = std::numeric_limits<std::int64_t>::min() / 2;
     std::atomic<std::int64_t> deferred_due{kNothingDeferred};
   };
   // One publication: settings and the history they go with.
