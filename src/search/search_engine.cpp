@@ -94,6 +94,7 @@ void SearchEngine::Init(int workers, FormulaGenerator* generator) {
   const int count = workers > 0 ? std::min(workers, static_cast<int>(ClockRandomSource::kStreams)) : DefaultWorkers();
   slots_.resize(static_cast<std::size_t>(count));
   verified_ = std::make_unique<VerifiedCount[]>(static_cast<std::size_t>(count));
+  worker_boxes_ = std::make_unique<WorkerBox[]>(static_cast<std::size_t>(count));
   if (generator != nullptr) {
     // The first worker draws from the given generator (the program's, stream
     // 0); every other one from its own stream.
@@ -223,9 +224,29 @@ void SearchEngine::SetListedRows(int rows) {
 
 bool SearchEngine::TakeCandidate(std::string* candidate) {
   std::lock_guard lock(candidate_mutex_);
-  if (candidate_taken_ == candidate_serial_) return false;
-  candidate_taken_ = candidate_serial_;
-  *candidate = candidate_;
+  const std::uint64_t final_run = candidate_final_.load();
+  // The newest text of all boxes; a worker's candidate of a run whose list
+  // is full does not count.
+  long newest_box = -1;
+  std::uint64_t newest_serial = candidate_.serial;
+  std::int64_t newest_at = candidate_.at;
+  std::string newest_text;
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    WorkerBox& worker = worker_boxes_[i];
+    std::lock_guard box_lock(worker.mutex);
+    const CandidateBox& box = worker.box;
+    if (box.serial == 0 || box.generation == final_run) continue;
+    if (newest_serial != 0 && box.at <= newest_at) continue;
+    newest_box = static_cast<long>(i);
+    newest_serial = box.serial;
+    newest_at = box.at;
+    newest_text = box.text;
+  }
+  if (newest_serial == 0) return false;
+  if (newest_box == candidate_taken_box_ && newest_serial == candidate_taken_serial_) return false;
+  candidate_taken_box_ = newest_box;
+  candidate_taken_serial_ = newest_serial;
+  *candidate = newest_box < 0 ? candidate_.text : std::move(newest_text);
   return true;
 }
 
@@ -268,21 +289,26 @@ void SearchEngine::WaitForChange(std::uint64_t generation, std::uint64_t version
   });
 }
 
-void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last, bool candidate) {
-  // The box shows one candidate in many: while another worker is setting
-  // its own, a candidate need not wait. Other texts always wait.
-  std::unique_lock lock(candidate_mutex_, std::defer_lock);
-  if (!candidate) {
-    lock.lock();
-  } else if (!lock.try_lock()) {
-    return;
-  }
-  // Once a run has filled the list, its box keeps the formula that did, not
-  // a candidate another worker drew meanwhile.
-  if (candidate_final_ == generation) return;
-  candidate_ = text;
-  ++candidate_serial_;
-  if (last) candidate_final_ = generation;
+void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, bool last) {
+  std::lock_guard lock(candidate_mutex_);
+  // Once a run has filled the list, its box keeps the formula that did.
+  if (candidate_final_.load() == generation) return;
+  candidate_.text = text;
+  candidate_.at = SteadyNanoseconds();
+  candidate_.generation = generation;
+  ++candidate_.serial;
+  if (last) candidate_final_.store(generation);
+}
+
+void SearchEngine::ShowCandidate(std::size_t slot, std::uint64_t generation, const std::string& formula,
+                                 std::int64_t at) {
+  if (candidate_final_.load(std::memory_order_relaxed) == generation) return;
+  WorkerBox& worker = worker_boxes_[slot];
+  std::lock_guard lock(worker.mutex);
+  worker.box.text = formula;
+  worker.box.at = at;
+  worker.box.generation = generation;
+  ++worker.box.serial;
 }
 
 void SearchEngine::Loop(std::size_t slot_index) {
@@ -378,10 +404,10 @@ void SearchEngine::Loop(std::size_t slot_index) {
     } else {
       formula = generator->Generate();
     }
-    ShowText(generation, formula, /*last=*/false, /*candidate=*/true);
+    const std::int64_t walk_start = SteadyNanoseconds();
+    ShowCandidate(slot_index, generation, formula, walk_start);
 
     candidate.Reset(formula);
-    const std::int64_t walk_start = SteadyNanoseconds();
     const int start_row = SearchStartRow(start_selection);
     // A candidate that can no longer reach the target is given up at once
     // (judged and rejected); one that can is walked to the end.

@@ -257,9 +257,12 @@ class SearchEngine {
   // Waits until a new publication, a stop or a new start, for at most
   // `timeout`.
   void WaitForChange(std::uint64_t generation, std::uint64_t version, std::chrono::steady_clock::duration timeout);
-  // Sets the candidate text; `last` keeps it for the rest of the run.
-  // A `candidate` is skipped while another thread sets the text.
-  void ShowText(std::uint64_t generation, const std::string& text, bool last = false, bool candidate = false);
+  // Sets a text for the candidate box (a reason, or with `last` the formula
+  // that filled the list, kept for the rest of the run).
+  void ShowText(std::uint64_t generation, const std::string& text, bool last = false);
+  // Sets worker `slot`'s candidate in hand, drawn at `at` (steady clock
+  // nanoseconds), in that worker's own box.
+  void ShowCandidate(std::size_t slot, std::uint64_t generation, const std::string& formula, std::int64_t at);
   void EndBySelf(std::uint64_t generation, SearchOutcome outcome);
   void Accept(std::uint64_t generation, SearchRow row);
   // Posts the delivery of rows that wait for the row batch period once it
@@ -298,11 +301,30 @@ class SearchEngine {
   // counts it there).
   std::shared_ptr<std::atomic<std::uint64_t>> run_tried_ = std::make_shared<std::atomic<std::uint64_t>>(0);
 
+  // A text for the candidate box and when it was set; the box shows the
+  // newest. Each worker sets its candidates in a box of its own, on a cache
+  // line of its own: the workers never write to a line the other writes at
+  // every candidate. Reasons and the formula that filled the list go to the
+  // engine's box.
+  struct CandidateBox {
+    std::string text;
+    std::int64_t at = 0;            // steady clock nanoseconds
+    std::uint64_t generation = 0;   // the run it belongs to
+    std::uint64_t serial = 0;       // texts set so far (0: none yet)
+  };
+  struct alignas(64) WorkerBox {
+    std::mutex mutex;
+    CandidateBox box;
+  };
   std::mutex candidate_mutex_;
-  std::string candidate_;
-  std::uint64_t candidate_serial_ = 0;
-  std::uint64_t candidate_taken_ = 0;
-  std::uint64_t candidate_final_ = 0;  // the run whose candidate text is its last
+  CandidateBox candidate_;  // guarded by candidate_mutex_
+  std::unique_ptr<WorkerBox[]> worker_boxes_;
+  // The box and serial of the text taken last (-1: the engine's box).
+  long candidate_taken_box_ = -1;
+  std::uint64_t candidate_taken_serial_ = 0;
+  // The run whose candidate text is its last: its workers' later
+  // candidates are not shown.
+  std::atomic<std::uint64_t> candidate_final_{0};
 
   // Candidates verified, one count per worker, each on a cache line of its
   // own: the workers never write to a line the other reads at every

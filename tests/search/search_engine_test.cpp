@@ -486,6 +486,32 @@ TEST(SearchEngine, LatestCandidateForTheDisplay) {
   ASSERT_TRUE(run.PressToStopAndWait());
 }
 
+TEST(SearchEngine, LatestCandidateOfEitherWorkerForTheDisplay) {
+  // Each worker keeps its candidates in a box of its own; the display takes
+  // the newest of them, whichever worker drew it.
+  GatedRun run(2);
+  run.engine.PublishSettings(test::Read(Inputs("10", "101")));
+  run.engine.PublishHistory(MakeHistory(120));
+  ASSERT_EQ(run.window.Press(run.engine).status, SearchStatus::kRunning);
+  ASSERT_TRUE(run.gate.WaitEntered(2));  // both workers wait for a candidate
+  std::string shown;
+  EXPECT_FALSE(run.engine.TakeCandidate(&shown));
+  // One candidate at a time: the worker that judged it waits for its next
+  // before the other gets one, so the candidates alternate between them.
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    run.gate.Release(1);
+    ASSERT_TRUE(run.gate.WaitEntered(n + 2));
+    ASSERT_TRUE(run.engine.TakeCandidate(&shown));
+    EXPECT_EQ(shown, GatedCandidates::Formula(n));
+    EXPECT_FALSE(run.engine.TakeCandidate(&shown));
+  }
+  EXPECT_EQ(run.gate.Threads(), 2u);
+  run.window.Press(run.engine);  // stops; both workers' candidates in hand go
+  run.gate.Release(2);
+  ASSERT_TRUE(test::WaitIdle(run.engine));
+}
+
 TEST(SearchEngine, GeneratedCandidatesFillTheList) {
   // The program's own path: clock-seeded formulas over a real history; with
   // a target of 0 every candidate that finishes a plan is accepted.
