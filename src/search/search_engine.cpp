@@ -295,7 +295,6 @@ void SearchEngine::ShowText(std::uint64_t generation, const std::string& text, b
   if (candidate_final_.load() == generation) return;
   candidate_.text = text;
   candidate_.at = SteadyNanoseconds();
-  candidate_.generation = generation;
   ++candidate_.serial;
   if (last) candidate_final_.store(generation);
 }

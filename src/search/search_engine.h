@@ -309,7 +309,7 @@ class SearchEngine {
   struct CandidateBox {
     std::string text;
     std::int64_t at = 0;            // steady clock nanoseconds
-    std::uint64_t generation = 0;   // the run it belongs to
+    std::uint64_t generation = 0;   // a worker's box: the run it belongs to
     std::uint64_t serial = 0;       // texts set so far (0: none yet)
   };
   struct alignas(64) WorkerBox {
