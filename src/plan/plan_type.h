@@ -39,6 +39,30 @@ PositionSpec SelectPositions(PlanType type, std::string_view position);
 // position) covers no draw.
 bool PlanCovers(std::string_view plan_digits, std::string_view draw_code, const PositionSpec& selected);
 
+// Plan digits as a set, bit d standing for the digit d: what PlanCovers asks
+// of a plan, taken once for a plan that is tested against several draws.
+// Bytes that are not digits (plan digits never hold any) are left out.
+inline std::uint16_t PlanDigitSet(std::string_view plan_digits) {
+  std::uint16_t set = 0;
+  for (const char c : plan_digits) {
+    if (c >= '0' && c <= '9') set = static_cast<std::uint16_t>(set | (1u << (c - '0')));
+  }
+  return set;
+}
+
+// PlanCovers(plan_digits, draw_code, selected) for a plan of digits given as
+// PlanDigitSet(plan_digits).
+inline bool PlanSetCovers(std::uint16_t plan_set, std::string_view draw_code, const PositionSpec& selected) {
+  if (selected.count == 0) return false;
+  for (std::uint8_t k = 0; k < selected.count && k < selected.chars.size(); ++k) {
+    const std::size_t at = selected.chars[k];
+    if (at < 1 || at > draw_code.size()) return false;
+    const char c = draw_code[at - 1];
+    if (c < '0' || c > '9' || (plan_set & (1u << (c - '0'))) == 0) return false;
+  }
+  return true;
+}
+
 // The item of the type's position list that is `position` (compared
 // exactly); 0, the first item, when none is.
 int PlanTypePositionIndex(PlanType type, std::string_view position);

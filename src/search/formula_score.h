@@ -121,7 +121,8 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
   int l = start_row;
   const SearchSettings* s = usable();
   if (s == nullptr) return unjudged();
-  std::string plan = formula.Digits(code(l + 1), s->plan.count);
+  // Only the set of a plan's digits decides its tests.
+  std::uint16_t plan = PlanDigitSet(formula.Digits(code(l + 1), s->plan.count));
   while (l > 0) {
     if ((s = usable()) == nullptr) return unjudged();
     const std::int64_t last_period = s->plan.periods + 1;
@@ -131,8 +132,8 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
       if ((s = usable()) == nullptr) return unjudged();
       if (hopeless(l, *s)) return counts;
       const std::string_view target = code(l);
-      if (PlanCovers(plan, target, s->plan.positions)) {
-        plan = formula.Digits(target, s->plan.count);
+      if (PlanSetCovers(plan, target, s->plan.positions)) {
+        plan = PlanDigitSet(formula.Digits(target, s->plan.count));
         --l;
         ++counts.hits;
         break;
@@ -142,7 +143,7 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
         ++counts.misses;
         // Given up before the next plan is made.
         if (hopeless(l, *s)) return counts;
-        plan = formula.Digits(target, s->plan.count);
+        plan = PlanDigitSet(formula.Digits(target, s->plan.count));
         break;
       }
       --l;

@@ -126,10 +126,43 @@ TEST(PlanTypeTest, APlanIsRightWhenEverySelectedDigitIsAmongItsDigits) {
       {PlanType::kDingwei, "万位", "0123456789", "2037", true},
       // An unknown position selects nothing and is never right.
       {PlanType::kDingwei, "后二", "0123456789", "20374", false},
+      // A selected character that is not a digit is never among the digits.
+      {PlanType::kDingwei, "个位", "0123456789", "2037a", false},
+      {PlanType::kDingwei, "万位", "0123456789", "2037a", true},
+      {PlanType::kErma, "后二", "0123456789", "203 4", false},
   };
   for (const CoverCase& c : cases) {
     SCOPED_TRACE(std::string(c.position) + " " + c.plan + " " + c.draw);
-    EXPECT_EQ(PlanCovers(c.plan, c.draw, SelectPositions(c.type, G(c.position))), c.right);
+    const PositionSpec selected = SelectPositions(c.type, G(c.position));
+    EXPECT_EQ(PlanCovers(c.plan, c.draw, selected), c.right);
+    // The same test on the plan's digit set, as the search walks it.
+    EXPECT_EQ(PlanSetCovers(PlanDigitSet(c.plan), c.draw, selected), c.right);
+  }
+}
+
+// Every set of digits as a plan, against draws with digits, other bytes and
+// too few characters, at every position of every type: the test on the digit
+// set answers as the test on the digits.
+TEST(PlanTypeTest, TheDigitSetCoversWhatItsDigitsCover) {
+  const char* const draws[] = {"20374", "99999", "01234", "5678", "2", "", "2a3B4", "20\xb0\xa1", "7 8-9"};
+  for (const PlanType type :
+       {PlanType::kDingwei, PlanType::kErma, PlanType::kSanma, PlanType::kSima, PlanType::kWuma}) {
+    std::vector<std::string> positions = PlanTypePositions(type);
+    positions.push_back(G("未知"));
+    for (const std::string& position : positions) {
+      const PositionSpec selected = SelectPositions(type, position);
+      for (unsigned set = 0; set < 1024; ++set) {
+        std::string plan;
+        for (int d = 0; d <= 9; ++d) {
+          if ((set & (1u << d)) != 0) plan.push_back(static_cast<char>('0' + d));
+        }
+        ASSERT_EQ(PlanDigitSet(plan), set) << plan;
+        for (const char* draw : draws) {
+          ASSERT_EQ(PlanSetCovers(PlanDigitSet(plan), draw, selected), PlanCovers(plan, draw, selected))
+              << PlanTypeSettingsField(type) << " " << U(position) << " plan " << plan << " draw " << draw;
+        }
+      }
+    }
   }
 }
 
