@@ -1,9 +1,10 @@
 // Compares the compiled plan formula with the text path. The input is a
 // draw (five bytes, most of them read as digits), a count and the formula.
 // With the draw's digits, the compiled value must equal Evaluate of the
-// formula with the digits put in, and PlanFormula::Digits must equal
-// MakePlanDigits; the draw as given (which may hold letters, delimiters or
-// other bytes) must give MakePlanDigits' result too.
+// formula with the digits put in, PlanFormula::Digits must equal
+// MakePlanDigits and DigitSet the set of those digits; the draw as given
+// (which may hold letters, delimiters or other bytes) must give the same
+// as MakePlanDigits too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -45,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = evaluator.Evaluate(lt::SubstituteDrawDigits(formula, digit_draw));
     Check(compiled.Evaluate(digit_draw.data()) == expected);
   }
-  Check(plan.Digits(digit_draw, count) == lt::MakePlanDigits(formula, digit_draw, count));
-  if (raw_draw != digit_draw) Check(plan.Digits(raw_draw, count) == lt::MakePlanDigits(formula, raw_draw, count));
+  const std::string digits = lt::MakePlanDigits(formula, digit_draw, count);
+  Check(plan.Digits(digit_draw, count) == digits);
+  Check(plan.DigitSet(digit_draw, count) == lt::PlanDigitSet(digits));
+  if (raw_draw != digit_draw) {
+    const std::string raw_digits = lt::MakePlanDigits(formula, raw_draw, count);
+    Check(plan.Digits(raw_draw, count) == raw_digits);
+    Check(plan.DigitSet(raw_draw, count) == lt::PlanDigitSet(raw_digits));
+  }
   return 0;
 }

@@ -104,22 +104,21 @@ std::string MakePlanDigits(std::string_view formula, std::string_view draw_code,
 PlanFormula::PlanFormula(std::string_view formula, bool compile)
     : formula_(formula), compile_(compile), compiled_(compile ? formula : std::string_view{}) {}
 
-std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
-  if (count <= 0) return {};
+bool PlanFormula::KeptDigits(std::string_view draw_code, int count, unsigned* digits_kept_out,
+                             std::size_t* zeros_out) const {
   // The letters the formula uses take the draw's characters 1 to 5; the
   // compiled form needs a digit for each of them.
   char digits[5] = {'0', '0', '0', '0', '0'};
-  bool exact = compiled();
+  if (!compiled()) return false;
   const unsigned used = compiled_.letters_used();
-  for (std::size_t i = 0; exact && i < 5; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     if ((used & (1u << i)) == 0) continue;
     if (i < draw_code.size() && draw_code[i] >= '0' && draw_code[i] <= '9') {
       digits[i] = draw_code[i];
     } else {
-      exact = false;
+      return false;
     }
   }
-  if (!exact) return MakePlanDigits(formula_, draw_code, count);
   const std::string_view value = compiled_.Evaluate(digits);
 
   // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
@@ -153,10 +152,20 @@ std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
   }
   for (std::size_t i = 0; i < draw_code.size() && kept < wanted; ++i) keep(draw_code[i]);
   for (char c = '0'; c <= '9' && kept < wanted; ++c) keep(c);
-  zeros += wanted - kept;
+  *digits_kept_out = digits_kept;
+  *zeros_out = zeros + (wanted - kept);
+  return true;
+}
+
+std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
+  if (count <= 0) return {};
+  unsigned digits_kept = 0;
+  std::size_t zeros = 0;
+  if (!KeptDigits(draw_code, count, &digits_kept, &zeros)) return MakePlanDigits(formula_, draw_code, count);
 
   // Written into a buffer and made a text once: this runs for every plan of
   // every candidate the search walks.
+  const auto wanted = static_cast<std::size_t>(count);
   constexpr std::size_t kBuffer = 32;
   if (wanted <= kBuffer) {
     char buffer[kBuffer];
@@ -172,6 +181,17 @@ std::string PlanFormula::Digits(std::string_view draw_code, int count) const {
     if ((digits_kept & (1u << d)) != 0) out.push_back(static_cast<char>('0' + d));
   }
   return out;
+}
+
+std::uint16_t PlanFormula::DigitSet(std::string_view draw_code, int count) const {
+  if (count <= 0) return 0;
+  unsigned digits_kept = 0;
+  std::size_t zeros = 0;
+  if (!KeptDigits(draw_code, count, &digits_kept, &zeros)) {
+    return PlanDigitSet(MakePlanDigits(formula_, draw_code, count));
+  }
+  // The 0s of the plan, whatever they stand for, are one digit of the set.
+  return static_cast<std::uint16_t>((digits_kept & ~1u) | (zeros > 0 ? 1u : 0u));
 }
 
 }  // namespace lt

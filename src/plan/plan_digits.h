@@ -1,10 +1,13 @@
 // Turns a plan formula and one draw into the plan digits.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "expr/compiled_formula.h"
+#include "plan/plan_type.h"
 
 namespace lt {
 
@@ -34,6 +37,9 @@ class PlanFormula {
   static PlanFormula TextPath(std::string_view formula) { return PlanFormula(formula, false); }
 
   std::string Digits(std::string_view draw_code, int count) const;
+  // PlanDigitSet(Digits(draw_code, count)) without writing the digits: what
+  // a walk that only tests its plans needs.
+  std::uint16_t DigitSet(std::string_view draw_code, int count) const;
 
   // Takes another formula in place of this one, as PlanFormula(formula)
   // (or TextPath) would, keeping the storage of the compiled form: for a
@@ -49,6 +55,11 @@ class PlanFormula {
 
  private:
   PlanFormula(std::string_view formula, bool compile);
+  // The digits of the plan the compiled form makes: bit d of *digits_kept
+  // for each digit 1 to 9 among them (bit 0 for a kept 0), and the number of
+  // 0s. False when the compiled form cannot make this plan (the formula is
+  // not compiled, or a letter it uses has no digit in the draw).
+  bool KeptDigits(std::string_view draw_code, int count, unsigned* digits_kept, std::size_t* zeros) const;
 
   std::string formula_;
   bool compile_ = true;

@@ -122,7 +122,7 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
   const SearchSettings* s = usable();
   if (s == nullptr) return unjudged();
   // Only the set of a plan's digits decides its tests.
-  std::uint16_t plan = PlanDigitSet(formula.Digits(code(l + 1), s->plan.count));
+  std::uint16_t plan = formula.DigitSet(code(l + 1), s->plan.count);
   while (l > 0) {
     if ((s = usable()) == nullptr) return unjudged();
     const std::int64_t last_period = s->plan.periods + 1;
@@ -133,7 +133,7 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
       if (hopeless(l, *s)) return counts;
       const std::string_view target = code(l);
       if (PlanSetCovers(plan, target, s->plan.positions)) {
-        plan = PlanDigitSet(formula.Digits(target, s->plan.count));
+        plan = formula.DigitSet(target, s->plan.count);
         --l;
         ++counts.hits;
         break;
@@ -143,7 +143,7 @@ ScoreCounts Walk(const PlanFormula& formula, const DrawList& history, int start_
         ++counts.misses;
         // Given up before the next plan is made.
         if (hopeless(l, *s)) return counts;
-        plan = PlanDigitSet(formula.Digits(target, s->plan.count));
+        plan = formula.DigitSet(target, s->plan.count);
         break;
       }
       --l;

@@ -53,7 +53,11 @@ void ExpectSameAsTextPath(const std::string& text, const std::vector<std::string
           << "formula '" << text << "' draw '" << draw << "'";
     }
     for (int count : counts) {
-      EXPECT_EQ(formula.Digits(draw, count), MakePlanDigits(text, draw, count))
+      const std::string expected = MakePlanDigits(text, draw, count);
+      EXPECT_EQ(formula.Digits(draw, count), expected)
+          << "formula '" << text << "' draw '" << draw << "' count " << count;
+      // The digit set the search walks with, made without the digits.
+      EXPECT_EQ(formula.DigitSet(draw, count), PlanDigitSet(expected))
           << "formula '" << text << "' draw '" << draw << "' count " << count;
     }
   }
@@ -126,6 +130,11 @@ TEST(PlanFormulaTest, KnownDigits) {
   EXPECT_EQ(formula.Digits("12345", 12), "000123456789");
   EXPECT_EQ(formula.Digits("12345", 0), "");
   EXPECT_EQ(PlanFormula("A-").Digits("90876", 3), "089");
+  // As digit sets: bit d for the digit d; the padding 0s are the digit 0.
+  EXPECT_EQ(formula.DigitSet("12345", 5), 0b1010110010);
+  EXPECT_EQ(formula.DigitSet("12345", 12), 0b1111111111);
+  EXPECT_EQ(formula.DigitSet("12345", 0), 0);
+  EXPECT_EQ(PlanFormula("A-").DigitSet("90876", 3), 0b1100000001);
 }
 
 TEST(PlanFormulaTest, OneObjectGivesTheSameForRepeatedAndInterleavedDraws) {
