@@ -14,6 +14,7 @@
 #include "expr/compiled_formula.h"
 #include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
+#include "plan/plan_type.h"
 
 namespace {
 

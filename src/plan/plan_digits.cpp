@@ -10,6 +10,7 @@
 #include "base/ascii_case.h"
 #include "base/conversions.h"
 #include "expr/expression_evaluator.h"
+#include "plan/plan_type.h"
 
 namespace lt {
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "expr/compiled_formula.h"
-#include "plan/plan_type.h"
 
 namespace lt {
 

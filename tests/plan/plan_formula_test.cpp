@@ -12,6 +12,7 @@
 #include "base/conversions.h"
 #include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
+#include "plan/plan_type.h"
 
 namespace lt {
 namespace {
