@@ -11,10 +11,44 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # The Windows view of a Linux path (Wine maps / to drive Z:).
 lt_wine_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
+# Creates the prefix when it has none yet. wineboot's exit code says little
+# (it is non-zero on a good first start that merely misses 32-bit Wine), so
+# the prefix's own folders decide; a failed start is shown and tried again,
+# and where none can be made there a temporary one is tried.
+lt_wine_prefix_ok() { [ -d "$WINEPREFIX/drive_c/windows/system32" ]; }
+lt_wine_boot() { # log: one try at making $WINEPREFIX; 0 when it is there
+  wineboot -i >"$1" 2>&1 || true
+  # wineboot returns before its server has written the registry.
+  wineserver -w 2>/dev/null || true
+  lt_wine_prefix_ok
+}
+lt_wine_create_prefix() {
+  local log="$LT_WIN_OUT/wineboot.log" try
+  mkdir -p "$LT_WIN_OUT"
+  echo "Creating the Wine prefix $WINEPREFIX"
+  for try in 1 2 3; do
+    lt_wine_boot "$log" && return 0
+    echo "wineboot did not make the prefix (try $try of 3); it said:"
+    sed 's/^/  /' "$log" | tail -n 20
+    wineserver -k 2>/dev/null || true
+    sleep $((try * 5))
+  done
+  echo "Could not make the Wine prefix $WINEPREFIX as $(id -un) (uid $(id -u)):"
+  ls -ld "$LT_WIN_OUT" 2>&1 | sed 's/^/  /' || true
+  df -h "$LT_WIN_OUT" 2>&1 | sed 's/^/  /' || true
+  # Wine refuses a folder another user owns, among others; a private
+  # temporary prefix, removed again at the end, lets the tests still run.
+  LT_WINE_TEMP=$(mktemp -d "${TMPDIR:-/tmp}/lottery-plan-wine.XXXXXX")
+  export WINEPREFIX="$LT_WINE_TEMP/wine"
+  echo "Trying a temporary prefix instead: $WINEPREFIX"
+  lt_wine_boot "$log" && return 0
+  sed 's/^/  /' "$log" | tail -n 20
+  return 1
+}
+
 lt_wine_start() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
+  if [ ! -f "$WINEPREFIX/system.reg" ] || ! lt_wine_prefix_ok; then
+    lt_wine_create_prefix
   fi
   # A server left from an earlier run of this private prefix makes way for
   # a persistent one.
@@ -24,4 +58,7 @@ lt_wine_start() {
   wine winecfg -v win10 >/dev/null 2>&1 || true
   export LT_WINE_RUNNING=1
 }
-lt_wine_stop() { wineserver -k 2>/dev/null || true; }
+lt_wine_stop() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${LT_WINE_TEMP:-}" ]; then rm -rf "$LT_WINE_TEMP"; fi
+}
