@@ -43,16 +43,47 @@ step "fuzz targets, ${FUZZ_SECONDS}s each"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$JOBS"
 shopt -s nullglob
-for target in build/fuzz/fuzz/*/fuzz_*; do
-  [ -x "$target" ] || continue
+# Each target runs on one thread: JOBS of them at a time, each printed once
+# it has ended, in the order of the list; a target that fails prints the end
+# of its output and fails the run once all have ended.
+fuzz_one() { # target log
+  local target=$1 log=$2 name corpus_src work status=0
   name=$(basename "$target")
   corpus_src="fuzz/$(basename "$(dirname "$target")")/corpus_${name#fuzz_}"
   work=$(mktemp -d)
   [ -d "$corpus_src" ] && cp -r "$corpus_src"/. "$work"/
-  echo "-- $name"
-  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+  "$target" -max_total_time="$FUZZ_SECONDS" -print_final_stats=0 "$work" > "$log" 2>&1 || status=$?
   rm -rf "$work"
+  return "$status"
+}
+fuzz_logs=$(mktemp -d)
+fuzz_targets=()
+for target in build/fuzz/fuzz/*/fuzz_*; do
+  [ -x "$target" ] && fuzz_targets+=("$target")
 done
+fuzz_failed=0
+for ((first = 0; first < ${#fuzz_targets[@]}; first += JOBS)); do
+  pids=()
+  for ((i = first; i < first + JOBS && i < ${#fuzz_targets[@]}; ++i)); do
+    fuzz_one "${fuzz_targets[i]}" "$fuzz_logs/$i.log" &
+    pids+=("$!")
+  done
+  for ((i = first; i < first + ${#pids[@]}; ++i)); do
+    echo "-- $(basename "${fuzz_targets[i]}")"
+    if wait "${pids[i - first]}"; then
+      tail -n 3 "$fuzz_logs/$i.log"
+    else
+      echo "(failed)"
+      tail -n 60 "$fuzz_logs/$i.log"
+      fuzz_failed=1
+    fi
+  done
+done
+rm -rf "$fuzz_logs"
+if [ "$fuzz_failed" -ne 0 ]; then
+  echo "a fuzz target failed"
+  exit 1
+fi
 
 step "Windows build and tests under Wine"
 source scripts/windows/common.sh
