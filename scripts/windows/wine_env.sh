@@ -11,10 +11,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # The Windows view of a Linux path (Wine maps / to drive Z:).
 lt_wine_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-# Creates the prefix when it has none yet. wineboot's exit code says little
-# (it is non-zero on a good first start that merely misses 32-bit Wine), so
-# the prefix's own folders decide; a failed start is shown and tried again,
-# and where none can be made there a temporary one is tried.
+# Creates the prefix when it has none yet. wineboot complains even on a good
+# first start (no 32-bit Wine here), so neither its words nor its exit code
+# decide but the prefix's own folders; a failed start is shown and tried
+# again, and where none can be made there a temporary one is tried.
 lt_wine_prefix_ok() { [ -d "$WINEPREFIX/drive_c/windows/system32" ]; }
 lt_wine_boot() { # log: one try at making $WINEPREFIX; 0 when it is there
   wineboot -i >"$1" 2>&1 || true
@@ -40,6 +40,7 @@ lt_wine_create_prefix() {
   # temporary prefix, removed again at the end, lets the tests still run.
   LT_WINE_TEMP=$(mktemp -d "${TMPDIR:-/tmp}/lottery-plan-wine.XXXXXX")
   export WINEPREFIX="$LT_WINE_TEMP/wine"
+  log="$LT_WINE_TEMP/wineboot.log"  # the build folder may not take it
   echo "Trying a temporary prefix instead: $WINEPREFIX"
   lt_wine_boot "$log" && return 0
   sed 's/^/  /' "$log" | tail -n 20
