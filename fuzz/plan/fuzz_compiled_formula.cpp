@@ -4,7 +4,8 @@
 // formula with the digits put in, PlanFormula::Digits must equal
 // MakePlanDigits and DigitSet the set of those digits; the draw as given
 // (which may hold letters, delimiters or other bytes) must give the same
-// as MakePlanDigits too.
+// as MakePlanDigits too, and so must an object that has walked many draws
+// of the formula before (and keeps what it computed).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "expr/expression_evaluator.h"
 #include "plan/plan_digits.h"
 #include "plan/plan_type.h"
+#include "plan/plan_value_memo.h"
 
 namespace {
 
@@ -50,6 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string digits = lt::MakePlanDigits(formula, digit_draw, count);
   Check(plan.Digits(digit_draw, count) == digits);
   Check(plan.DigitSet(digit_draw, count) == lt::PlanDigitSet(digits));
+  if (plan.compiled()) {
+    // One object on a long walk: past the warm-up (other draws), the draw's
+    // plan is made once and then taken from what the object kept.
+    static lt::PlanFormula walked{std::string_view{}};
+    walked.Reset(formula);
+    std::string other = digit_draw;
+    for (std::uint32_t i = 0; i < lt::PlanValueMemo::kWarmUp; ++i) {
+      other[i % 5] = static_cast<char>('0' + (i * 7 + data[i % 5]) % 10);
+      static_cast<void>(walked.DigitSet(other, count));
+    }
+    Check(walked.Digits(digit_draw, count) == digits);
+    Check(walked.Digits(digit_draw, count) == digits);
+    Check(walked.DigitSet(digit_draw, count) == lt::PlanDigitSet(digits));
+  }
   if (raw_draw != digit_draw) {
     const std::string raw_digits = lt::MakePlanDigits(formula, raw_draw, count);
     Check(plan.Digits(raw_draw, count) == raw_digits);

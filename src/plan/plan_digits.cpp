@@ -120,8 +120,6 @@ bool PlanFormula::KeptDigits(std::string_view draw_code, int count, unsigned* di
       return false;
     }
   }
-  const std::string_view value = compiled_.Evaluate(digits);
-
   // As MakePlanDigits: the value without ".", "e", "E" and "-", then the draw
   // code, then 0 to 9; the first `count` distinct bytes; each a digit or 0.
   // The kept bytes are distinct, so each digit 1 to 9 is kept at most once
@@ -131,25 +129,36 @@ bool PlanFormula::KeptDigits(std::string_view draw_code, int count, unsigned* di
   std::uint64_t others[4] = {};  // the other bytes kept, by byte value
   std::size_t zeros = 0;          // kept bytes that are not a digit 1 to 9
   std::size_t kept = 0;
+  // True when c is kept (its first occurrence).
   auto keep = [&](char c) {
     if (c >= '0' && c <= '9') {
       const unsigned bit = 1u << (c - '0');
-      if ((digits_kept & bit) != 0) return;
+      if ((digits_kept & bit) != 0) return false;
       digits_kept |= bit;
       ++kept;
       if (c == '0') ++zeros;
-      return;
+      return true;
     }
     const auto b = static_cast<unsigned char>(c);
     const std::uint64_t bit = std::uint64_t{1} << (b & 63);
-    if ((others[b >> 6] & bit) != 0) return;
+    if ((others[b >> 6] & bit) != 0) return false;
     others[b >> 6] |= bit;
     ++kept;
     ++zeros;
+    return true;
   };
-  for (std::size_t i = 0; i < value.size() && kept < wanted; ++i) {
-    const char c = value[i];
-    if (c != '.' && c != 'e' && c != 'E' && c != '-') keep(c);
+  // The value's part: the bytes it keeps, remembered for these digits.
+  PlanValueMemo::Entry* memo = memo_.Find(used, digits, count);
+  if (memo != nullptr && memo_.Filled(*memo)) {
+    for (std::size_t i = 0; i < memo->size; ++i) keep(memo->bytes[i]);
+  } else {
+    const std::string_view value = compiled_.Evaluate(digits);
+    char value_bytes[PlanValueMemo::kMaxBytes];
+    for (std::size_t i = 0; i < value.size() && kept < wanted; ++i) {
+      const char c = value[i];
+      if (c != '.' && c != 'e' && c != 'E' && c != '-' && keep(c) && memo != nullptr) value_bytes[kept - 1] = c;
+    }
+    if (memo != nullptr) memo_.Fill(*memo, value_bytes, kept);
   }
   for (std::size_t i = 0; i < draw_code.size() && kept < wanted; ++i) keep(draw_code[i]);
   for (char c = '0'; c <= '9' && kept < wanted; ++c) keep(c);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "expr/compiled_formula.h"
+#include "plan/plan_value_memo.h"
 
 namespace lt {
 
@@ -46,6 +47,7 @@ class PlanFormula {
   void Reset(std::string_view formula) {
     formula_.assign(formula.data(), formula.size());
     if (compile_) compiled_.Reset(formula);
+    memo_.Forget();
   }
 
   // False when every call takes the text path.
@@ -63,6 +65,8 @@ class PlanFormula {
   std::string formula_;
   bool compile_ = true;
   mutable CompiledFormula compiled_;
+  // The values' parts of the plans, for a long walk of this formula.
+  mutable PlanValueMemo memo_;
 };
 
 }  // namespace lt

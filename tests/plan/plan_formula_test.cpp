@@ -233,6 +233,40 @@ TEST(PlanFormulaTest, RandomFormulasMatchTheTextPath) {
   EXPECT_EQ(compiled, 4000);
 }
 
+// A long walk meets the same digits of the letters again, and the object
+// then takes the value's part of the plan from what it kept: over hundreds of
+// draws from a small pool, with counts the memo serves and counts it does
+// not, and one object taking one formula after another (some with the same
+// letters and other values), every plan equals the text path's.
+TEST(PlanFormulaTest, ALongWalkOfOneObjectGivesWhatTheTextPathGives) {
+  std::mt19937 random(20261214);
+  std::vector<std::string> pool(40, std::string(5, '0'));
+  for (std::string& draw : pool) {
+    for (char& c : draw) c = static_cast<char>('0' + random() % 10);
+  }
+  // Values with signs, points and exponents, texts, empty texts, names; no
+  // letter up to all five; two formulas with the same letters in a row.
+  std::vector<std::string> formulas = {"A",        "A*7",      "A/7",         "-A/7",         "A/B",
+                                       "A/B/1000000", "\"xyA\"$B", "A/(B-B)",    "A-B*C/D",      "FA+B",
+                                       "AB-C/3",   "AB-C/7",   "A<B",         "ABC69+985*8D-EE2", "12/7",
+                                       "A$B$C$D",  "D/C",      "\"A.B-e\"$C"};
+  for (int i = 0; i < 60; ++i) formulas.push_back(RandomFormula(random));
+  PlanFormula reused{std::string_view{}};
+  // Each formula ends with the count the next begins with.
+  const std::vector<int> counts = {4, 4, 7, 1, 11, 12, 4};
+  for (const std::string& text : formulas) {
+    reused.Reset(text);
+    for (int step = 0; step < 280; ++step) {
+      const std::string& draw = pool[random() % pool.size()];
+      const int count = counts[static_cast<std::size_t>(step / 40) % counts.size()];
+      const std::string expected = MakePlanDigits(text, draw, count);
+      ASSERT_EQ(reused.Digits(draw, count), expected) << "'" << text << "' draw " << draw << " count " << count;
+      ASSERT_EQ(reused.DigitSet(draw, count), PlanDigitSet(expected))
+          << "'" << text << "' draw " << draw << " count " << count;
+    }
+  }
+}
+
 // A search worker compiles one candidate after another into one object:
 // whatever the object held before (more or fewer registers, slots, letters,
 // a normalised text) leaves no trace in the next formula's values.
