@@ -62,7 +62,16 @@ void BM_CompiledDigits(benchmark::State& state) {
   for (const std::string& f : formulas) compiled.emplace_back(f);
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string digits = compiled[(i / kDraws) % kFormulas].Digits(draws[i % kDraws], 5);
+    const std::size_t k = (i / kDraws) % kFormulas;
+    if (i % kDraws == 0 && i >= kDraws * kFormulas) {
+      // A formula comes round again: as a search's next candidate it starts
+      // afresh, without the values its object kept from the last round
+      // (compiled outside the time measured, as on the first round).
+      state.PauseTiming();
+      compiled[k].Reset(formulas[k]);
+      state.ResumeTiming();
+    }
+    std::string digits = compiled[k].Digits(draws[i % kDraws], 5);
     benchmark::DoNotOptimize(digits);
     ++i;
   }
