@@ -22,8 +22,6 @@ void JobLane::DropAll() {
   floor_.store(issued_.load());
 }
 
-bool JobLane::Current(std::uint64_t generation) const { return generation > floor_.load(); }
-
 bool JobLane::Take(const JobTicket& ticket) {
   std::uint64_t floor = floor_.load();
   while (ticket.generation > floor) {

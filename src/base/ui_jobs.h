@@ -51,7 +51,8 @@ class JobLane {
   void DropAll();
   // Whether a result of `ticket` is still wanted.
   bool Current(const JobTicket& ticket) const { return Current(ticket.generation); }
-  bool Current(std::uint64_t generation) const;
+  // Inline: a search worker asks at every row it tests.
+  bool Current(std::uint64_t generation) const { return generation > floor_.load(); }
   // The generation of the newest job started.
   std::uint64_t Latest() const { return issued_.load(); }
   // Takes a result: true when it is current, and every job started before it
