@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <stdexcept>
 
 namespace lt::gb18030 {
@@ -35,8 +36,6 @@ constexpr std::array<Reassigned, 24> kFormerPrivateUse = {{
 }};
 
 constexpr std::uint16_t kSwappedCode = 0xA8BC;
-constexpr char32_t kSwappedNow = 0x1E3F;
-constexpr char16_t kSwappedBefore = 0xE7C7;
 
 char32_t TwoByteCodePoint(std::uint16_t code) {
   return kTwoByteCodePoints[TwoByteIndex(code >> 8, code & 0xFF)];
@@ -44,22 +43,41 @@ char32_t TwoByteCodePoint(std::uint16_t code) {
 
 bool IsSurrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
+void SetRanked(Tables& t, char32_t cp, bool on) {
+  const std::uint64_t bit = std::uint64_t{1} << (cp % 64);
+  if (on) {
+    t.ranked[cp / 64] |= bit;
+  } else {
+    t.ranked[cp / 64] &= ~bit;
+  }
+}
+
+std::uint16_t& TwoByteSlot(Tables& t, char32_t cp) {
+  return t.two_byte_rows[(t.row_of_block[cp / 256] - 1u) * 256u + cp % 256];
+}
+
 Tables Build() {
   Tables t;
-  t.bmp_code.assign(0x10000, 0);
-  t.bmp_of_four_byte.assign(kBmpFourByteCount, 0);
 
-  // Which BMP code points had a one- or two-byte code in the first edition.
-  std::vector<bool> had_short_code(0x10000, false);
-  for (char32_t cp = 0; cp < 0x80; ++cp) had_short_code[cp] = true;
+  // The blocks that hold a two-byte code get a row each.
+  std::uint16_t rows = 0;
+  for (std::size_t i = 0; i < kTwoByteCount; ++i) {
+    const char32_t cp = kTwoByteCodePoints[i];
+    if (cp < 0x10000 && t.row_of_block[cp / 256] == 0) t.row_of_block[cp / 256] = ++rows;
+  }
+  t.two_byte_rows.assign(std::size_t{rows} * 256, 0);
+
+  // Every code point from U+0080 counts a four-byte index unless it is a
+  // surrogate or had a one- or two-byte code in the first edition.
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) SetRanked(t, cp, !IsSurrogate(cp));
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
       const char32_t cp = kTwoByteCodePoints[TwoByteIndex(lead, trail)];
       const std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
       if (cp < 0x10000) {
-        t.bmp_code[cp] = code;
-        had_short_code[cp] = true;
+        TwoByteSlot(t, cp) = code;
+        SetRanked(t, cp, false);
       } else {
         t.supplementary_two_byte.emplace_back(cp, code);
       }
@@ -67,41 +85,30 @@ Tables Build() {
   }
   std::sort(t.supplementary_two_byte.begin(), t.supplementary_two_byte.end());
 
-  std::vector<char32_t> lost_four_byte_code;
   for (const Reassigned& r : kFormerPrivateUse) {
     const char32_t now = TwoByteCodePoint(r.code);
     if (now == r.private_use) continue;
-    had_short_code[r.private_use] = true;
-    t.bmp_code[r.private_use] = 0;  // no longer encoded
+    SetRanked(t, r.private_use, false);
+    // No longer encoded.
+    if (t.row_of_block[r.private_use / 256] != 0) TwoByteSlot(t, r.private_use) = 0;
     if (now < 0x10000) {
-      had_short_code[now] = false;
-      lost_four_byte_code.push_back(now);
+      SetRanked(t, now, true);
+      t.rank_not_decoded.push_back(static_cast<char16_t>(now));
     }
   }
-  const bool swapped = TwoByteCodePoint(kSwappedCode) == kSwappedNow;
-  if (swapped) {
-    had_short_code[kSwappedNow] = false;
-    had_short_code[kSwappedBefore] = true;
+  t.swapped = TwoByteCodePoint(kSwappedCode) == kSwappedNow;
+  if (t.swapped) {
+    SetRanked(t, kSwappedNow, true);
+    SetRanked(t, kSwappedBefore, false);
+    // It takes the four-byte code, whatever two-byte code it may have.
+    if (t.row_of_block[kSwappedBefore / 256] != 0) TwoByteSlot(t, kSwappedBefore) = 0;
   }
 
-  std::vector<std::uint32_t> index_of(0x10000, 0);
-  std::uint32_t index = 0;
-  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
-    if (had_short_code[cp] || IsSurrogate(cp)) continue;
-    if (index == kBmpFourByteCount) throw std::logic_error("GB18030 two-byte table too small");
-    index_of[cp] = index;
-    t.bmp_of_four_byte[index] = static_cast<char16_t>(cp);
-    if (t.bmp_code[cp] == 0) t.bmp_code[cp] = kFourByte | index;  // else it keeps its two-byte code
-    ++index;
+  for (std::size_t w = 0; w < Tables::kWords; ++w) {
+    t.ranked_before[w + 1] = t.ranked_before[w] + static_cast<std::uint32_t>(std::popcount(t.ranked[w]));
   }
-  if (index != kBmpFourByteCount) throw std::logic_error("GB18030 two-byte table too large");
-
-  for (const char32_t cp : lost_four_byte_code) t.bmp_of_four_byte[index_of[cp]] = 0;
-  if (swapped) {
-    const std::uint32_t i = index_of[kSwappedNow];
-    t.bmp_of_four_byte[i] = kSwappedBefore;
-    t.bmp_code[kSwappedBefore] = kFourByte | i;
-  }
+  if (t.ranked_before[Tables::kWords] < kBmpFourByteCount) throw std::logic_error("GB18030 two-byte table too large");
+  if (t.ranked_before[Tables::kWords] > kBmpFourByteCount) throw std::logic_error("GB18030 two-byte table too small");
   return t;
 }
 
@@ -110,6 +117,21 @@ Tables Build() {
 const Tables& GetTables() {
   static const Tables tables = Build();
   return tables;
+}
+
+char32_t BmpOfFourByte(const Tables& tables, std::uint32_t index) {
+  // The word holding the index-th marked code point, then that bit in it.
+  const std::uint32_t* const first = tables.ranked_before;
+  const std::uint32_t* const last = tables.ranked_before + Tables::kWords + 1;
+  const std::size_t w = static_cast<std::size_t>(std::upper_bound(first, last, index) - first) - 1;
+  std::uint64_t word = tables.ranked[w];
+  for (std::uint32_t skip = index - tables.ranked_before[w]; skip > 0; --skip) word &= word - 1;
+  const auto cp = static_cast<char32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+  if (cp == kSwappedNow && tables.swapped) return kSwappedBefore;
+  for (const char16_t c : tables.rank_not_decoded) {
+    if (c == cp) return 0;
+  }
+  return cp;
 }
 
 }  // namespace lt::gb18030

@@ -86,7 +86,7 @@ char* PutFourByte(std::uint32_t index, char* out) {
 // Writes the GB18030 code of cp (not ASCII); false when it has none.
 bool PutGb18030(const Tables& tables, char32_t cp, char*& out) {
   if (cp < 0x10000) {
-    const std::uint32_t code = tables.bmp_code[cp];
+    const std::uint32_t code = gb18030::BmpCode(tables, cp);
     if (code == 0) return false;
     if (code & gb18030::kFourByte) {
       out = PutFourByte(code & ~gb18030::kFourByte, out);
@@ -127,7 +127,7 @@ int DecodeGb18030(const Tables& tables, const unsigned char* p, const unsigned c
   if (b2 < 0x81 || b2 > 0xFE || b3 < 0x30 || b3 > 0x39) return 0;
   const std::uint32_t index = gb18030::FourByteIndex(b0, b1, b2, b3);
   if (index < gb18030::kBmpFourByteCount) {
-    const char32_t c = tables.bmp_of_four_byte[index];
+    const char32_t c = gb18030::BmpOfFourByte(tables, index);
     if (c == 0) return 0;
     *cp = c;
     return 4;
