@@ -10,8 +10,8 @@
 // the indices from 90308130 on.
 #pragma once
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
